@@ -1,0 +1,32 @@
+# One library per directory: every .cpp below the directory belongs to it.
+# vnt_library(NAME DIR <dir> INCLUDE <root> [DEPS <targets...>]); headers are included
+# relative to INCLUDE ("foundation/Operation.h", "Utilities/VNTOperation.h").
+function(vnt_library name)
+  cmake_parse_arguments(ARG "" "DIR;INCLUDE" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp")
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${ARG_INCLUDE})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${ARG_INCLUDE})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# One test program per directory of tests/; LABELS lets CI pick the threaded core.
+# vnt_test(NAME DIR <dir> DEPS <targets...> [LABELS <labels...>])
+function(vnt_test name)
+  cmake_parse_arguments(ARG "" "DIR" "DEPS;LABELS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp")
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} vnt_test_support GTest::gtest GTest::gmock)
+  if("threaded" IN_LIST ARG_LABELS)
+    add_dependencies(threaded_tests ${name})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 600)
+endfunction()

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything with AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs every test; then runs the threaded core's tests again
+# in a ThreadSanitizer build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ "$(id -u)" -eq 0 ]; then
+  bash scripts/setup.sh
+elif command -v sudo >/dev/null 2>&1; then
+  sudo bash scripts/setup.sh
+fi
+
+jobs=$(nproc)
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVNT_SANITIZE=address
+cmake --build build/asan -j "$jobs"
+bash scripts/run-tests.sh build/asan -j "$jobs"
+
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVNT_SANITIZE=thread -DVNT_BENCHMARKS=OFF
+cmake --build build/tsan -j "$jobs" --target threaded_tests
+bash scripts/run-tests.sh build/tsan -j "$jobs" -L threaded

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "foundation/DispatchQueue.h"
+#include "foundation/RunLoop.h"
+#include "foundation/Thread.h"
+
+using namespace kit;
+
+TEST(ThreadTest, WaitingActionOnCurrentThreadRunsAtOnce) {
+    bool ran = false;
+    Thread::current()->performAction([&] { ran = true; }, true);
+    EXPECT_TRUE(ran);
+}
+
+TEST(ThreadTest, TestThreadIsTheMainThread) {
+    EXPECT_TRUE(Thread::isMainThread());
+    std::atomic<bool> workerIsMain{true};
+    std::thread([&] { workerIsMain = Thread::isMainThread(); }).join();
+    EXPECT_FALSE(workerIsMain);
+}
+
+TEST(ThreadTest, WorkerWaitsForActionOnMainThread) {
+    std::atomic<bool> ranOnMain{false};
+    std::atomic<bool> workerDone{false};
+    std::thread worker([&] {
+        Thread::mainThread()->performAction([&] { ranOnMain = Thread::isMainThread(); }, true);
+        workerDone = true;
+        Thread::mainThread()->runLoop()->wakeUp();
+    });
+    RunLoop::current()->runUntil([&] { return workerDone.load(); });
+    worker.join();
+    EXPECT_TRUE(ranOnMain);
+}
+
+TEST(ThreadTest, ActionWithoutWaitingRunsOnNextPass) {
+    int count = 0;
+    Thread::current()->performAction([&] { ++count; }, false);
+    EXPECT_EQ(count, 0);
+    RunLoop::current()->runOnce();
+    EXPECT_EQ(count, 1);
+}
+
+TEST(ThreadTest, NullActionDoesNothing) {
+    Thread::current()->performAction(nullptr, false);
+    EXPECT_EQ(RunLoop::current()->pendingCount(), 0u);
+}
+
+TEST(RunLoopTest, PassReturnsAtDeadlineWhenIdle) {
+    auto start = Clock::now();
+    EXPECT_FALSE(RunLoop::current()->runOnce(start + std::chrono::milliseconds(20)));
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(1));
+}
+
+class ManualClockTest : public ::testing::Test {
+protected:
+    void SetUp() override { Clock::setManual(true); }
+    void TearDown() override { Clock::setManual(false); }
+};
+
+TEST_F(ManualClockTest, MainQueueDelayRunsWhenClockAdvances) {
+    bool fired = false;
+    DispatchQueue::main().after(std::chrono::seconds(5), [&] { fired = true; });
+    RunLoop::current()->drain();
+    EXPECT_FALSE(fired);
+    Clock::advance(std::chrono::seconds(4));
+    RunLoop::current()->drain();
+    EXPECT_FALSE(fired);
+    Clock::advance(std::chrono::seconds(1));
+    RunLoop::current()->drain();
+    EXPECT_TRUE(fired);
+}
+
+TEST_F(ManualClockTest, GlobalDelayThenHopToMain) {
+    std::atomic<bool> fired{false};
+    DispatchQueue::global().after(std::chrono::seconds(2), [&] {
+        DispatchQueue::main().async([&] { fired = true; });
+    });
+    Clock::advance(std::chrono::seconds(2));
+    RunLoop::current()->runUntil([&] { return fired.load(); });
+    EXPECT_TRUE(fired);
+}
