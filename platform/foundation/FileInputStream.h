@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "foundation/InputStream.h"
+
+namespace kit {
+
+// Reads a file, or one byte range of it, straight from the disk: each read fills at most the
+// caller's buffer, so memory stays flat however large the file. Safe to use from any thread.
+class FileInputStream : public InputStream {
+public:
+    // The whole file from its start, or length bytes from offset (fewer when the file ends
+    // first). The file is opened by open().
+    explicit FileInputStream(std::string path, std::uint64_t offset = 0,
+                             std::optional<std::uint64_t> length = std::nullopt);
+    ~FileInputStream() override;
+
+    void open() override;
+    void close() override;
+    long read(std::uint8_t* buffer, std::size_t maxLength) override;
+    bool hasBytesAvailable() const override;
+    StreamStatus streamStatus() const override;
+    Ref<Error> streamError() const override;
+
+    // kStreamFileCurrentOffsetKey: the position of the next read in the file.
+    std::any propertyForKey(const std::string& key) const override;
+    bool setProperty(const std::any& value, const std::string& key) override;
+
+private:
+    void closeLocked();
+
+    const std::string path_;
+    mutable std::mutex mutex_;
+    int fd_ = -1;
+    std::uint64_t position_;
+    std::optional<std::uint64_t> end_;
+    StreamStatus status_ = StreamStatus::NotOpen;
+    Ref<Error> error_;
+};
+
+}  // namespace kit

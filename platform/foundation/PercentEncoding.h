@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "foundation/CharacterSet.h"
+
+namespace kit {
+
+// Percent-encoding of UTF-8 text for URLs.
+class PercentEncoding {
+public:
+    // Every byte outside the allowed set becomes "%XX" (upper-case hex digits).
+    static std::string encode(std::string_view text, const CharacterSet& allowed);
+    // Decodes every "%XX"; none when a '%' is not followed by two hex digits.
+    static std::optional<std::string> decode(std::string_view text);
+    // Whether every '%' in the text starts a valid "%XX".
+    static bool isWellFormed(std::string_view text);
+};
+
+}  // namespace kit
