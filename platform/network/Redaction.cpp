@@ -1,0 +1,80 @@
+#include "network/Redaction.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace kit {
+namespace {
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// Characters that end a query value inside a URL or inside the text around it.
+bool endsValue(char c) {
+    return c == '&' || c == '#' || c == '"' || c == '\'' || c == '<' || c == '>' ||
+           std::isspace(static_cast<unsigned char>(c));
+}
+
+std::string redactKeyParameters(std::string_view text) {
+    static constexpr std::string_view kName = "api_key=";
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        bool startsParameter = (i == 0 || text[i - 1] == '?' || text[i - 1] == '&' ||
+                                std::isspace(static_cast<unsigned char>(text[i - 1])));
+        if (startsParameter && equalsIgnoringCase(text.substr(i, kName.size()), kName)) {
+            out.append(text.substr(i, kName.size()));
+            i += kName.size();
+            while (i < text.size() && !endsValue(text[i])) {
+                ++i;
+            }
+            out.append(Redaction::kRedacted);
+            continue;
+        }
+        out.push_back(text[i]);
+        ++i;
+    }
+    return out;
+}
+
+// "scheme://user:password@host" keeps the user and hides the password.
+std::string redactUserPassword(std::string text) {
+    std::size_t searchFrom = 0;
+    for (;;) {
+        auto scheme = text.find("://", searchFrom);
+        if (scheme == std::string::npos) {
+            return text;
+        }
+        auto authorityStart = scheme + 3;
+        auto authorityEnd = text.find_first_of("/?# \t\r\n", authorityStart);
+        if (authorityEnd == std::string::npos) {
+            authorityEnd = text.size();
+        }
+        auto at = text.rfind('@', authorityEnd);
+        if (at != std::string::npos && at >= authorityStart) {
+            auto colon = text.find(':', authorityStart);
+            if (colon != std::string::npos && colon < at) {
+                text.replace(colon + 1, at - colon - 1, Redaction::kRedacted);
+                authorityEnd = colon + 1 + Redaction::kRedacted.size() + (authorityEnd - at);
+            }
+        }
+        searchFrom = authorityEnd;
+    }
+}
+
+}  // namespace
+
+std::string Redaction::url(std::string_view text) { return redactUserPassword(redactKeyParameters(text)); }
+
+std::string Redaction::headerValue(std::string_view name, std::string_view value) {
+    if (equalsIgnoringCase(name, "Authorization") || equalsIgnoringCase(name, "Proxy-Authorization")) {
+        return std::string(kRedacted);
+    }
+    return std::string(value);
+}
+
+}  // namespace kit

@@ -1,0 +1,329 @@
+#include "network/Transfer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstring>
+
+#include "network/NetworkError.h"
+#include "network/NetworkThread.h"
+#include "network/Redaction.h"
+#include "network/TrustSettings.h"
+
+namespace kit {
+namespace {
+
+constexpr long kMaxRedirects = 16;
+constexpr long kUploadBufferSize = 256 * 1024;
+
+bool equalsIgnoringCase(const std::string& a, const char* b) {
+    return a.size() == std::strlen(b) && std::equal(a.begin(), a.end(), b, [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// Header texts go on the wire as they are: a line break inside one would start a header
+// of the caller's choosing, so line breaks become spaces.
+std::string singleLine(std::string text) {
+    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    return text;
+}
+
+std::string trimmed(std::string_view text) {
+    auto begin = text.find_first_not_of(" \t\r\n");
+    if (begin == std::string_view::npos) {
+        return {};
+    }
+    auto end = text.find_last_not_of(" \t\r\n");
+    return std::string(text.substr(begin, end - begin + 1));
+}
+
+// The platform's URL error for each way libcurl fails.
+long urlErrorCode(CURLcode result) {
+    switch (result) {
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            return kURLErrorUnsupportedURL;
+        case CURLE_URL_MALFORMAT:
+            return kURLErrorBadURL;
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return kURLErrorCannotFindHost;
+        case CURLE_COULDNT_CONNECT:
+            return kURLErrorCannotConnectToHost;
+        case CURLE_OPERATION_TIMEDOUT:
+            return kURLErrorTimedOut;
+        case CURLE_PEER_FAILED_VERIFICATION:  // an untrusted chain or a host name the certificate lacks
+            return kURLErrorServerCertificateUntrusted;
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_SSL_ENGINE_NOTFOUND:
+        case CURLE_SSL_ENGINE_SETFAILED:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_ENGINE_INITFAILED:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_SHUTDOWN_FAILED:
+        case CURLE_SSL_CRL_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_INVALIDCERTSTATUS:
+        case CURLE_SSL_CLIENTCERT:
+        case CURLE_USE_SSL_FAILED:
+            return kURLErrorSecureConnectionFailed;
+        case CURLE_TOO_MANY_REDIRECTS:
+            return kURLErrorHTTPTooManyRedirects;
+        case CURLE_WEIRD_SERVER_REPLY:
+        case CURLE_HTTP2:
+        case CURLE_HTTP2_STREAM:
+        case CURLE_HTTP3:
+            return kURLErrorBadServerResponse;
+        case CURLE_GOT_NOTHING:
+        case CURLE_SEND_ERROR:
+        case CURLE_RECV_ERROR:
+        case CURLE_PARTIAL_FILE:
+            return kURLErrorNetworkConnectionLost;
+        case CURLE_BAD_CONTENT_ENCODING:
+            return kURLErrorCannotDecodeContentData;
+        default:
+            return kURLErrorUnknown;
+    }
+}
+
+}  // namespace
+
+Transfer::Transfer(URLRequest request, std::chrono::milliseconds stallTimeout, ProgressHandler progress,
+                   FinishHandler finish)
+    : request_(std::move(request)),
+      url_(request_.URL() ? request_.URL()->absoluteString() : std::string()),
+      stallTimeout_(stallTimeout),
+      progress_(std::move(progress)),
+      finishHandler_(std::move(finish)) {}
+
+Transfer::~Transfer() {
+    if (handle_ != nullptr) {
+        curl_easy_cleanup(handle_);
+    }
+    curl_slist_free_all(headerList_);
+}
+
+void Transfer::start() { NetworkThread::shared().start(shared_from_this()); }
+
+void Transfer::cancel() {
+    if (!cancelled_.exchange(true)) {
+        NetworkThread::shared().cancel(shared_from_this());
+    }
+}
+
+std::string Transfer::describedURL() const { return Redaction::url(url_); }
+
+CURL* Transfer::begin() {
+    noteActivity();
+    if (url_.empty()) {
+        finish(NetworkError::make(kURLErrorBadURL, url_));
+        return nullptr;
+    }
+    handle_ = curl_easy_init();
+    if (handle_ == nullptr || !configure()) {
+        finish(NetworkError::make(kURLErrorUnknown, url_, "the transfer could not be set up"));
+        return nullptr;
+    }
+    if (auto stream = request_.HTTPBodyStream()) {
+        streamedBody_ = std::make_shared<StreamedBody>(stream);
+        std::weak_ptr<Transfer> weak = shared_from_this();
+        streamedBody_->start([weak] {
+            if (auto self = weak.lock()) {
+                NetworkThread::shared().resumeBody(self);
+            }
+        });
+    }
+    return handle_;
+}
+
+bool Transfer::configure() {
+    bool ok = true;
+    auto set = [&](CURLoption option, auto value) { ok = ok && curl_easy_setopt(handle_, option, value) == CURLE_OK; };
+
+    set(CURLOPT_URL, url_.c_str());
+    set(CURLOPT_PROTOCOLS_STR, "http,https");
+    // A redirect may not leave a secure connection for a plain one.
+    bool secure = url_.size() >= 6 && equalsIgnoringCase(url_.substr(0, 6), "https:");
+    set(CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+    set(CURLOPT_FOLLOWLOCATION, 1L);
+    set(CURLOPT_MAXREDIRS, kMaxRedirects);
+    set(CURLOPT_NOSIGNAL, 1L);
+    set(CURLOPT_TCP_KEEPALIVE, 1L);
+    set(CURLOPT_ACCEPT_ENCODING, "");
+    set(CURLOPT_ERRORBUFFER, errorText_);
+    set(CURLOPT_PRIVATE, this);
+
+    // The chain and the host name are always verified.
+    set(CURLOPT_SSL_VERIFYPEER, 1L);
+    set(CURLOPT_SSL_VERIFYHOST, 2L);
+    trustedCertificates_ = TrustSettings::trustedCertificatesPEM();
+    if (trustedCertificates_) {
+        curl_blob blob{const_cast<char*>(trustedCertificates_->data()), trustedCertificates_->size(),
+                       CURL_BLOB_NOCOPY};
+        set(CURLOPT_CAINFO_BLOB, &blob);
+    }
+
+    set(CURLOPT_WRITEFUNCTION, &Transfer::onWrite);
+    set(CURLOPT_WRITEDATA, this);
+    set(CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+    set(CURLOPT_HEADERDATA, this);
+    set(CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+    set(CURLOPT_XFERINFODATA, this);
+    set(CURLOPT_NOPROGRESS, 0L);
+
+    // Headers as given, but for the length, which libcurl writes from the body's size.
+    std::optional<curl_off_t> declaredLength;
+    for (const auto& [name, value] : request_.allHTTPHeaderFields()) {
+        if (equalsIgnoringCase(name, "Content-Length")) {
+            curl_off_t length = 0;
+            auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(), length);
+            if (failure == std::errc() && end == value.data() + value.size() && length >= 0) {
+                declaredLength = length;
+            }
+            continue;
+        }
+        auto line = singleLine(name) + ": " + singleLine(value);
+        headerList_ = curl_slist_append(headerList_, line.c_str());
+    }
+    // No "Expect: 100-continue" round trip before large bodies.
+    headerList_ = curl_slist_append(headerList_, "Expect:");
+    set(CURLOPT_HTTPHEADER, headerList_);
+
+    const auto& method = request_.HTTPMethod();
+    const auto& bytes = request_.HTTPBody();
+    bool streamed = request_.HTTPBodyStream() != nullptr;
+    expectedToSend_ = 0;
+    if (method == "HEAD") {
+        set(CURLOPT_NOBODY, 1L);
+    } else if (streamed) {
+        set(CURLOPT_POST, 1L);
+        set(CURLOPT_READFUNCTION, &Transfer::onRead);
+        set(CURLOPT_READDATA, this);
+        // Without a declared length the body goes in chunks.
+        expectedToSend_ = declaredLength.value_or(-1);
+        set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(expectedToSend_));
+        set(CURLOPT_UPLOAD_BUFFERSIZE, kUploadBufferSize);
+    } else if (bytes || method == "POST" || method == "PUT" || method == "PATCH") {
+        set(CURLOPT_POST, 1L);
+        expectedToSend_ = bytes ? static_cast<std::int64_t>(bytes->size()) : 0;
+        set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(expectedToSend_));
+        set(CURLOPT_POSTFIELDS, bytes ? bytes->data() : "");
+    } else {
+        set(CURLOPT_HTTPGET, 1L);
+    }
+    if (method != "GET" && method != "POST" && method != "HEAD") {
+        set(CURLOPT_CUSTOMREQUEST, method.c_str());
+    }
+    return ok;
+}
+
+std::size_t Transfer::onRead(char* buffer, std::size_t size, std::size_t count, void* self) {
+    auto* transfer = static_cast<Transfer*>(self);
+    auto taken = transfer->streamedBody_->take(buffer, size * count);
+    switch (taken.status) {
+        case StreamedBody::TakeStatus::Bytes:
+            transfer->noteActivity();
+            return taken.count;
+        case StreamedBody::TakeStatus::End:
+            return 0;
+        case StreamedBody::TakeStatus::NothingYet:
+            transfer->bodyPaused_ = true;
+            return CURL_READFUNC_PAUSE;
+        case StreamedBody::TakeStatus::Failed:
+            return CURL_READFUNC_ABORT;
+    }
+    return CURL_READFUNC_ABORT;
+}
+
+void Transfer::resumeBody() {
+    if (bodyPaused_) {
+        bodyPaused_ = false;
+        curl_easy_pause(handle_, CURLPAUSE_CONT);
+    }
+}
+
+std::size_t Transfer::onWrite(char* data, std::size_t size, std::size_t count, void* self) {
+    auto* transfer = static_cast<Transfer*>(self);
+    transfer->noteActivity();
+    transfer->outcome_.body.append(data, size * count);
+    return size * count;
+}
+
+std::size_t Transfer::onHeader(char* data, std::size_t size, std::size_t count, void* self) {
+    auto* transfer = static_cast<Transfer*>(self);
+    transfer->noteActivity();
+    std::string_view line(data, size * count);
+    if (line.rfind("HTTP/", 0) == 0) {
+        // A new answer begins (after a redirect or an interim answer): only the last counts.
+        transfer->outcome_.headers.clear();
+    } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
+        transfer->outcome_.headers.emplace_back(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
+    }
+    return size * count;
+}
+
+int Transfer::onProgress(void* self, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t,
+                         curl_off_t uploaded) {
+    auto* transfer = static_cast<Transfer*>(self);
+    if (uploaded == transfer->lastSent_ && downloaded == transfer->lastReceived_) {
+        return 0;
+    }
+    transfer->lastSent_ = uploaded;
+    transfer->lastReceived_ = downloaded;
+    if (transfer->progress_) {
+        transfer->progress_(uploaded, transfer->expectedToSend_, downloaded, downloadTotal > 0 ? downloadTotal : -1);
+    }
+    return 0;
+}
+
+bool Transfer::hasStalled(std::chrono::steady_clock::time_point now) const {
+    return now - lastActivity_ > stallTimeout_;
+}
+
+void Transfer::complete(CURLcode result) {
+    long status = 0;
+    curl_easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &status);
+    outcome_.statusCode = status;
+    if (char* effective = nullptr; curl_easy_getinfo(handle_, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK &&
+                                   effective != nullptr) {
+        outcome_.url = effective;
+    }
+    if (result == CURLE_OK) {
+        finish(nullptr);
+    } else if (result == CURLE_ABORTED_BY_CALLBACK && streamedBody_ && streamedBody_->error()) {
+        // The body stream failed: its own error tells what went wrong with the file.
+        finish(streamedBody_->error());
+    } else {
+        finish(NetworkError::make(urlErrorCode(result), url_, errorText_[0] != '\0' ? errorText_ : curl_easy_strerror(result)));
+    }
+}
+
+void Transfer::abort(Ref<Error> error) { finish(std::move(error)); }
+
+void Transfer::finish(Ref<Error> error) {
+    if (finished_) {
+        return;
+    }
+    finished_ = true;
+    if (streamedBody_) {
+        streamedBody_->stop();
+    }
+    if (handle_ != nullptr) {
+        curl_easy_cleanup(handle_);
+        handle_ = nullptr;
+    }
+    outcome_.error = std::move(error);
+    if (outcome_.url.empty()) {
+        outcome_.url = url_;
+    }
+    auto handler = std::move(finishHandler_);
+    finishHandler_ = nullptr;
+    progress_ = nullptr;
+    if (handler) {
+        handler(std::move(outcome_));
+    }
+}
+
+}  // namespace kit

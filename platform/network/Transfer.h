@@ -1,0 +1,96 @@
+#pragma once
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "foundation/Error.h"
+#include "foundation/URLRequest.h"
+#include "network/StreamedBody.h"
+
+namespace kit {
+
+// One HTTP exchange on a libcurl easy handle. Made and started on any thread; everything
+// else runs on the network thread, which owns the handle. The body of the request is sent
+// from its bytes or pulled from its stream; the answer is collected in memory.
+class Transfer : public std::enable_shared_from_this<Transfer> {
+public:
+    struct Outcome {
+        long statusCode = 0;  // 0 when no answer arrived
+        std::string url;      // where the answer came from, after redirects
+        URLRequest::HeaderFields headers;
+        std::string body;
+        Ref<Error> error;
+    };
+    // Bytes sent and expected to send, received and expected to receive (-1: unknown).
+    using ProgressHandler = std::function<void(std::int64_t, std::int64_t, std::int64_t, std::int64_t)>;
+    using FinishHandler = std::function<void(Outcome)>;
+
+    // `stallTimeout`: the exchange fails as timed out when no byte moves either way for that
+    // long, from connecting to the last byte of the answer.
+    Transfer(URLRequest request, std::chrono::milliseconds stallTimeout, ProgressHandler progress,
+             FinishHandler finish);
+    ~Transfer();
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+
+    // Any thread. Starting hands the exchange to the network thread; cancelling ends it with
+    // the cancellation error unless it has finished already.
+    void start();
+    void cancel();
+    bool isCancelled() const { return cancelled_.load(); }
+
+    // The network thread's side.
+    // Makes the easy handle, or finishes with an error and answers none.
+    CURL* begin();
+    CURL* handle() const { return handle_; }
+    // libcurl finished the exchange with this result; the handle is out of the multi handle.
+    void complete(CURLcode result);
+    // Ends the exchange with an error of our own (cancelled, stalled).
+    void abort(Ref<Error> error);
+    bool hasStalled(std::chrono::steady_clock::time_point now) const;
+    // Un-pauses a body that had no bytes ready when libcurl asked for some.
+    void resumeBody();
+
+    // The request's URL with its secrets redacted, for errors and logs.
+    std::string describedURL() const;
+
+private:
+    static std::size_t onRead(char* buffer, std::size_t size, std::size_t count, void* self);
+    static std::size_t onWrite(char* data, std::size_t size, std::size_t count, void* self);
+    static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self);
+    static int onProgress(void* self, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t uploadTotal,
+                          curl_off_t uploaded);
+
+    bool configure();
+    void finish(Ref<Error> error);
+    void noteActivity() { lastActivity_ = std::chrono::steady_clock::now(); }
+
+    URLRequest request_;
+    const std::string url_;
+    const std::chrono::milliseconds stallTimeout_;
+    ProgressHandler progress_;
+    FinishHandler finishHandler_;
+    std::atomic<bool> cancelled_{false};
+    bool finished_ = false;
+
+    // Owned by the network thread once started.
+    CURL* handle_ = nullptr;
+    curl_slist* headerList_ = nullptr;
+    std::shared_ptr<const std::string> trustedCertificates_;
+    std::shared_ptr<StreamedBody> streamedBody_;
+    bool bodyPaused_ = false;
+    char errorText_[CURL_ERROR_SIZE] = {};
+    Outcome outcome_;
+    std::int64_t expectedToSend_ = 0;
+    std::int64_t lastSent_ = -1;
+    std::int64_t lastReceived_ = -1;
+    std::chrono::steady_clock::time_point lastActivity_;
+};
+
+}  // namespace kit
