@@ -1,0 +1,28 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "foundation/URL.h"
+
+// Folder URLs, query parameters and the checks the client makes on URLs.
+namespace VantoraUtils {
+
+// The program's own temporary folder: the main bundle's identifier inside the system's
+// temporary folder.
+kit::URL temporaryDirectory();
+// The user's caches folder.
+kit::URL cachesDirectory();
+
+// The URL of the text with one query item per parameter appended after the query it already
+// has (kept as it is); none when the text is not a URL.
+std::optional<kit::URL> URLWithString(const std::string& string, const std::map<std::string, std::string>& parameters);
+std::optional<kit::URL> URLByAppendingQueryParameters(const kit::URL& url,
+                                                      const std::map<std::string, std::string>& parameters);
+// The scheme, only when the absolute string starts with it and "://".
+std::optional<std::string> schemeValidated(const kit::URL& url);
+// The preferred type identifier of the path extension; none when unknown.
+std::optional<std::string> uttype(const kit::URL& url);
+
+}  // namespace VantoraUtils
