@@ -85,12 +85,13 @@ std::optional<std::string> HTTPURLResponse::textEncodingName() const {
 
 std::int64_t HTTPURLResponse::expectedContentLength() const {
     auto length = valueForHTTPHeaderField("Content-Length");
-    std::int64_t value = -1;
-    if (!length || std::from_chars(length->data(), length->data() + length->size(), value).ec != std::errc() ||
-        value < 0) {
+    if (!length) {
         return -1;
     }
-    return value;
+    std::int64_t value = -1;
+    const char* end = length->data() + length->size();
+    auto [stop, failure] = std::from_chars(length->data(), end, value);
+    return failure == std::errc() && stop == end && value >= 0 ? value : -1;
 }
 
 std::string HTTPURLResponse::localizedStringForStatusCode(long statusCode) {

@@ -225,6 +225,7 @@ std::size_t Transfer::onRead(char* buffer, std::size_t size, std::size_t count, 
     switch (taken.status) {
         case StreamedBody::TakeStatus::Bytes:
             transfer->noteActivity();
+            transfer->bodyBytesTaken_ += static_cast<std::int64_t>(taken.count);
             return taken.count;
         case StreamedBody::TakeStatus::End:
             return 0;
@@ -267,13 +268,15 @@ std::size_t Transfer::onHeader(char* data, std::size_t size, std::size_t count, 
 int Transfer::onProgress(void* self, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t,
                          curl_off_t uploaded) {
     auto* transfer = static_cast<Transfer*>(self);
-    if (uploaded == transfer->lastSent_ && downloaded == transfer->lastReceived_) {
+    // libcurl counts the framing of a chunked body too; the caller wants the body's bytes.
+    std::int64_t sent = transfer->streamedBody_ ? transfer->bodyBytesTaken_ : uploaded;
+    if (sent == transfer->lastSent_ && downloaded == transfer->lastReceived_) {
         return 0;
     }
-    transfer->lastSent_ = uploaded;
+    transfer->lastSent_ = sent;
     transfer->lastReceived_ = downloaded;
     if (transfer->progress_) {
-        transfer->progress_(uploaded, transfer->expectedToSend_, downloaded, downloadTotal > 0 ? downloadTotal : -1);
+        transfer->progress_(sent, transfer->expectedToSend_, downloaded, downloadTotal > 0 ? downloadTotal : -1);
     }
     return 0;
 }

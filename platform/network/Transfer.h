@@ -88,6 +88,7 @@ private:
     char errorText_[CURL_ERROR_SIZE] = {};
     Outcome outcome_;
     std::int64_t expectedToSend_ = 0;
+    std::int64_t bodyBytesTaken_ = 0;
     std::int64_t lastSent_ = -1;
     std::int64_t lastReceived_ = -1;
     std::chrono::steady_clock::time_point lastActivity_;

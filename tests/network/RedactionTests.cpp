@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+
+#include "network/Redaction.h"
+
+namespace {
+
+struct RedactionCase {
+    const char* text;
+    const char* redacted;
+};
+
+TEST(RedactionTest, KeyParametersAndPasswordsAreHidden) {
+    const RedactionCase cases[] = {
+        {"https://h/p?api_key=abc&x=1", "https://h/p?api_key=<redacted>&x=1"},
+        {"https://h/p?x=1&api_key=abc#top", "https://h/p?x=1&api_key=<redacted>#top"},
+        {"https://h/p?x=1&API_KEY=a%20b", "https://h/p?x=1&API_KEY=<redacted>"},
+        {"https://h/p?my_api_key=abc", "https://h/p?my_api_key=abc"},
+        {"https://user:pw@h/p?q=1", "https://user:<redacted>@h/p?q=1"},
+        {"https://user@h/p", "https://user@h/p"},
+        {"GET https://h/p?api_key=abc failed; retry https://u:s@h/p", "GET https://h/p?api_key=<redacted> failed; retry https://u:<redacted>@h/p"},
+        {"https://h/p", "https://h/p"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(kit::Redaction::url(c.text), c.redacted) << c.text;
+    }
+}
+
+TEST(RedactionTest, AuthorizationHeadersAreHidden) {
+    EXPECT_EQ(kit::Redaction::headerValue("authorization", "Basic a2V5Ong="), "<redacted>");
+    EXPECT_EQ(kit::Redaction::headerValue("Proxy-Authorization", "Basic a2V5Ong="), "<redacted>");
+    EXPECT_EQ(kit::Redaction::headerValue("Accept", "application/json"), "application/json");
+}
+
+}  // namespace
