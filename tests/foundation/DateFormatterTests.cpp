@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "foundation/Calendar.h"
 #include "foundation/DateFormatter.h"
 #include "foundation/Locale.h"
@@ -93,4 +97,27 @@ TEST_F(DateFormatterTest, AddingDaysKeepsTheClockTimeAcrossDaylightSaving) {
 
     ASSERT_TRUE(TimeZone::setDefaultTimeZone("Europe/Berlin"));
     EXPECT_EQ(Calendar::currentCalendar().timeZoneIdentifier(), "Europe/Berlin");
+}
+
+TEST_F(DateFormatterTest, OneFormatterServesManyThreads) {
+    auto formatter = make<DateFormatter>();
+    formatter->setLocaleIdentifier("en_US_POSIX");
+    formatter->setTimeZoneIdentifier("UTC");
+    formatter->setDateFormat(kTimePattern);
+    std::vector<std::thread> threads;
+    std::atomic<int> mismatches{0};
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 200; ++i) {
+                auto date = utc(2020 + t, 1 + static_cast<unsigned>(i % 12), 1 + static_cast<unsigned>(i % 28), i % 24);
+                if (formatter->dateFromString(formatter->stringFromDate(date)) != date) {
+                    ++mismatches;
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(mismatches, 0);
 }
