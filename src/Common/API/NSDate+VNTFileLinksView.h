@@ -1,0 +1,20 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Dates to and from the texts of the server API.
+namespace VNTFileLinksView {
+
+using Date = std::chrono::system_clock::time_point;
+
+// The date of a "yyyy-MM-dd" text (the start of that day in the current time zone), or none.
+std::optional<Date> dateWithApiDateString(std::string_view text);
+// The instant of a "yyyy-MM-dd'T'HH:mm:ss.SSSZZZZZ" text, or none.
+std::optional<Date> dateWithApiDateAndTimeString(std::string_view text);
+// The date's day in the current time zone as "yyyy-MM-dd".
+std::string stringWithApiDate(Date date);
+
+}  // namespace VNTFileLinksView

@@ -1,0 +1,26 @@
+#include "Common/API/NSDateFormatter+VantoraCommon_API.h"
+
+namespace VantoraCommon_API {
+
+namespace {
+
+kit::Ref<kit::DateFormatter> makeFormatter(const char* pattern) {
+    auto formatter = kit::make<kit::DateFormatter>();
+    formatter->setLocaleIdentifier("en_US_POSIX");
+    formatter->setDateFormat(pattern);
+    return formatter;
+}
+
+}  // namespace
+
+kit::Ref<kit::DateFormatter> apiDateFormatter() {
+    static const kit::Ref<kit::DateFormatter> formatter = makeFormatter("yyyy-MM-dd");
+    return formatter;
+}
+
+kit::Ref<kit::DateFormatter> apiDateAndTimeFormatter2() {
+    static const kit::Ref<kit::DateFormatter> formatter = makeFormatter("yyyy-MM-dd'T'HH:mm:ss.SSSZZZZZ");
+    return formatter;
+}
+
+}  // namespace VantoraCommon_API
