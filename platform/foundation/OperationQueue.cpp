@@ -152,10 +152,11 @@ void OperationQueue::operationFinished(const Operation* operation) {
         entries_.erase(it);
         empty = entries_.empty();
     }
+    // Observers hear that the list changed before a waiter for the empty queue goes on.
+    didChangeValueForKey("operations");
     if (empty) {
         emptyCondition_.notify_all();
     }
-    didChangeValueForKey("operations");
     schedule();
 }
 
