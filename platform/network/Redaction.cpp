@@ -77,4 +77,16 @@ std::string Redaction::headerValue(std::string_view name, std::string_view value
     return std::string(value);
 }
 
+std::string Redaction::request(const URLRequest& request) {
+    std::string text = request.HTTPMethod() + " " + (request.URL() ? url(request.URL()->absoluteString()) : "(no URL)");
+    const auto& headers = request.allHTTPHeaderFields();
+    for (std::size_t i = 0; i < headers.size(); ++i) {
+        text += (i == 0 ? " [" : ", ") + headers[i].first + ": " + headerValue(headers[i].first, headers[i].second);
+    }
+    if (!headers.empty()) {
+        text += "]";
+    }
+    return text;
+}
+
 }  // namespace kit

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/URLRequest.h"
+
 namespace kit {
 
 // Hides secrets in texts that describe requests: every error text and log line that names a
@@ -16,6 +18,8 @@ public:
     static std::string url(std::string_view text);
     // The header's value, or "<redacted>" for the authorization headers.
     static std::string headerValue(std::string_view name, std::string_view value);
+    // "POST https://host/path?api_key=<redacted> [Authorization: <redacted>, Accept: …]".
+    static std::string request(const URLRequest& request);
 };
 
 }  // namespace kit

@@ -195,8 +195,11 @@ bool Transfer::configure() {
     const auto& bytes = request_.HTTPBody();
     bool streamed = request_.HTTPBodyStream() != nullptr;
     expectedToSend_ = 0;
+    // The method libcurl sends by itself for the kind of body; any other is named to it.
+    std::string sentMethod;
     if (method == "HEAD") {
         set(CURLOPT_NOBODY, 1L);
+        sentMethod = "HEAD";
     } else if (streamed) {
         set(CURLOPT_POST, 1L);
         set(CURLOPT_READFUNCTION, &Transfer::onRead);
@@ -205,15 +208,18 @@ bool Transfer::configure() {
         expectedToSend_ = declaredLength.value_or(-1);
         set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(expectedToSend_));
         set(CURLOPT_UPLOAD_BUFFERSIZE, kUploadBufferSize);
+        sentMethod = "POST";
     } else if (bytes || method == "POST" || method == "PUT" || method == "PATCH") {
-        set(CURLOPT_POST, 1L);
         expectedToSend_ = bytes ? static_cast<std::int64_t>(bytes->size()) : 0;
+        set(CURLOPT_POST, 1L);
         set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(expectedToSend_));
         set(CURLOPT_POSTFIELDS, bytes ? bytes->data() : "");
+        sentMethod = "POST";
     } else {
         set(CURLOPT_HTTPGET, 1L);
+        sentMethod = "GET";
     }
-    if (method != "GET" && method != "POST" && method != "HEAD") {
+    if (method != sentMethod) {
         set(CURLOPT_CUSTOMREQUEST, method.c_str());
     }
     return ok;

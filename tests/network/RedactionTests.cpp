@@ -32,4 +32,13 @@ TEST(RedactionTest, AuthorizationHeadersAreHidden) {
     EXPECT_EQ(kit::Redaction::headerValue("Accept", "application/json"), "application/json");
 }
 
+TEST(RedactionTest, RequestDescriptionHidesTheKeyWhereverItTravels) {
+    kit::URLRequest request(*kit::URL::URLWithString("https://h/p?api_key=abc&limit=5"));
+    request.setHTTPMethod("DELETE");
+    request.setValue("Basic a2V5Ong=", "Authorization");
+    request.setValue("application/json", "Accept");
+    EXPECT_EQ(kit::Redaction::request(request),
+              "DELETE https://h/p?api_key=<redacted>&limit=5 [Authorization: <redacted>, Accept: application/json]");
+}
+
 }  // namespace
