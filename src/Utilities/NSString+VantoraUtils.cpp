@@ -75,6 +75,10 @@ bool isNullOrEmpty(const std::string& text) {
     return text.empty();
 }
 
+bool isNullOrEmpty(const char* text) {
+    return !text || *text == '\0';
+}
+
 bool isNullOrEmpty(const nlohmann::json& value) {
     return value.is_null() || (value.is_string() && value.get_ref<const std::string&>().empty());
 }

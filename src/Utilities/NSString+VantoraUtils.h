@@ -17,6 +17,7 @@ std::string slash();
 // True for a missing text, JSON null and an empty text (a text of one space is not empty).
 bool isNullOrEmpty(const std::optional<std::string>& text);
 bool isNullOrEmpty(const std::string& text);
+bool isNullOrEmpty(const char* text);
 bool isNullOrEmpty(const nlohmann::json& value);
 std::string stringWithEmptyStringIfNull(const std::optional<std::string>& text);
 // a, the separator (when given) and b when both are present; else whichever is present (an

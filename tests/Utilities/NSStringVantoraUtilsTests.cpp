@@ -14,6 +14,8 @@ TEST(NSStringVantoraUtilsTest, NullOrEmpty) {
     EXPECT_TRUE(isNullOrEmpty(json(nullptr)));
     EXPECT_TRUE(isNullOrEmpty(json("")));
     EXPECT_FALSE(isNullOrEmpty(std::string(" ")));
+    EXPECT_FALSE(isNullOrEmpty(" "));
+    EXPECT_TRUE(isNullOrEmpty(""));
     EXPECT_FALSE(isNullOrEmpty(json(0)));
     EXPECT_EQ(stringWithEmptyStringIfNull(std::nullopt), "");
     EXPECT_EQ(stringWithEmptyStringIfNull(std::string("x")), "x");
