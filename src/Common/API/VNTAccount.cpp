@@ -1,0 +1,240 @@
+#include "Common/API/VNTAccount.h"
+
+#include "Common/Utilities/NSURL+Path.h"
+#include "foundation/FileContents.h"
+#include "foundation/FileManager.h"
+#include "foundation/KeyedArchiver.h"
+#include "services/Keychain.h"
+
+namespace {
+
+// The keychain item of the API key: service = the maker's prefix, account = "".
+constexpr const char* kKeychainAccount = "";
+
+const std::set<std::string> kAccountFileClasses = {"NSDictionary", "NSSet", "NSNumber", "NSString"};
+
+std::string stringEntry(const kit::ArchiveValue& root, const char* key) {
+    const kit::ArchiveValue* value = root.find(key);
+    const std::string* text = value ? value->asString() : nullptr;
+    return text ? *text : std::string();
+}
+
+// The account file's dictionary; none when the file is missing, unreadable or malformed.
+std::optional<kit::ArchiveValue> readAccountFile() {
+    auto file = Path::accountSharedDirectory();
+    if (!file) {
+        return std::nullopt;
+    }
+    auto files = kit::FileManager::defaultManager();
+    auto old = Path::accountDirectory();
+    if (!files->fileExistsAtPath(file->path()) && files->fileExistsAtPath(old.path())) {
+        // First launch after an update: the older file is copied once and stays where it is.
+        files->createDirectoryAtPath(file->URLByDeletingLastPathComponent().path(), true);
+        files->copyItemAtPath(old.path(), file->path());
+    }
+    auto bytes = kit::readFileContents(file->path());
+    if (!bytes) {
+        return std::nullopt;
+    }
+    auto root = kit::KeyedArchiver::unarchivedValue(*bytes, kAccountFileClasses);
+    if (!root || !root->asDictionary()) {
+        return std::nullopt;
+    }
+    return root;
+}
+
+}  // namespace
+
+kit::Ref<VNTAccount> VNTAccount::shared() {
+    static const kit::Ref<VNTAccount> instance = kit::make<VNTAccount>();
+    return instance;
+}
+
+void VNTAccount::load() {
+    std::lock_guard storage(storageMutex_);
+    auto root = readAccountFile().value_or(kit::ArchiveValue::dictionary({}));
+
+    bool autoSelect = false;
+    if (const auto* value = root.find("autoselect")) {
+        autoSelect = value->truthValue().value_or(false);
+    }
+    std::set<std::string> hosts;
+    if (const auto* value = root.find("knownHosts"); value && value->asSet()) {
+        for (const auto& member : *value->asSet()) {
+            if (const auto* host = member.asString()) {
+                hosts.insert(*host);
+            }
+        }
+    }
+    std::string serverPath = stringEntry(root, "serverPath");
+    std::string key = kit::Keychain::defaultKeychain()->secret(kVNTMakerPrefix, kKeychainAccount).value_or("");
+
+    std::lock_guard lock(mutex_);
+    autoSelect_ = autoSelect;
+    serverPath_ = serverPath;
+    username_ = stringEntry(root, "username");
+    knownHosts_ = std::move(hosts);
+    // A key is held only together with a server path to use it with.
+    std::string token = (!key.empty() && !serverPath.empty()) ? key : std::string();
+    if (token != token_) {
+        ++generation_;
+    }
+    token_ = std::move(token);
+}
+
+void VNTAccount::save() {
+    std::lock_guard storage(storageMutex_);
+    kit::ArchiveValue::Dictionary entries;
+    {
+        std::lock_guard lock(mutex_);
+        if (autoSelect_) {
+            entries["autoselect"] = kit::ArchiveValue::boolean(true);
+        }
+        if (!serverPath_.empty()) {
+            entries["serverPath"] = kit::ArchiveValue::string(serverPath_);
+        }
+        if (!username_.empty()) {
+            entries["username"] = kit::ArchiveValue::string(username_);
+        }
+        if (knownHosts_) {
+            kit::ArchiveValue::Array hosts;
+            for (const auto& host : *knownHosts_) {
+                hosts.push_back(kit::ArchiveValue::string(host));
+            }
+            entries["knownHosts"] = kit::ArchiveValue::set(std::move(hosts));
+        }
+    }
+    auto file = Path::accountSharedDirectory();
+    auto bytes = kit::KeyedArchiver::archivedData(kit::ArchiveValue::dictionary(std::move(entries)));
+    if (!file || !bytes) {
+        return;
+    }
+    // The shared folder is not made by the system on Linux, so the save makes it.
+    kit::FileManager::defaultManager()->createDirectoryAtPath(file->URLByDeletingLastPathComponent().path(), true);
+    kit::writeFileContentsAtomically(file->path(),
+                                     std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+}
+
+std::string VNTAccount::serverPath() const {
+    std::lock_guard lock(mutex_);
+    return serverPath_;
+}
+
+void VNTAccount::setServerPath(std::string serverPath) {
+    std::lock_guard lock(mutex_);
+    serverPath_ = std::move(serverPath);
+}
+
+bool VNTAccount::serverPathSchemeAutoSelect() const {
+    std::lock_guard lock(mutex_);
+    return autoSelect_;
+}
+
+void VNTAccount::setServerPathSchemeAutoSelect(bool autoSelect) {
+    std::lock_guard lock(mutex_);
+    autoSelect_ = autoSelect;
+}
+
+void VNTAccount::setApiUrlString(std::string serverPath, bool autoSelected) {
+    std::lock_guard lock(mutex_);
+    serverPath_ = std::move(serverPath);
+    autoSelect_ = autoSelected;
+}
+
+std::string VNTAccount::username() const {
+    std::lock_guard lock(mutex_);
+    return username_;
+}
+
+void VNTAccount::setUsername(std::string username) {
+    std::lock_guard lock(mutex_);
+    username_ = std::move(username);
+}
+
+std::string VNTAccount::token() const {
+    std::lock_guard lock(mutex_);
+    return token_;
+}
+
+void VNTAccount::setToken(const std::string& token) {
+    std::lock_guard storage(storageMutex_);
+    storeTokenLocked(token);
+}
+
+void VNTAccount::storeTokenLocked(const std::string& token) {
+    {
+        std::lock_guard lock(mutex_);
+        if (token == token_) {
+            return;
+        }
+        token_ = token;
+        if (!token.empty()) {
+            ++generation_;  // a new key: a new sign-in
+        }
+    }
+    // Forgetting the key leaves the item with an empty password; failures are ignored.
+    kit::Keychain::defaultKeychain()->setSecret(kVNTMakerPrefix, kKeychainAccount, token);
+}
+
+void VNTAccount::logOut() {
+    std::lock_guard storage(storageMutex_);
+    kit::Keychain::defaultKeychain()->removeSecret(kVNTMakerPrefix, kKeychainAccount);
+    std::lock_guard lock(mutex_);
+    token_.clear();
+    ++generation_;
+}
+
+std::optional<std::set<std::string>> VNTAccount::knownHosts() const {
+    std::lock_guard lock(mutex_);
+    return knownHosts_;
+}
+
+void VNTAccount::addKnownHost(const std::string& host) {
+    std::lock_guard lock(mutex_);
+    if (!knownHosts_) {
+        knownHosts_.emplace();
+    }
+    knownHosts_->insert(host);
+}
+
+bool VNTAccount::authenticated() const {
+    std::lock_guard lock(mutex_);
+    return !token_.empty() && !serverPath_.empty();
+}
+
+std::uint64_t VNTAccount::signInGeneration() const {
+    std::lock_guard lock(mutex_);
+    return generation_;
+}
+
+VNTAccount::Credentials VNTAccount::credentials() const {
+    std::lock_guard lock(mutex_);
+    return {token_, generation_};
+}
+
+bool VNTAccount::forgetCredentialsAfterUnauthorized(std::uint64_t generation) {
+    std::lock_guard storage(storageMutex_);
+    {
+        std::lock_guard lock(mutex_);
+        if (generation != generation_) {
+            return false;
+        }
+        username_.clear();
+    }
+    storeTokenLocked("");
+    save();
+    return true;
+}
+
+bool VNTAccount::forgetTokenAfterForbidden(std::uint64_t generation) {
+    std::lock_guard storage(storageMutex_);
+    {
+        std::lock_guard lock(mutex_);
+        if (generation != generation_) {
+            return false;
+        }
+    }
+    storeTokenLocked("");
+    save();
+    return true;
+}
