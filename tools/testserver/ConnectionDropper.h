@@ -1,0 +1,16 @@
+#pragma once
+
+namespace httplib {
+struct Request;
+}
+
+namespace testserver {
+
+// Cuts the connection that carries the request, as a network failure would: the socket is set
+// to reset on close and shut down in both directions, so the client sees the connection end
+// without an answer. The socket itself is left to the HTTP server to close. The connection is
+// found among the process's sockets by its two ends (the server's port and the client's port).
+// Answers false when no such socket was found.
+bool dropConnection(const httplib::Request& request, int serverPort);
+
+}  // namespace testserver
