@@ -64,11 +64,12 @@ protected:
         arrived.wait(lock, [this] { return arrivals > 0; });
     }
 
-    LocalServer server;
-    Ref<HTTPSessionManager> manager;
+    // Before the server, which its handlers use, so that they outlive it.
     std::mutex mutex;
     std::condition_variable arrived;
     int arrivals = 0;
+    LocalServer server;
+    Ref<HTTPSessionManager> manager;
 };
 
 struct ParameterCase {

@@ -94,11 +94,12 @@ protected:
         return *request;
     }
 
-    LocalServer server;
-    Ref<kit::HTTPSessionManager> manager;
+    // Before the server, which its handlers use, so that they outlive it.
     std::mutex mutex;
     std::condition_variable changed;
     bool stuck = false;
+    LocalServer server;
+    Ref<kit::HTTPSessionManager> manager;
 };
 
 struct UploadCase {
