@@ -135,8 +135,12 @@ std::string VNTLogErrorText(const kit::Ref<kit::Error>& error) {
     if (!error) {
         return "(no error)";
     }
-    return fmt::format("Error Domain={} Code={} \"{}\"", error->domain(), error->code(),
-                       error->localizedDescription());
+    std::string text = fmt::format("Error Domain={} Code={} \"{}\"", error->domain(), error->code(),
+                                   error->localizedDescription());
+    if (auto underlying = error->underlyingError()) {
+        text += " (underlying: " + VNTLogErrorText(underlying) + ")";
+    }
+    return text;
 }
 
 kit::Ref<VNTLog> VNTLog::shared() {

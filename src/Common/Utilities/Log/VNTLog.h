@@ -42,7 +42,8 @@ extern std::atomic<unsigned> VNTDefaultLogLevel;
 // "VNTLogLevel: <value>" for any other value.
 std::string logLevelName(unsigned level);
 
-// The text of an error in log lines: its domain, code and description.
+// The text of an error in log lines: its domain, code and description, then those of the
+// errors underneath it.
 std::string VNTLogErrorText(const kit::Ref<kit::Error>& error);
 
 namespace spdlog {
