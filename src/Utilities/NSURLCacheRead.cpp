@@ -1,0 +1,3 @@
+#include "Utilities/NSURLCacheRead.h"
+
+void NSURLCacheRead::storeCachedResponse(const kit::Ref<kit::CachedURLResponse>&, const kit::URLRequest&) {}
