@@ -43,6 +43,38 @@ private:
     Ref<kit::Error> error_;
 };
 
+// A body whose first read blocks until the test lets it go, as a throttled or slow one does.
+class GatedInputStream : public kit::InputStream {
+public:
+    explicit GatedInputStream(std::size_t size) : left_(size) {}
+    void open() override {}
+    void close() override {}
+    long read(std::uint8_t* buffer, std::size_t maxLength) override {
+        std::unique_lock lock(mutex_);
+        opened_.wait(lock, [this] { return isOpen_; });
+        auto count = std::min(left_, maxLength);
+        std::memset(buffer, 'g', count);
+        left_ -= count;
+        return static_cast<long>(count);
+    }
+    void letGo() {
+        {
+            std::lock_guard lock(mutex_);
+            isOpen_ = true;
+        }
+        opened_.notify_all();
+    }
+    bool hasBytesAvailable() const override { return true; }
+    kit::StreamStatus streamStatus() const override { return kit::StreamStatus::Open; }
+    Ref<kit::Error> streamError() const override { return nullptr; }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable opened_;
+    bool isOpen_ = false;
+    std::size_t left_;
+};
+
 class StreamedUploadTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -78,6 +110,9 @@ protected:
             changed.notify_all();
             server.holdUntilReleased();
             response.set_content("{}", "application/json");
+        });
+        server.routes().Get("/ping", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(R"({"pong":true})", "application/json");
         });
         ASSERT_TRUE(server.start());
         manager = kit::make<kit::HTTPSessionManager>();
@@ -182,6 +217,26 @@ TEST_F(StreamedUploadTest, CancellingMidUploadEndsTheTaskWithTheCancellationErro
     EXPECT_EQ(completion->error->code(), kit::kURLErrorCancelled);
     EXPECT_GT(task->uploadProgress()->completedUnitCount(), 0);
     EXPECT_LT(task->uploadProgress()->completedUnitCount(), static_cast<std::int64_t>(file.size()));
+}
+
+TEST_F(StreamedUploadTest, BodyStreamThatBlocksHoldsUpNoOtherExchange) {
+    auto body = kit::make<GatedInputStream>(100 * 1024);
+    RecordedCompletion upload;
+    manager->uploadTaskWithStreamedRequest(uploadRequest("/upload", body, 100 * 1024), nullptr, upload.handler())
+        ->resume();
+
+    RecordedCompletion ping;
+    auto other = kit::make<kit::HTTPSessionManager>();
+    auto request = other->requestSerializer()->requestWithMethod("GET", server.url("/ping"), nullptr);
+    other->dataTaskWithRequest(*request, nullptr, nullptr, ping.handler())->resume();
+    ASSERT_TRUE(ping.wait());
+    EXPECT_EQ(ping->error, nullptr);
+    EXPECT_EQ(upload->calls, 0);
+
+    body->letGo();
+    ASSERT_TRUE(upload.wait());
+    EXPECT_EQ(upload->error, nullptr);
+    EXPECT_EQ(upload.json()["bytes"], 100 * 1024);
 }
 
 }  // namespace
