@@ -76,10 +76,11 @@ void UploadEndpoints::upload(ApiExchange& exchange, const std::string& category)
     if (dropAfter) {
         // A body shorter than the drop point is cut once it has all arrived.
         file->discard();
-        record.dropped = true;
+        record.dropped = dropConnection(exchange.request, state_.port.load());
         state_.recorder.recordUpload(record);
-        dropConnection(exchange.request, state_.port.load());
-        exchange.dropped = true;
+        exchange.dropped = record.dropped;
+        // Should the connection not be found, the upload still fails, as the fault asked.
+        if (!record.dropped) answerError(exchange.response, 500, "The upload was cut off");
         return;
     }
     const auto received = complete ? file->finish() : std::nullopt;
