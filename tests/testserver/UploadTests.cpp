@@ -90,8 +90,11 @@ TEST_P(UploadTest, AWholeFileBecomesAnAttachmentOfItsCategory) {
     ASSERT_EQ(answer->status, 200);
     const auto id = ServerClient::json(answer)["attachment"]["id"];
 
-    const auto linkUpload = client_->path("link/attachments/upload?filename=other.txt");
-    ASSERT_TRUE(client_->http().Post(linkUpload.c_str(), ServerClient::basic(key_), "x", "text/plain"));
+    // A server path that ends with "/" gives a doubled slash, which counts as one.
+    const auto linkUpload = client_->path("/link/attachments/upload?filename=other.txt");
+    const auto linked = client_->http().Post(linkUpload.c_str(), ServerClient::basic(key_), "x", "text/plain");
+    ASSERT_TRUE(linked);
+    EXPECT_EQ(linked->status, 200);
 
     // The attachment list holds message attachments only.
     const auto list = ServerClient::json(client_->getJson("attachments", key_))["attachments"];

@@ -110,7 +110,13 @@ void ApiRouter::install(httplib::Server& server) {
     });
 }
 
-ApiRouter::Route ApiRouter::route(const std::string& method, const std::string& path) {
+ApiRouter::Route ApiRouter::route(const std::string& method, const std::string& rawPath) {
+    // Repeated slashes count as one, as front-end web servers treat them; the record keeps the
+    // path as it was sent.
+    std::string path;
+    for (char c : rawPath) {
+        if (c != '/' || path.empty() || path.back() != '/') path += c;
+    }
     const auto& base = state_.apiPath;
     if (path.compare(0, base.size(), base) != 0) return {};
     const std::string rest = path.substr(base.size());
