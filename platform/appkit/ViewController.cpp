@@ -35,6 +35,10 @@ void ViewController::loadViewIfNeeded() {
     if (!view_) {
         setView(make<View>());
     }
+    if (auto scene = storyboardScene()) {
+        scene->awakeObjects();
+    }
+    performEmbedSegues();
     viewDidLoad();
 }
 
@@ -113,12 +117,33 @@ void ViewController::presentViewControllerAsModalWindow(const Ref<ViewController
     controller->presentationWindow_->makeKeyAndOrderFront();
 }
 
+void ViewController::presentViewControllerAsPopover(const Ref<ViewController>& controller,
+                                                    const Rect& positioningRect, const Ref<View>& positioningView,
+                                                    unsigned preferredEdge, PopoverBehavior behavior) {
+    if (!controller) {
+        return;
+    }
+    auto popover = make<Popover>();
+    popover->setContentViewController(controller);
+    popover->setBehavior(behavior);
+    controller->presenting_ = std::static_pointer_cast<ViewController>(shared_from_this());
+    controller->presentationPopover_ = popover;
+    presented_.push_back(controller);
+    popover->showRelativeToRect(positioningRect, positioningView, preferredEdge);
+}
+
 void ViewController::dismissViewController(const Ref<ViewController>& controller) {
     auto it = std::find(presented_.begin(), presented_.end(), controller);
     if (it == presented_.end()) {
         return;
     }
     presented_.erase(it);
+    if (auto popover = std::move(controller->presentationPopover_)) {
+        controller->presentationPopover_.reset();
+        controller->presenting_.reset();
+        popover->close();
+        return;
+    }
     auto window = std::move(controller->presentationWindow_);
     controller->presentationWindow_.reset();
     controller->presenting_.reset();

@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "appkit/FromInterfaceFile.h"
+#include "appkit/Popover.h"
+#include "appkit/Rect.h"
 #include "appkit/Responder.h"
+#include "appkit/SeguePerforming.h"
 #include "appkit/Size.h"
 
 namespace kit {
@@ -13,10 +16,12 @@ namespace kit {
 class View;
 class Window;
 
-// Manages one view: loads it on first use, hears it appear and disappear, and keeps child
-// controllers. Its next responder is its view's superview (or the window for a content
-// view), and it is its view's next responder. Main thread only.
-class ViewController : public Responder {
+// Manages one view: loads it on first use, hears it appear and disappear, keeps child
+// controllers and performs the segues of its storyboard scene. Loading the view runs the
+// scene's view loader, tells the objects it made awakeFromNib, performs the embedding
+// segues and then viewDidLoad. Its next responder is its view's superview (or the window
+// for a content view), and it is its view's next responder. Main thread only.
+class ViewController : public Responder, public SeguePerforming {
 public:
     // How the controller was made: in code, by an interface file, or by nib name.
     enum class Initializer { Plain, InterfaceFile, NibName };
@@ -57,10 +62,13 @@ public:
     void removeFromParentViewController();
     Ref<ViewController> parentViewController() const { return parent_.lock(); }
 
-    // Presentation in a window of its own: as a sheet on this controller's window, or as a
-    // modal window. dismissViewController takes a presented controller away again.
+    // Presentation: as a sheet on this controller's window, as a modal window, or in a
+    // popover. dismissViewController takes a presented controller away again.
     void presentViewControllerAsSheet(const Ref<ViewController>& controller);
     void presentViewControllerAsModalWindow(const Ref<ViewController>& controller);
+    void presentViewControllerAsPopover(const Ref<ViewController>& controller, const Rect& positioningRect,
+                                        const Ref<View>& positioningView, unsigned preferredEdge,
+                                        PopoverBehavior behavior);
     void dismissViewController(const Ref<ViewController>& controller);
     const std::vector<Ref<ViewController>>& presentedViewControllers() const { return presented_; }
     Ref<ViewController> presentingViewController() const { return presenting_.lock(); }
@@ -93,6 +101,7 @@ private:
     std::vector<Ref<ViewController>> presented_;
     WeakRef<ViewController> presenting_;
     Ref<Window> presentationWindow_;  // the window a presented controller lives in
+    Ref<Popover> presentationPopover_;  // or the popover
     std::string title_;
     Ref<Object> representedObject_;
     Size preferredContentSize_;

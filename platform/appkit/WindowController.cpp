@@ -18,6 +18,9 @@ Ref<Window> WindowController::window() {
         windowWillLoad();
         loadWindow();
         loading_ = false;
+        if (auto scene = storyboardScene()) {
+            scene->awakeObjects();
+        }
         if (window_) {
             windowDidLoad();
         }

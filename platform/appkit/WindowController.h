@@ -5,6 +5,7 @@
 
 #include "appkit/FromInterfaceFile.h"
 #include "appkit/Responder.h"
+#include "appkit/SeguePerforming.h"
 
 namespace kit {
 
@@ -12,8 +13,9 @@ class Window;
 class ViewController;
 
 // Manages one window, loaded on first use (from the loader an interface file set, else a
-// plain window). The window's next responder is its controller.
-class WindowController : public Responder {
+// plain window), and performs the segues of its storyboard scene. The window's next
+// responder is its controller.
+class WindowController : public Responder, public SeguePerforming {
 public:
     WindowController() = default;
     explicit WindowController(const Ref<Window>& window) : pendingWindow_(window) {}
