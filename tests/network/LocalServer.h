@@ -1,8 +1,6 @@
 #pragma once
 
-// Every test file reaches cpp-httplib through this header, so that all of them see it built
-// the same way, with HTTPS.
-#define CPPHTTPLIB_OPENSSL_SUPPORT
+// cpp-httplib's package flags switch on its HTTPS support.
 #include <httplib.h>
 
 #include <condition_variable>
