@@ -87,12 +87,14 @@ std::string logIdentifier() {
 
 // One installation of the sinks: a queue with one writer thread, so messages stay in order.
 struct VNTLog::Facility {
-    std::shared_ptr<spdlog::details::thread_pool> pool;
     std::shared_ptr<spdlog::async_logger> logger;
     std::shared_ptr<WrittenCounterSink> counter;
     std::shared_ptr<VNTLogFileSink> fileSink;
     std::mutex postMutex;
     std::uint64_t posted = 0;
+    // Declared last, so it goes first: its destructor joins the writer thread, which may
+    // still be leaving a sink that a waiter has already seen count its message.
+    std::shared_ptr<spdlog::details::thread_pool> pool;
 
     // Queues the message and answers its place in the order of all messages.
     std::uint64_t post(VNTLogFlag flag, const char* file, const char* function, int line, std::string_view message) {
