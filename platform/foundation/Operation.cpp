@@ -123,13 +123,14 @@ void Operation::finishNoticeArrived() {
         completion = std::move(completionBlock_);
     }
     finishedCondition_.notify_all();
+    // The operation leaves its queue before its dependants may start.
+    if (queue) {
+        queue->operationFinished(this);
+    }
     for (auto& weak : dependants) {
         if (auto dependant = weak.lock()) {
             dependant->readinessMayHaveChanged();
         }
-    }
-    if (queue) {
-        queue->operationFinished(this);
     }
     if (completion) {
         DispatchQueue::global().async(std::move(completion));
