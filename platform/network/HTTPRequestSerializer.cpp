@@ -9,18 +9,13 @@
 #include "foundation/PercentEncoding.h"
 #include "foundation/URL.h"
 #include "foundation/URLComponents.h"
+#include "network/ASCIICase.h"
 #include "network/NetworkError.h"
 
 namespace kit {
 namespace {
 
 constexpr long kFormattingError = 2048;  // the platform's code for a value that cannot be written
-
-bool equalsIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 std::string base64(const std::string& bytes) {
     static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -72,7 +67,7 @@ void flatten(const std::string& name, const nlohmann::json& value, std::vector<s
 void HTTPRequestSerializer::setValue(const std::optional<std::string>& value, const std::string& field) {
     std::lock_guard lock(mutex_);
     auto it = std::find_if(headers_.begin(), headers_.end(),
-                           [&](const auto& header) { return equalsIgnoringCase(header.first, field); });
+                           [&](const auto& header) { return equalsIgnoringASCIICase(header.first, field); });
     if (!value) {
         if (it != headers_.end()) {
             headers_.erase(it);
@@ -87,7 +82,7 @@ void HTTPRequestSerializer::setValue(const std::optional<std::string>& value, co
 std::optional<std::string> HTTPRequestSerializer::valueForHTTPHeaderField(const std::string& field) const {
     std::lock_guard lock(mutex_);
     for (const auto& [name, value] : headers_) {
-        if (equalsIgnoringCase(name, field)) {
+        if (equalsIgnoringASCIICase(name, field)) {
             return value;
         }
     }

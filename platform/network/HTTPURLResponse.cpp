@@ -5,14 +5,10 @@
 #include <charconv>
 #include <map>
 
+#include "network/ASCIICase.h"
+
 namespace kit {
 namespace {
-
-std::string lowercased(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 std::string trimmed(const std::string& text) {
     auto begin = text.find_first_not_of(" \t");
@@ -28,9 +24,9 @@ std::string trimmed(const std::string& text) {
 HTTPURLResponse::HTTPURLResponse(kit::URL url, long statusCode, const URLRequest::HeaderFields& headerFields)
     : url_(std::move(url)), statusCode_(statusCode) {
     for (const auto& [name, value] : headerFields) {
-        auto key = lowercased(name);
+        auto key = asciiLowercased(name);
         auto same = std::find_if(headerFields_.begin(), headerFields_.end(),
-                                 [&](const auto& field) { return lowercased(field.first) == key; });
+                                 [&](const auto& field) { return asciiLowercased(field.first) == key; });
         if (same == headerFields_.end()) {
             headerFields_.emplace_back(name, value);
         } else {
@@ -40,9 +36,9 @@ HTTPURLResponse::HTTPURLResponse(kit::URL url, long statusCode, const URLRequest
 }
 
 std::optional<std::string> HTTPURLResponse::valueForHTTPHeaderField(const std::string& field) const {
-    auto key = lowercased(field);
+    auto key = asciiLowercased(field);
     for (const auto& [name, value] : headerFields_) {
-        if (lowercased(name) == key) {
+        if (asciiLowercased(name) == key) {
             return value;
         }
     }
@@ -54,7 +50,7 @@ std::optional<std::string> HTTPURLResponse::MIMEType() const {
     if (!contentType) {
         return std::nullopt;
     }
-    auto type = lowercased(trimmed(contentType->substr(0, contentType->find(';'))));
+    auto type = asciiLowercased(trimmed(contentType->substr(0, contentType->find(';'))));
     if (type.empty()) {
         return std::nullopt;
     }
@@ -71,12 +67,12 @@ std::optional<std::string> HTTPURLResponse::textEncodingName() const {
         auto end = contentType->find(';', start + 1);
         auto parameter = trimmed(contentType->substr(start + 1, end == std::string::npos ? end : end - start - 1));
         auto equals = parameter.find('=');
-        if (equals != std::string::npos && lowercased(trimmed(parameter.substr(0, equals))) == "charset") {
+        if (equals != std::string::npos && asciiLowercased(trimmed(parameter.substr(0, equals))) == "charset") {
             auto value = trimmed(parameter.substr(equals + 1));
             if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
                 value = value.substr(1, value.size() - 2);
             }
-            return lowercased(value);
+            return asciiLowercased(value);
         }
         start = end;
     }

@@ -3,14 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
+#include "network/ASCIICase.h"
+
 namespace kit {
 namespace {
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 // Characters that end a query value inside a URL or inside the text around it.
 bool endsValue(char c) {
@@ -26,7 +22,7 @@ std::string redactKeyParameters(std::string_view text) {
     while (i < text.size()) {
         bool startsParameter = (i == 0 || text[i - 1] == '?' || text[i - 1] == '&' ||
                                 std::isspace(static_cast<unsigned char>(text[i - 1])));
-        if (startsParameter && equalsIgnoringCase(text.substr(i, kName.size()), kName)) {
+        if (startsParameter && equalsIgnoringASCIICase(text.substr(i, kName.size()), kName)) {
             out.append(text.substr(i, kName.size()));
             i += kName.size();
             while (i < text.size() && !endsValue(text[i])) {
@@ -71,7 +67,7 @@ std::string redactUserPassword(std::string text) {
 std::string Redaction::url(std::string_view text) { return redactUserPassword(redactKeyParameters(text)); }
 
 std::string Redaction::headerValue(std::string_view name, std::string_view value) {
-    if (equalsIgnoringCase(name, "Authorization") || equalsIgnoringCase(name, "Proxy-Authorization")) {
+    if (equalsIgnoringASCIICase(name, "Authorization") || equalsIgnoringASCIICase(name, "Proxy-Authorization")) {
         return std::string(kRedacted);
     }
     return std::string(value);

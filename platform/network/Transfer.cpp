@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "network/ASCIICase.h"
 #include "network/NetworkError.h"
 #include "network/NetworkThread.h"
 #include "network/Redaction.h"
@@ -15,12 +16,6 @@ namespace {
 
 constexpr long kMaxRedirects = 16;
 constexpr long kUploadBufferSize = 256 * 1024;
-
-bool equalsIgnoringCase(const std::string& a, const char* b) {
-    return a.size() == std::strlen(b) && std::equal(a.begin(), a.end(), b, [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 // Header texts go on the wire as they are: a line break inside one would start a header
 // of the caller's choosing, so line breaks become spaces.
@@ -145,7 +140,7 @@ bool Transfer::configure() {
     set(CURLOPT_URL, url_.c_str());
     set(CURLOPT_PROTOCOLS_STR, "http,https");
     // A redirect may not leave a secure connection for a plain one.
-    bool secure = url_.size() >= 6 && equalsIgnoringCase(url_.substr(0, 6), "https:");
+    bool secure = url_.size() >= 6 && equalsIgnoringASCIICase(url_.substr(0, 6), "https:");
     set(CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
     set(CURLOPT_FOLLOWLOCATION, 1L);
     set(CURLOPT_MAXREDIRS, kMaxRedirects);
@@ -176,7 +171,7 @@ bool Transfer::configure() {
     // Headers as given, but for the length, which libcurl writes from the body's size.
     std::optional<curl_off_t> declaredLength;
     for (const auto& [name, value] : request_.allHTTPHeaderFields()) {
-        if (equalsIgnoringCase(name, "Content-Length")) {
+        if (equalsIgnoringASCIICase(name, "Content-Length")) {
             curl_off_t length = 0;
             auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(), length);
             if (failure == std::errc() && end == value.data() + value.size() && length >= 0) {

@@ -2,11 +2,9 @@
 
 #include <curl/curl.h>
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <mutex>
-#include <sstream>
+
+#include "foundation/FileContents.h"
 
 namespace kit {
 namespace {
@@ -21,25 +19,14 @@ std::shared_ptr<const std::string>& currentBundle() {
     return bundle;
 }
 
-bool readFile(const std::string& path, std::string& contents) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    contents = text.str();
-    return true;
-}
-
 // The authorities the transport trusts by default: its built-in bundle file.
 std::string systemCertificates() {
-    std::string contents;
     const auto* info = curl_version_info(CURLVERSION_NOW);
-    if (info != nullptr && info->cainfo != nullptr) {
-        readFile(info->cainfo, contents);
+    if (info == nullptr || info->cainfo == nullptr) {
+        return {};
     }
-    return contents;
+    auto contents = readFileContents(info->cainfo);
+    return contents ? std::string(contents->begin(), contents->end()) : std::string();
 }
 
 }  // namespace
@@ -50,13 +37,12 @@ Ref<Error> TrustSettings::setAdditionalCertificatesFile(const std::string& path)
         currentBundle().reset();
         return nullptr;
     }
-    std::string added;
-    if (!readFile(path, added)) {
-        int code = errno != 0 ? errno : ENOENT;
-        return Error::make(kPOSIXErrorDomain, code,
-                           {{kLocalizedDescriptionKey, "The certificate file “" + path + "” cannot be read: " +
-                                                           std::strerror(code)}});
+    Ref<Error> error;
+    auto contents = readFileContents(path, &error);
+    if (!contents) {
+        return error;
     }
+    std::string added(contents->begin(), contents->end());
     if (added.find("-----BEGIN CERTIFICATE-----") == std::string::npos) {
         return Error::make(kCocoaErrorDomain, 259,  // the platform's "file is corrupt" code
                            {{kLocalizedDescriptionKey, "The file “" + path + "” holds no PEM certificate."}});
