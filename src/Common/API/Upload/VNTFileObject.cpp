@@ -1,0 +1,73 @@
+#include "Common/API/Upload/VNTFileObject.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "foundation/FileManager.h"
+#include "foundation/POSIXError.h"
+#include "Utilities/NSString+VantoraUtils.h"
+
+std::optional<std::uint64_t> VNTFileObject::fileSizeAtURL(const kit::URL& url, kit::Ref<kit::Error>* error) {
+    const auto path = url.path();
+    struct stat info;
+    int code = 0;
+    if (::stat(path.c_str(), &info) != 0) {
+        code = errno;
+    } else if (S_ISDIR(info.st_mode)) {
+        code = EISDIR;
+    } else if (!S_ISREG(info.st_mode)) {
+        code = EINVAL;
+    }
+    if (code != 0) {
+        if (error) {
+            *error = kit::makePOSIXError(code, "read the size of", path);
+        }
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+void VNTFileObject::describeLocalURL(const kit::URL& url) {
+    bool isDirectory = false;
+    if (kit::FileManager::defaultManager()->fileExistsAtPath(url.path(), &isDirectory) && isDirectory) {
+        setName(url.lastPathComponent() + ".zip");
+        setSize(0);
+        setSizeHuman("...");
+        return;
+    }
+    const auto size = fileSizeAtURL(url).value_or(0);
+    setName(url.lastPathComponent());
+    setSize(size);
+    setSizeHuman(VantoraUtils::stringWithFileSize(static_cast<std::int64_t>(size)));
+}
+
+std::string VNTFileObject::name() const {
+    std::lock_guard lock(mutex_);
+    return name_;
+}
+
+void VNTFileObject::setName(std::string name) {
+    std::lock_guard lock(mutex_);
+    name_ = std::move(name);
+}
+
+std::uint64_t VNTFileObject::size() const {
+    std::lock_guard lock(mutex_);
+    return size_;
+}
+
+void VNTFileObject::setSize(std::uint64_t size) {
+    std::lock_guard lock(mutex_);
+    size_ = size;
+}
+
+std::string VNTFileObject::sizeHuman() const {
+    std::lock_guard lock(mutex_);
+    return sizeHuman_;
+}
+
+void VNTFileObject::setSizeHuman(std::string sizeHuman) {
+    std::lock_guard lock(mutex_);
+    sizeHuman_ = std::move(sizeHuman);
+}
