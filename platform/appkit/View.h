@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "appkit/Cursor.h"
+#include "appkit/DraggingInfo.h"
 #include "appkit/GraphicsContext.h"
 #include "appkit/Rect.h"
 #include "appkit/Responder.h"
@@ -149,6 +150,17 @@ public:
     const std::vector<Ref<TrackingArea>>& trackingAreas() const { return trackingAreas_; }
     virtual void updateTrackingAreas() {}
 
+    // Dropping: the types the view takes, and the steps of a drop on it.
+    void registerForDraggedTypes(std::vector<std::string> types) { draggedTypes_ = std::move(types); }
+    void unregisterDraggedTypes() { draggedTypes_.clear(); }
+    const std::vector<std::string>& registeredDraggedTypes() const { return draggedTypes_; }
+    virtual DragOperation draggingEntered(const Ref<DraggingInfo>& info) { return kDragOperationNone; }
+    virtual DragOperation draggingUpdated(const Ref<DraggingInfo>& info) { return draggingEntered(info); }
+    virtual void draggingExited(const Ref<DraggingInfo>& info) {}
+    virtual bool prepareForDragOperation(const Ref<DraggingInfo>& info) { return true; }
+    virtual bool performDragOperation(const Ref<DraggingInfo>& info) { return false; }
+    virtual void concludeDragOperation(const Ref<DraggingInfo>& info) {}
+
     // Offers a key equivalent to the view and its subviews; answers whether one took it.
     virtual bool performKeyEquivalent(const Ref<Event>& event);
 
@@ -204,6 +216,7 @@ private:
     Ref<Layer> layer_;
     std::vector<CursorRect> cursorRects_;
     std::vector<Ref<TrackingArea>> trackingAreas_;
+    std::vector<std::string> draggedTypes_;
 };
 
 }  // namespace kit

@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "appkit/Application.h"
+#include "appkit/ButtonCell.h"
 #include "appkit/Cursor.h"
 #include "appkit/Event.h"
 #include "appkit/Menu.h"
 #include "appkit/Screen.h"
+#include "appkit/TextView.h"
 #include "appkit/TrackingArea.h"
 #include "appkit/View.h"
 #include "appkit/ViewController.h"
@@ -268,6 +270,26 @@ bool Window::makeFirstResponder(const Ref<Responder>& responder) {
     }
     firstResponder_ = responder;
     return true;
+}
+
+void Window::setDefaultButtonCell(const Ref<ButtonCell>& cell) {
+    if (defaultButtonCell_ && defaultButtonCell_ != cell && defaultButtonCell_->keyEquivalent() == "\r") {
+        defaultButtonCell_->setKeyEquivalent("");
+    }
+    defaultButtonCell_ = cell;
+    if (cell) {
+        cell->setKeyEquivalent("\r");
+        cell->setKeyEquivalentModifierMask(0);
+    }
+}
+
+Ref<TextView> Window::fieldEditor(bool create, const Ref<Object>& forObject) {
+    if (!fieldEditor_ && create) {
+        fieldEditor_ = make<TextView>();
+        fieldEditor_->setFieldEditor(true);
+        fieldEditor_->setRichText(false);
+    }
+    return fieldEditor_;
 }
 
 // ---- sheets ----

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "appkit/View.h"
+
+namespace kit {
+
+enum class ProgressIndicatorStyle { Bar = 0, Spinning = 1 };
+
+// A bar or a spinner: a value between a minimum and a maximum, or indeterminate; it keeps
+// whether it was asked to animate.
+class ProgressIndicator : public View {
+public:
+    using View::View;
+
+    double doubleValue() const { return value_; }
+    void setDoubleValue(double value) { value_ = value; }
+    double minValue() const { return minValue_; }
+    void setMinValue(double value) { minValue_ = value; }
+    double maxValue() const { return maxValue_; }
+    void setMaxValue(double value) { maxValue_ = value; }
+    bool isIndeterminate() const { return indeterminate_; }
+    void setIndeterminate(bool value) { indeterminate_ = value; }
+    ProgressIndicatorStyle style() const { return style_; }
+    void setStyle(ProgressIndicatorStyle style) { style_ = style; }
+    bool isDisplayedWhenStopped() const { return displayedWhenStopped_; }
+    void setDisplayedWhenStopped(bool value) { displayedWhenStopped_ = value; }
+    bool usesThreadedAnimation() const { return threaded_; }
+    void setUsesThreadedAnimation(bool value) { threaded_ = value; }
+
+    void startAnimation(const Ref<Object>& sender = nullptr) { animating_ = true; }
+    void stopAnimation(const Ref<Object>& sender = nullptr) { animating_ = false; }
+    bool isAnimating() const { return animating_; }
+
+private:
+    double value_ = 0;
+    double minValue_ = 0;
+    double maxValue_ = 100;
+    bool indeterminate_ = true;
+    ProgressIndicatorStyle style_ = ProgressIndicatorStyle::Bar;
+    bool displayedWhenStopped_ = true;
+    bool threaded_ = true;
+    bool animating_ = false;
+};
+
+}  // namespace kit

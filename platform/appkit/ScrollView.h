@@ -1,0 +1,28 @@
+#pragma once
+
+#include "appkit/ClipView.h"
+
+namespace kit {
+
+// A view that shows part of a larger document view through its clip view.
+class ScrollView : public View {
+public:
+    explicit ScrollView(Rect frame = {});
+    void postInit() override;
+
+    Ref<ClipView> contentView() const { return contentView_; }
+    Ref<View> documentView() const { return contentView_->documentView(); }
+    void setDocumentView(const Ref<View>& view) { contentView_->setDocumentView(view); }
+    Rect documentVisibleRect() const;
+    bool hasVerticalScroller() const { return verticalScroller_; }
+    void setHasVerticalScroller(bool value) { verticalScroller_ = value; }
+    bool hasHorizontalScroller() const { return horizontalScroller_; }
+    void setHasHorizontalScroller(bool value) { horizontalScroller_ = value; }
+
+private:
+    Ref<ClipView> contentView_;
+    bool verticalScroller_ = true;
+    bool horizontalScroller_ = false;
+};
+
+}  // namespace kit

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <vector>
+
+#include "appkit/StatusItem.h"
+
+namespace kit {
+
+// The system's status bar (the menu bar's right side): the items the application put there.
+class StatusBar : public Object {
+public:
+    static Ref<StatusBar> systemStatusBar();
+
+    double thickness() const { return 24; }
+    Ref<StatusItem> statusItemWithLength(double length);
+    void removeStatusItem(const Ref<StatusItem>& item);
+    const std::vector<Ref<StatusItem>>& items() const { return items_; }
+
+private:
+    std::vector<Ref<StatusItem>> items_;
+};
+
+}  // namespace kit

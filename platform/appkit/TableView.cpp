@@ -1,0 +1,596 @@
+#include "appkit/TableView.h"
+
+#include <algorithm>
+
+#include "appkit/Event.h"
+#include "appkit/TableCellView.h"
+#include "appkit/Window.h"
+#include "foundation/NotificationCenter.h"
+
+namespace kit {
+
+Ref<TableView> TableView::self() { return std::static_pointer_cast<TableView>(shared_from_this()); }
+
+// ---- columns ----
+
+void TableView::addTableColumn(const Ref<TableColumn>& column) {
+    if (!column) {
+        return;
+    }
+    column->tableView_ = self();
+    columns_.push_back(column);
+}
+
+void TableView::removeTableColumn(const Ref<TableColumn>& column) {
+    auto it = std::find(columns_.begin(), columns_.end(), column);
+    if (it == columns_.end()) {
+        return;
+    }
+    std::size_t index = std::size_t(it - columns_.begin());
+    for (auto& row : rows_) {
+        if (index < row.cells.size()) {
+            if (row.cells[index]) {
+                row.cells[index]->removeFromSuperview();
+            }
+            row.cells.erase(row.cells.begin() + std::ptrdiff_t(index));
+        }
+    }
+    column->tableView_.reset();
+    columns_.erase(it);
+}
+
+Ref<TableColumn> TableView::tableColumnWithIdentifier(const std::string& identifier) const {
+    long index = columnWithIdentifier(identifier);
+    return index < 0 ? nullptr : columns_[std::size_t(index)];
+}
+
+long TableView::columnWithIdentifier(const std::string& identifier) const {
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        if (columns_[i]->identifier() == identifier) {
+            return long(i);
+        }
+    }
+    return -1;
+}
+
+void TableView::setRowHeight(double height) {
+    rowHeight_ = height;
+    layoutRows();
+}
+
+// ---- geometry ----
+
+double TableView::heightOfRow(long row) const {
+    if (auto d = delegate()) {
+        if (auto height = d->tableViewHeightOfRow(std::const_pointer_cast<TableView>(
+                                                      std::static_pointer_cast<const TableView>(shared_from_this())),
+                                                  row)) {
+            return *height;
+        }
+    }
+    return rowHeight_;
+}
+
+Rect TableView::rectOfRow(long row) const {
+    if (row < 0 || row >= numberOfRows()) {
+        return {};
+    }
+    double y = 0;
+    for (long i = 0; i < row; ++i) {
+        y += rows_[std::size_t(i)].view ? rows_[std::size_t(i)].view->frame().height() : heightOfRow(i);
+    }
+    return {0, y, bounds().width(), heightOfRow(row)};
+}
+
+Rect TableView::rectOfColumn(long column) const {
+    if (column < 0 || column >= numberOfColumns()) {
+        return {};
+    }
+    double x = 0;
+    for (long i = 0; i < column; ++i) {
+        x += columns_[std::size_t(i)]->width();
+    }
+    // The last column reaches the table's right edge.
+    double width = column == numberOfColumns() - 1 ? std::max(columns_.back()->width(), bounds().width() - x)
+                                                   : columns_[std::size_t(column)]->width();
+    return {x, 0, width, bounds().height()};
+}
+
+long TableView::rowAtPoint(Point point) const {
+    if (point.x < bounds().minX() || point.x >= bounds().maxX()) {
+        return -1;
+    }
+    double y = 0;
+    for (long i = 0; i < numberOfRows(); ++i) {
+        double h = rows_[std::size_t(i)].view ? rows_[std::size_t(i)].view->frame().height() : rowHeight_;
+        if (point.y >= y && point.y < y + h) {
+            return i;
+        }
+        y += h;
+    }
+    return -1;
+}
+
+long TableView::columnAtPoint(Point point) const {
+    for (long i = 0; i < numberOfColumns(); ++i) {
+        Rect r = rectOfColumn(i);
+        if (point.x >= r.minX() && point.x < r.maxX()) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void TableView::layoutRows() {
+    double y = 0;
+    for (long i = 0; i < numberOfRows(); ++i) {
+        auto& row = rows_[std::size_t(i)];
+        double h = heightOfRow(i);
+        if (row.view) {
+            row.view->setFrame({0, y, bounds().width(), h});
+            for (std::size_t c = 0; c < row.cells.size(); ++c) {
+                if (row.cells[c]) {
+                    Rect column = rectOfColumn(long(c));
+                    row.cells[c]->setFrame({column.minX(), 0, column.width(), h});
+                }
+            }
+        }
+        y += h;
+    }
+    if (frame().height() != y) {
+        setFrameSize({frame().width(), y});
+    }
+}
+
+// ---- rows ----
+
+void TableView::realizeRow(long index) {
+    auto& row = rows_[std::size_t(index)];
+    if (!row.view) {
+        auto d = delegate();
+        row.view = d ? d->tableViewRowViewForRow(self(), index) : nullptr;
+        if (!row.view) {
+            row.view = make<TableRowView>();
+        }
+        addSubview(row.view);
+    }
+    makeCells(index);
+}
+
+void TableView::makeCells(long index) {
+    auto& row = rows_[std::size_t(index)];
+    dropCells(row);
+    auto d = delegate();
+    row.cells.assign(columns_.size(), nullptr);
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+        auto cell = d ? d->tableViewViewForTableColumn(self(), columns_[c], index) : nullptr;
+        if (cell) {
+            row.cells[c] = cell;
+            row.view->addSubview(cell);
+        }
+    }
+}
+
+void TableView::dropCells(Row& row) {
+    for (auto& cell : row.cells) {
+        if (!cell) {
+            continue;
+        }
+        cell->removeFromSuperview();
+        if (!cell->identifier().empty()) {
+            reusable_[cell->identifier()].push_back(cell);
+        }
+    }
+    row.cells.clear();
+}
+
+void TableView::reloadData() {
+    for (auto& row : rows_) {
+        dropCells(row);
+        if (row.view) {
+            row.view->removeFromSuperview();
+        }
+    }
+    rows_.clear();
+    auto source = dataSource();
+    long count = source ? std::max(0L, source->numberOfRowsInTableView(self())) : 0;
+    rows_.resize(std::size_t(count));
+    for (long i = 0; i < count; ++i) {
+        realizeRow(i);
+    }
+    layoutRows();
+    updates_.push_back({Update::Kind::ReloadData, {}, kTableViewAnimationEffectNone});
+    IndexSet kept;
+    for (auto index : selection_) {
+        if (long(index) < count) {
+            kept.addIndex(index);
+        }
+    }
+    setSelection(kept, kept != selection_);
+}
+
+void TableView::reloadDataForRowIndexes(const IndexSet& rows, const IndexSet& columns) {
+    IndexSet done;
+    for (auto index : rows) {
+        if (long(index) < numberOfRows()) {
+            makeCells(long(index));
+            done.addIndex(index);
+        }
+    }
+    layoutRows();
+    applySelectionToRows();
+    updates_.push_back({Update::Kind::ReloadRows, done, kTableViewAnimationEffectNone});
+}
+
+void TableView::beginUpdates() {
+    ++updateDepth_;
+    updates_.push_back({Update::Kind::BeginUpdates, {}});
+}
+
+void TableView::endUpdates() {
+    if (updateDepth_ == 0) {
+        return;
+    }
+    --updateDepth_;
+    updates_.push_back({Update::Kind::EndUpdates, {}});
+    checkConsistency();
+}
+
+void TableView::checkConsistency() {
+    if (updateDepth_ > 0) {
+        return;
+    }
+    auto source = dataSource();
+    if (source && source->numberOfRowsInTableView(self()) != numberOfRows()) {
+        updates_.push_back({Update::Kind::Inconsistent, {}});
+    }
+}
+
+void TableView::insertRowsAtIndexes(const IndexSet& rows, TableViewAnimationOptions animation) {
+    IndexSet inserted;
+    IndexSet selection = selection_;
+    for (auto index : rows) {
+        std::size_t at = std::min(index, rows_.size());
+        rows_.insert(rows_.begin() + std::ptrdiff_t(at), Row{});
+        selection.shiftIndexesStartingAtIndex(at, 1);
+        inserted.addIndex(at);
+    }
+    for (auto index : inserted) {
+        realizeRow(long(index));
+    }
+    layoutRows();
+    updates_.push_back({Update::Kind::InsertRows, inserted, animation});
+    setSelection(selection, false);
+    checkConsistency();
+}
+
+void TableView::removeRowsAtIndexes(const IndexSet& rows, TableViewAnimationOptions animation) {
+    IndexSet removed;
+    IndexSet selection = selection_;
+    bool selectionLost = false;
+    for (auto it = std::make_reverse_iterator(rows.end()); it != std::make_reverse_iterator(rows.begin()); ++it) {
+        std::size_t index = *it;
+        if (index >= rows_.size()) {
+            continue;
+        }
+        auto& row = rows_[index];
+        dropCells(row);
+        if (row.view) {
+            row.view->removeFromSuperview();
+        }
+        rows_.erase(rows_.begin() + std::ptrdiff_t(index));
+        selectionLost = selectionLost || selection.contains(index);
+        selection.removeIndex(index);
+        selection.shiftIndexesStartingAtIndex(index + 1, -1);
+        removed.addIndex(index);
+    }
+    layoutRows();
+    updates_.push_back({Update::Kind::RemoveRows, removed, animation});
+    setSelection(selection, selectionLost);
+    checkConsistency();
+}
+
+void TableView::moveRowAtIndex(long from, long to) {
+    if (from < 0 || to < 0 || from >= numberOfRows() || to >= numberOfRows() || from == to) {
+        return;
+    }
+    Row moving = std::move(rows_[std::size_t(from)]);
+    rows_.erase(rows_.begin() + from);
+    rows_.insert(rows_.begin() + to, std::move(moving));
+    IndexSet selection;
+    for (auto index : selection_) {
+        long i = long(index);
+        if (i == from) {
+            i = to;
+        } else if (from < to && i > from && i <= to) {
+            --i;
+        } else if (from > to && i >= to && i < from) {
+            ++i;
+        }
+        selection.addIndex(std::size_t(i));
+    }
+    layoutRows();
+    updates_.push_back({Update::Kind::MoveRow, {}, kTableViewAnimationEffectNone, from, to});
+    setSelection(selection, false);
+}
+
+// ---- views ----
+
+Ref<View> TableView::viewAtColumn(long column, long row, bool makeIfNecessary) {
+    if (row < 0 || row >= numberOfRows() || column < 0 || column >= numberOfColumns()) {
+        return nullptr;
+    }
+    auto& r = rows_[std::size_t(row)];
+    if (!r.view && makeIfNecessary) {
+        realizeRow(row);
+        layoutRows();
+    }
+    return std::size_t(column) < r.cells.size() ? r.cells[std::size_t(column)] : nullptr;
+}
+
+Ref<TableRowView> TableView::rowViewAtRow(long row, bool makeIfNecessary) {
+    if (row < 0 || row >= numberOfRows()) {
+        return nullptr;
+    }
+    if (!rows_[std::size_t(row)].view && makeIfNecessary) {
+        realizeRow(row);
+        layoutRows();
+    }
+    return rows_[std::size_t(row)].view;
+}
+
+long TableView::rowForView(const Ref<View>& view) const {
+    for (auto v = view; v; v = v->superview()) {
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            if (rows_[i].view == v) {
+                return long(i);
+            }
+        }
+    }
+    return -1;
+}
+
+long TableView::columnForView(const Ref<View>& view) const {
+    for (auto v = view; v; v = v->superview()) {
+        for (const auto& row : rows_) {
+            auto it = std::find(row.cells.begin(), row.cells.end(), v);
+            if (it != row.cells.end()) {
+                return long(it - row.cells.begin());
+            }
+        }
+    }
+    return -1;
+}
+
+Ref<View> TableView::makeViewWithIdentifier(const std::string& identifier, const Ref<Object>& owner) {
+    auto& queue = reusable_[identifier];
+    if (!queue.empty()) {
+        auto view = queue.back();
+        queue.pop_back();
+        if (auto cell = std::dynamic_pointer_cast<TableCellView>(view)) {
+            cell->prepareForReuse();
+        }
+        return view;
+    }
+    auto factory = factories_.find(identifier);
+    if (factory == factories_.end()) {
+        return nullptr;
+    }
+    auto view = factory->second(owner);
+    if (view) {
+        view->setIdentifier(identifier);
+    }
+    return view;
+}
+
+void TableView::registerViewFactory(const std::string& identifier, ViewFactory factory) {
+    factories_.insert_or_assign(identifier, std::move(factory));
+}
+
+void TableView::enumerateAvailableRowViews(const std::function<void(const Ref<TableRowView>&, long)>& f) {
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        if (rows_[i].view) {
+            f(rows_[i].view, long(i));
+        }
+    }
+}
+
+// ---- selection ----
+
+long TableView::selectedRow() const { return selection_.isEmpty() ? -1 : long(selection_.lastIndex()); }
+
+void TableView::selectRowIndexes(const IndexSet& rows, bool extend) {
+    IndexSet selection = extend ? selection_ : IndexSet();
+    for (auto index : rows) {
+        if (long(index) < numberOfRows()) {
+            selection.addIndex(index);
+        }
+    }
+    if (!allowsMultipleSelection_ && selection.count() > 1) {
+        IndexSet last(rows.isEmpty() ? selection.lastIndex() : rows.lastIndex());
+        selection = last;
+    }
+    setSelection(selection, selection != selection_);
+}
+
+void TableView::deselectRow(long row) {
+    if (!isRowSelected(row)) {
+        return;
+    }
+    IndexSet selection = selection_;
+    selection.removeIndex(std::size_t(row));
+    setSelection(selection, true);
+}
+
+void TableView::deselectAll(const Ref<Object>& sender) { setSelection({}, !selection_.isEmpty()); }
+
+void TableView::setSelection(IndexSet selection, bool notify) {
+    selection_ = std::move(selection);
+    applySelectionToRows();
+    if (!notify) {
+        return;
+    }
+    auto table = self();
+    NotificationCenter::defaultCenter().post(kTableViewSelectionDidChangeNotification, table);
+    if (auto d = delegate()) {
+        d->tableViewSelectionDidChange(Notification{kTableViewSelectionDidChangeNotification, table, {}});
+    }
+}
+
+void TableView::applySelectionToRows() {
+    bool emphasized = isEmphasized();
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        if (auto view = rows_[i].view) {
+            view->setSelected(selection_.contains(i));
+            view->setEmphasized(emphasized);
+        }
+    }
+}
+
+bool TableView::isEmphasized() const {
+    auto w = window();
+    return w && w->isKeyWindow() && w->firstResponder().get() == this;
+}
+
+bool TableView::becomeFirstResponder() {
+    // The window records the table as first responder only after this answer.
+    auto w = window();
+    bool emphasized = w && w->isKeyWindow();
+    for (auto& row : rows_) {
+        if (row.view) {
+            row.view->setEmphasized(emphasized);
+        }
+    }
+    return true;
+}
+
+bool TableView::resignFirstResponder() {
+    for (auto& row : rows_) {
+        if (row.view) {
+            row.view->setEmphasized(false);
+        }
+    }
+    return true;
+}
+
+// ---- clicks and keys ----
+
+void TableView::userClickRow(long row, long clickCount, std::uint64_t modifierFlags) {
+    clickedRow_ = row >= 0 && row < numberOfRows() ? row : -1;
+    if (clickedRow_ < 0) {
+        if (allowsEmptySelection_) {
+            deselectAll();
+        }
+    } else {
+        IndexSet proposed;
+        bool command = modifierFlags & kEventModifierFlagCommand;
+        bool shift = modifierFlags & kEventModifierFlagShift;
+        if (allowsMultipleSelection_ && command) {
+            proposed = selection_;
+            if (proposed.contains(std::size_t(row))) {
+                proposed.removeIndex(std::size_t(row));
+            } else {
+                proposed.addIndex(std::size_t(row));
+            }
+        } else if (allowsMultipleSelection_ && shift && selectionAnchor_ >= 0) {
+            long from = std::min(selectionAnchor_, row);
+            proposed.addIndexesInRange(std::size_t(from), std::size_t(std::abs(row - selectionAnchor_) + 1));
+        } else {
+            proposed.addIndex(std::size_t(row));
+        }
+        IndexSet allowed;
+        auto d = delegate();
+        for (auto index : proposed) {
+            if (selection_.contains(index) || !d || d->tableViewShouldSelectRow(self(), long(index))) {
+                allowed.addIndex(index);
+            }
+        }
+        // A click on a refused row leaves the selection as it was.
+        bool refusedAll = allowed.isEmpty() && !proposed.isEmpty();
+        if (!refusedAll && (!allowed.isEmpty() || allowsEmptySelection_)) {
+            if (!shift) {
+                selectionAnchor_ = row;
+            }
+            setSelection(allowed, allowed != selection_);
+        }
+    }
+    if (clickCount == 2 && !doubleAction_.empty()) {
+        sendAction(doubleAction_, target());
+    } else if (clickCount == 1) {
+        sendAction(action(), target());
+    }
+}
+
+void TableView::mouseDown(const Ref<Event>& event) {
+    if (auto w = window()) {
+        w->makeFirstResponder(self());
+    }
+    Point local = convertPointFromView(event->locationInWindow(), nullptr);
+    clickedColumn_ = columnAtPoint(local);
+    userClickRow(rowAtPoint(local), event->clickCount(), event->modifierFlags());
+}
+
+void TableView::keyDown(const Ref<Event>& event) {
+    long row = selectedRow();
+    if (event->keyCode() == kKeyCodeDownArrow && row + 1 < numberOfRows()) {
+        userClickRow(row + 1, 0);
+        scrollRowToVisible(row + 1);
+    } else if (event->keyCode() == kKeyCodeUpArrow && row > 0) {
+        userClickRow(row - 1, 0);
+        scrollRowToVisible(row - 1);
+    } else if (event->keyCode() != kKeyCodeDownArrow && event->keyCode() != kKeyCodeUpArrow) {
+        Control::keyDown(event);
+    }
+}
+
+Ref<Menu> TableView::menuForEvent(const Ref<Event>& event) {
+    Point local = convertPointFromView(event->locationInWindow(), nullptr);
+    clickedRow_ = rowAtPoint(local);
+    clickedColumn_ = columnAtPoint(local);
+    return Control::menuForEvent(event);
+}
+
+// ---- drags ----
+
+void TableView::setDropRow(long row, TableViewDropOperation operation) {
+    dropRow_ = row;
+    dropOperation_ = operation;
+}
+
+DragOperation TableView::draggingEntered(const Ref<DraggingInfo>& info) {
+    auto source = dataSource();
+    if (!source) {
+        return kDragOperationNone;
+    }
+    long row = rowAtPoint(convertPointFromView(info->draggingLocation(), nullptr));
+    if (row < 0) {
+        setDropRow(numberOfRows(), TableViewDropOperation::Above);
+    } else {
+        setDropRow(row, TableViewDropOperation::On);
+    }
+    return source->tableViewValidateDrop(self(), info, dropRow_, dropOperation_);
+}
+
+bool TableView::performDragOperation(const Ref<DraggingInfo>& info) {
+    auto source = dataSource();
+    return source && source->tableViewAcceptDrop(self(), info, dropRow_, dropOperation_);
+}
+
+Ref<Pasteboard> TableView::userDragRows(const IndexSet& rows) {
+    auto pasteboard = Pasteboard::pasteboardWithName(kPasteboardNameDrag);
+    pasteboard->clearContents();
+    auto source = dataSource();
+    if (!source) {
+        return pasteboard;
+    }
+    std::vector<Ref<Object>> writers;
+    for (auto index : rows) {
+        if (auto writer = source->tableViewPasteboardWriterForRow(self(), long(index))) {
+            writers.push_back(writer);
+        }
+    }
+    pasteboard->writeObjects(writers);
+    return pasteboard;
+}
+
+}  // namespace kit

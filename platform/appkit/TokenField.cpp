@@ -1,0 +1,104 @@
+#include "appkit/TokenField.h"
+
+#include "appkit/Menu.h"
+#include "appkit/TokenText.h"
+
+namespace kit {
+
+void TokenField::setObjectValue(std::vector<Ref<Object>> tokens) {
+    tokens_ = std::move(tokens);
+    Control::setStringValue(stringValue());
+}
+
+std::string TokenField::stringValue() const {
+    std::string text;
+    auto self = std::const_pointer_cast<TokenField>(std::static_pointer_cast<const TokenField>(shared_from_this()));
+    for (const auto& token : tokens_) {
+        if (!text.empty()) {
+            text += ", ";
+        }
+        text += self->displayStringForToken(token);
+    }
+    return text;
+}
+
+std::string TokenField::displayStringForToken(const Ref<Object>& token) {
+    auto self = std::static_pointer_cast<TokenField>(shared_from_this());
+    if (auto d = tokenDelegate()) {
+        if (auto text = d->tokenFieldDisplayStringForRepresentedObject(self, token)) {
+            return *text;
+        }
+    }
+    auto text = std::dynamic_pointer_cast<TokenText>(token);
+    return text ? text->text() : std::string();
+}
+
+TokenField::Completions TokenField::userRequestCompletions(const std::string& substring) {
+    Completions result;
+    if (auto d = tokenDelegate()) {
+        long selected = -1;
+        if (auto texts = d->tokenFieldCompletionsForSubstring(std::static_pointer_cast<TokenField>(shared_from_this()),
+                                                              substring, long(tokens_.size()), selected)) {
+            result.texts = std::move(*texts);
+            result.selectedIndex = selected;
+        }
+    }
+    return result;
+}
+
+void TokenField::userTypeToken(const std::string& text) {
+    if (text.empty()) {
+        return;
+    }
+    Ref<Object> object;
+    if (auto d = tokenDelegate()) {
+        object = d->tokenFieldRepresentedObjectForEditingString(std::static_pointer_cast<TokenField>(shared_from_this()),
+                                                               text);
+    }
+    userAddTokens({object ? object : make<TokenText>(text)});
+}
+
+void TokenField::userAddTokens(const std::vector<Ref<Object>>& objects) {
+    if (!isEnabled() || !isEditable()) {
+        return;
+    }
+    std::vector<Ref<Object>> accepted = objects;
+    if (auto d = tokenDelegate()) {
+        if (auto answer = d->tokenFieldShouldAddObjects(std::static_pointer_cast<TokenField>(shared_from_this()),
+                                                        objects, long(tokens_.size()))) {
+            accepted = std::move(*answer);
+        }
+    }
+    for (const auto& object : accepted) {
+        if (object) {
+            tokens_.push_back(object);
+        }
+    }
+    userChanged();
+}
+
+void TokenField::userRemoveTokenAtIndex(long index) {
+    if (!isEnabled() || !isEditable() || index < 0 || index >= long(tokens_.size())) {
+        return;
+    }
+    tokens_.erase(tokens_.begin() + index);
+    userChanged();
+}
+
+void TokenField::userChanged() {
+    // The begin-editing notice before the first change, then the change notice.
+    TextField::userSetText(stringValue());
+}
+
+Ref<Menu> TokenField::menuForTokenAtIndex(long index) {
+    auto d = tokenDelegate();
+    if (!d || index < 0 || index >= long(tokens_.size())) {
+        return nullptr;
+    }
+    auto self = std::static_pointer_cast<TokenField>(shared_from_this());
+    auto token = tokens_[std::size_t(index)];
+    return d->tokenFieldHasMenuForRepresentedObject(self, token) ? d->tokenFieldMenuForRepresentedObject(self, token)
+                                                                 : nullptr;
+}
+
+}  // namespace kit

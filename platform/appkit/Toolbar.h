@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "appkit/ToolbarItem.h"
+
+namespace kit {
+
+// The items along the top of a window.
+class Toolbar : public Object {
+public:
+    explicit Toolbar(std::string identifier = {}) : identifier_(std::move(identifier)) {}
+
+    const std::string& identifier() const { return identifier_; }
+    const std::vector<Ref<ToolbarItem>>& items() const { return items_; }
+    void insertItem(const Ref<ToolbarItem>& item, std::size_t index);
+    void removeItemAtIndex(std::size_t index);
+    bool isVisible() const { return visible_; }
+    void setVisible(bool value) { visible_ = value; }
+    // Validates each item that validates itself.
+    void validateVisibleItems();
+
+private:
+    std::string identifier_;
+    std::vector<Ref<ToolbarItem>> items_;
+    bool visible_ = true;
+};
+
+}  // namespace kit
