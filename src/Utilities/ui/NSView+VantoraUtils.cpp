@@ -1,11 +1,16 @@
 #include "Utilities/ui/NSView+VantoraUtils.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "appkit/AnimationContext.h"
 #include "appkit/Layer.h"
 #include "appkit/Window.h"
 #include "foundation/DispatchQueue.h"
 #include "Utilities/ui/CAAnimation+VantoraUtils.h"
 #include "Utilities/ui/CALayer+VantoraUtils.h"
+#include "Utilities/ui/NSControl+VantoraUtils.h"
+#include "Utilities/NSString+VantoraUtils.h"
 
 namespace VantoraUtils {
 namespace {
@@ -242,6 +247,87 @@ bool isViewFirstResponderOrDescendant(const ViewRef& view) {
     }
     auto first = std::dynamic_pointer_cast<kit::View>(window->firstResponder());
     return first && first->isDescendantOf(view);
+}
+
+namespace {
+
+// The siblings after the view in its superview, in order.
+std::vector<ViewRef> followingSiblings(const ViewRef& view) {
+    auto parent = view ? view->superview() : nullptr;
+    if (!parent) {
+        return {};
+    }
+    const auto& siblings = parent->subviews();
+    auto it = std::find(siblings.begin(), siblings.end(), view);
+    return it == siblings.end() ? std::vector<ViewRef>() : std::vector<ViewRef>(it + 1, siblings.end());
+}
+
+bool focusWithTextSelected(const kit::Ref<kit::TextField>& field) {
+    if (!field) {
+        return false;
+    }
+    field->selectText();
+    return turnFirstResponder(field);
+}
+
+}  // namespace
+
+kit::Ref<kit::TextField> nextTextField(const ViewRef& view) {
+    for (const auto& sibling : followingSiblings(view)) {
+        auto field = std::dynamic_pointer_cast<kit::TextField>(sibling);
+        if (field && !field->isHiddenOrHasHiddenAncestor()) {
+            return field;
+        }
+    }
+    return nullptr;
+}
+
+kit::Ref<kit::TextField> nextTextFieldRecursively(const ViewRef& view) {
+    for (const auto& sibling : followingSiblings(view)) {
+        if (auto field = std::dynamic_pointer_cast<kit::TextField>(sibling)) {
+            if (!field->isHiddenOrHasHiddenAncestor()) {
+                return field;
+            }
+        } else if (auto inside = visibleDescendantWithClass<kit::TextField>(sibling)) {
+            return inside;
+        }
+    }
+    return nullptr;
+}
+
+bool becomeFirstResponderNextTextField(const ViewRef& view) { return focusWithTextSelected(nextTextField(view)); }
+
+bool becomeFirstResponderNextTextFieldRecursively(const ViewRef& view) {
+    return focusWithTextSelected(nextTextFieldRecursively(view));
+}
+
+bool becomeFirstResponderFirstEmptyTextField(const ViewRef& view) {
+    if (!view) {
+        return false;
+    }
+    for (const auto& subview : view->subviews()) {
+        auto field = std::dynamic_pointer_cast<kit::TextField>(subview);
+        if (field && !field->isHidden() && isNullOrEmpty(text(field))) {
+            return turnFirstResponder(field);
+        }
+    }
+    return false;
+}
+
+bool becomeFirstResponderFirstEmptyDescendantTextField(const ViewRef& view) {
+    if (becomeFirstResponderFirstEmptyTextField(view)) {
+        return true;
+    }
+    if (!view) {
+        return false;
+    }
+    auto subviews = view->subviews();
+    for (const auto& subview : subviews) {
+        if (becomeFirstResponderFirstEmptyDescendantTextField(subview)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 kit::Rect frameOnScreen(const ViewRef& view) {

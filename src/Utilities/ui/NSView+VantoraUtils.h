@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "appkit/Rect.h"
+#include "appkit/TextField.h"
 #include "appkit/View.h"
 #include "Utilities/ui/VNTAnimationGroup.h"
 
@@ -153,6 +154,21 @@ void addSubviewAutoresizing(const ViewRef& container, const ViewRef& subview);
 bool turnFirstResponder(const ViewRef& view);
 bool isViewFirstResponder(const ViewRef& view);
 bool isViewFirstResponderOrDescendant(const ViewRef& view);
+
+// Among the siblings after the view, the first text field that is shown (not hidden itself
+// nor by an ancestor); none.
+kit::Ref<kit::TextField> nextTextField(const ViewRef& view);
+// The same, but a following sibling that is not a text field is searched for a shown text
+// field inside it; a hidden text field is passed over without a search.
+kit::Ref<kit::TextField> nextTextFieldRecursively(const ViewRef& view);
+// Selects all the text of that field and makes it first responder; NO when there is none.
+bool becomeFirstResponderNextTextField(const ViewRef& view);
+bool becomeFirstResponderNextTextFieldRecursively(const ViewRef& view);
+// Makes the first shown direct subview that is a text field with an empty text first
+// responder; answers the result for that field, NO when there is none.
+bool becomeFirstResponderFirstEmptyTextField(const ViewRef& view);
+// The above on the view, else on each subview in order until one answers YES.
+bool becomeFirstResponderFirstEmptyDescendantTextField(const ViewRef& view);
 
 // The view's bounds on the screen; a zero rectangle without a window.
 kit::Rect frameOnScreen(const ViewRef& view);

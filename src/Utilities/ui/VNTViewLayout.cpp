@@ -1,0 +1,6 @@
+#include "Utilities/ui/VNTViewLayout.h"
+
+void VNTViewLayout::update(VNTViewLayoutProtocol& layout) {
+    layout.willUpdate();
+    layout.didUpdate();
+}
