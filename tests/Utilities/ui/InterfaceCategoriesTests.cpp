@@ -1,4 +1,5 @@
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,8 @@ struct MirrorCase {
     std::int64_t total;
     float expected;
 };
+
+void PrintTo(const MirrorCase& c, std::ostream* os) { *os << c.name; }
 
 class ProgressMirrorTest : public vnt::testing::ManualClockTest, public ::testing::WithParamInterface<MirrorCase> {};
 

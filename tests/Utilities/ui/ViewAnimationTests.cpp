@@ -1,4 +1,5 @@
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,8 @@ struct NamedAnimation {
     const char* key;
     double duration;
 };
+
+void PrintTo(const NamedAnimation& c, std::ostream* os) { *os << c.name; }
 
 class NamedViewAnimationTest : public vnt::testing::ManualClockTest,
                                public ::testing::WithParamInterface<NamedAnimation> {};
