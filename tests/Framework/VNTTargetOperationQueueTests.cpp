@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "appkit/ProgressIndicator.h"
+#include "appkit/TextField.h"
 #include "foundation/NotificationCenter.h"
 #include "Framework/VNTTargetOperation.h"
 #include "Framework/VNTTargetOperationQueue.h"
@@ -56,10 +58,44 @@ TEST_F(TargetQueueTest, ChangeNoticeCarriesAllOperationsOnMainThread) {
     queue->addOperation(second);
     queue->setSuspended(false);
     queue->runLoopUntilFinished();
-    kit::RunLoop::current()->drain();
+    // The last change reaches the main thread after the list has emptied.
+    kit::RunLoop::current()->runUntil([&] { return counts.size() == 4; },
+                                      kit::Clock::now() + std::chrono::seconds(10));
     EXPECT_TRUE(onMain);
     EXPECT_EQ(counts, (std::vector<std::size_t>{1, 2, 1, 0})) << "the dependent task is listed too";
     EXPECT_EQ(queue->message(), "");
+}
+
+TEST_F(TargetQueueTest, IndicatorRunsWhileTasksRemainAndLabelShowsTheLine) {
+    auto indicator = kit::make<kit::ProgressIndicator>();
+    auto label = kit::make<kit::TextField>();
+    queue->setProgressView(indicator);
+    queue->setMessageLabel(label);
+    queue->setSuspended(true);
+    auto first = task("upload");
+    queue->addOperation(first);
+    EXPECT_TRUE(indicator->isAnimating());
+    EXPECT_EQ(label->stringValue(), "upload one");
+    queue->addOperation(task("send"));
+    EXPECT_EQ(label->stringValue(), "upload one and send one");
+    queue->setSuspended(false);
+    queue->runLoopUntilFinished();
+    // The last change reaches the main thread after the list has emptied.
+    kit::RunLoop::current()->runUntil([&] { return !indicator->isAnimating() && label->stringValue().empty(); },
+                                      kit::Clock::now() + std::chrono::seconds(10));
+    EXPECT_FALSE(indicator->isAnimating());
+    EXPECT_EQ(label->stringValue(), "");
+}
+
+TEST_F(TargetQueueTest, GoingFromTwoTasksToOneKeepsTheIndicatorRunning) {
+    auto indicator = kit::make<kit::ProgressIndicator>();
+    queue->setProgressView(indicator);
+    queue->_updateUIWithOperations({task("a"), task("b")});
+    indicator->stopAnimation();
+    queue->_updateUIWithOperations({task("a")});
+    EXPECT_TRUE(indicator->isAnimating()) << "one task left starts the indicator again";
+    queue->_updateUIWithOperations({});
+    EXPECT_FALSE(indicator->isAnimating());
 }
 
 }  // namespace
