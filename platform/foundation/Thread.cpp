@@ -11,8 +11,15 @@ namespace {
 
 thread_local Ref<Thread> currentThread;
 
-std::mutex mainMutex;
-Ref<Thread> mainThreadObject;
+// Never destroyed: workers may still hop to the main thread while the process exits.
+struct MainThreadRecord {
+    std::mutex mutex;
+    Ref<Thread> thread;
+};
+MainThreadRecord& mainRecord() {
+    static auto* record = new MainThreadRecord();
+    return *record;
+}
 std::atomic<std::thread::id> mainThreadId{};
 
 }  // namespace
@@ -28,16 +35,16 @@ Ref<Thread> Thread::current() {
 
 void Thread::markCurrentAsMain() {
     auto thread = current();
-    std::lock_guard lock(mainMutex);
-    mainThreadObject = thread;
+    std::lock_guard lock(mainRecord().mutex);
+    mainRecord().thread = thread;
     mainThreadId.store(thread->id(), std::memory_order_release);
 }
 
 Ref<Thread> Thread::mainThread() {
     {
-        std::lock_guard lock(mainMutex);
-        if (mainThreadObject) {
-            return mainThreadObject;
+        std::lock_guard lock(mainRecord().mutex);
+        if (mainRecord().thread) {
+            return mainRecord().thread;
         }
     }
     // A program that never registered its main thread: the first thread to ask becomes it.
