@@ -1,6 +1,7 @@
 #include "appkit/MenuItem.h"
 
 #include "appkit/Menu.h"
+#include "appkit/View.h"
 
 namespace kit {
 
@@ -9,6 +10,16 @@ Ref<MenuItem> MenuItem::separatorItem() {
     item->separator_ = true;
     item->enabled_ = false;
     return item;
+}
+
+void MenuItem::setView(const Ref<View>& view) {
+    if (view_ && view_->menuItem_.lock().get() == this) {
+        view_->menuItem_.reset();
+    }
+    view_ = view;
+    if (view_) {
+        view_->menuItem_ = std::static_pointer_cast<MenuItem>(shared_from_this());
+    }
 }
 
 void MenuItem::setSubmenu(const Ref<Menu>& submenu) {

@@ -48,7 +48,7 @@ public:
     void setSubmenu(const Ref<Menu>& submenu);
     bool hasSubmenu() const { return submenu_ != nullptr; }
     Ref<View> view() const { return view_; }
-    void setView(const Ref<View>& view) { view_ = view; }
+    void setView(const Ref<View>& view);
     Ref<Image> image() const { return image_; }
     void setImage(const Ref<Image>& image) { image_ = image; }
     const std::string& toolTip() const { return toolTip_; }

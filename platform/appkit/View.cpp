@@ -294,6 +294,15 @@ bool View::isHiddenOrHasHiddenAncestor() const {
 
 Ref<Menu> View::menuForEvent(const Ref<Event>& event) { return menu_; }
 
+Ref<MenuItem> View::enclosingMenuItem() const {
+    for (const View* v = this; v; v = v->superview_.lock().get()) {
+        if (auto item = v->menuItem_.lock()) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
 // ---- coordinates ----
 
 Point View::pointToSuperview(Point p) const {

@@ -15,6 +15,7 @@ namespace kit {
 class Window;
 class Layer;
 class Menu;
+class MenuItem;
 
 // Autoresizing mask bits, with the platform's values.
 inline constexpr unsigned kViewNotSizable = 0;
@@ -90,6 +91,8 @@ public:
     virtual void setMenu(const Ref<Menu>& menu) { menu_ = menu; }
     // The context menu for a mouse event over the view; the view's menu by default.
     virtual Ref<Menu> menuForEvent(const Ref<Event>& event);
+    // The menu item whose custom view is this view or one of its ancestors.
+    Ref<MenuItem> enclosingMenuItem() const;
     double alphaValue() const { return alphaValue_; }
     void setAlphaValue(double alpha) { alphaValue_ = alpha; }
 
@@ -177,6 +180,7 @@ protected:
 private:
     friend class Window;
     friend class ViewController;
+    friend class MenuItem;
 
     Point pointToSuperview(Point p) const;
     Point pointFromSuperview(Point p) const;
@@ -206,6 +210,7 @@ private:
     std::string identifier_;
     std::string toolTip_;
     Ref<Menu> menu_;
+    WeakRef<MenuItem> menuItem_;  // the item this view is the custom view of
     double alphaValue_ = 1;
     bool needsDisplay_ = false;
     bool needsLayout_ = false;

@@ -78,6 +78,10 @@ public:
     void setTitle(std::string title) { title_ = std::move(title); }
     Ref<Object> representedObject() const { return representedObject_; }
     void setRepresentedObject(const Ref<Object>& object) { representedObject_ = object; }
+    // The context of the host that runs an extension around the controller (a share sheet,
+    // a mail compose window); none in an application. Hosts set it.
+    virtual Ref<Object> extensionContext() const { return extensionContext_; }
+    void setExtensionContext(const Ref<Object>& context) { extensionContext_ = context; }
     Size preferredContentSize() const { return preferredContentSize_; }
     void setPreferredContentSize(Size size) { preferredContentSize_ = size; }
 
@@ -105,6 +109,7 @@ private:
     std::string title_;
     Ref<Object> representedObject_;
     Size preferredContentSize_;
+    Ref<Object> extensionContext_;
 };
 
 }  // namespace kit

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "AppKitTestSupport.h"
+#include "appkit/AppleEventManager.h"
 #include "appkit/Application.h"
 #include "appkit/View.h"
 #include "appkit/Window.h"
@@ -112,6 +113,24 @@ TEST_F(ApplicationTest, SheetEndsOnceWithItsCode) {
     EXPECT_EQ(codes, std::vector<ModalResponse>{kModalResponseCancel});
     EXPECT_FALSE(sheet->isSheet());
     EXPECT_FALSE(sheet->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AppleEventManagerTest, URLEventReachesTheHandlerOfItsClassAndIdentifier) {
+    auto& manager = kit::AppleEventManager::sharedAppleEventManager();
+    std::vector<std::string> urls;
+    manager.setEventHandler(kit::kInternetEventClass, kit::kAEGetURL,
+                            [&](const kit::Ref<kit::AppleEventDescriptor>& event, const kit::Ref<kit::AppleEventDescriptor>&) {
+                                urls.push_back(event->stringParameter(kit::keyDirectObject).value_or("?"));
+                            });
+    EXPECT_TRUE(manager.dispatch(kit::AppleEventDescriptor::getURLEvent("vantora://filelnk?&file=/tmp/a")));
+    EXPECT_FALSE(manager.dispatch(kit::make<kit::AppleEventDescriptor>(kit::fourCharCode("aevt"), kit::fourCharCode("oapp"))));
+    manager.removeEventHandler(kit::kInternetEventClass, kit::kAEGetURL);
+    EXPECT_FALSE(manager.dispatch(kit::AppleEventDescriptor::getURLEvent("vantora://x")));
+    EXPECT_EQ(urls, std::vector<std::string>{"vantora://filelnk?&file=/tmp/a"});
 }
 
 }  // namespace

@@ -99,3 +99,18 @@ TEST_F(MenuTest, RightClickOpensTheViewsContextMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MenuItemViewTest, ViewsInsideAnItemsViewKnowTheItem) {
+    auto item = make<kit::MenuItem>("Done");
+    auto row = make<kit::View>();
+    auto button = make<kit::View>();
+    row->addSubview(button);
+    item->setView(row);
+    EXPECT_EQ(button->enclosingMenuItem(), item);
+    item->setView(nullptr);
+    EXPECT_EQ(button->enclosingMenuItem(), nullptr);
+}
+
+}  // namespace
