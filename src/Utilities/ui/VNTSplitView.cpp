@@ -1,0 +1,5 @@
+#include "Utilities/ui/VNTSplitView.h"
+
+kit::Color VNTSplitView::dividerColor() const {
+    return dividerColor_ ? *dividerColor_ : kit::SplitView::dividerColor();
+}
