@@ -3,14 +3,12 @@
 #include <vector>
 
 #include "InterfaceTestSupport.h"
-#include "appkit/AnimationContext.h"
 #include "appkit/Button.h"
 #include "appkit/Event.h"
 #include "appkit/Menu.h"
 #include "appkit/TableCellView.h"
 #include "Utilities/ui/NSIndexSet+VantoraUtils.h"
 #include "Utilities/ui/NSTableView+VantoraUtils.h"
-#include "Utilities/ui/NSView+VantoraUtils.h"
 #include "Utilities/ui/NSView+VantoraUtils_TableView.h"
 #include "Utilities/ui/VNTFillAdaptiveView.h"
 #include "Utilities/ui/VNTFillView.h"
@@ -182,7 +180,10 @@ TEST_F(TableTest, DeleteGoesToThePlatformWithModifiersWithoutSelectionOrCallback
 TEST_F(TableTest, SpaceClicksEveryCheckBoxOfTheSelectedRows) {
     select(1);
     window->sendEvent(key(kit::kKeyCodeSpace));
-    EXPECT_EQ(rows->target->senders.size(), 2u);  // the push button is left alone
+    ASSERT_EQ(rows->target->senders.size(), 2u);  // the push button is left alone
+    for (const auto& sender : rows->target->senders) {
+        EXPECT_EQ(sender, table);
+    }
     int on = 0;
     VantoraUtils::enumerateDescendantsWithClass<kit::Button>(
         table->viewAtColumn(0, 1, false), [&](const Ref<kit::Button>& button, bool&) {
@@ -236,10 +237,12 @@ TEST_F(TableTest, ContextMenuComesFromTheDelegateAlsoInsideACellMenuView) {
     menuRows->table = table;
     table->setMenu(kit::make<kit::Menu>("table's own"));
 
-    EXPECT_EQ(table->menuForEvent(click(2, 1, kit::EventType::RightMouseDown)), menuRows->menu);
+    window->sendEvent(click(2, 1, kit::EventType::RightMouseDown));
+    EXPECT_EQ(kit::Menu::trackingMenu(), menuRows->menu);
     EXPECT_EQ(menuRows->clickedRowSeen, 2);
+    menuRows->menu->cancelTracking();
 
-    // A right click over the menu view at a cell's right end opens the same menu, for its row.
+    // Over the menu view at the cell's right end: the same menu, for the same row.
     auto inside = click(3, 1, kit::EventType::RightMouseDown, 170);
     ASSERT_NE(std::dynamic_pointer_cast<VNTTableMenuView>(table->hitTest(overRow(3, 170))), nullptr);
     window->sendEvent(inside);
@@ -284,7 +287,7 @@ protected:
     std::pair<std::optional<kit::Color>, std::optional<kit::Color>> cellFills(long row) {
         auto cell = table->viewAtColumn(0, row, false);
         return {VantoraUtils::descendantWithClass<VNTFillAdaptiveView>(cell)->fillColor(),
-                std::dynamic_pointer_cast<VNTFillView>(cell->subviews()[2])->fillColor()};
+                VantoraUtils::descendantWithClass<VNTFillView>(cell)->fillColor()};
     }
     Ref<VNTTableRowConfiguration> config = kit::make<VNTTableRowConfiguration>();
 };
