@@ -20,6 +20,7 @@ void OperationQueue::addOperation(const Ref<Operation>& operation) {
     {
         std::lock_guard lock(mutex_);
         entries_.push_back({operation, false});
+        index_.emplace(operation.get(), std::prev(entries_.end()));
     }
     didChangeValueForKey("operations");
     schedule();
@@ -128,31 +129,31 @@ void OperationQueue::schedule() {
 }
 
 void OperationQueue::operationFinished(const Operation* operation) {
-    auto matches = [operation](const Entry& e) { return e.operation.get() == operation; };
     Ref<Operation> keepAlive;
     {
         std::lock_guard lock(mutex_);
-        auto it = std::find_if(entries_.begin(), entries_.end(), matches);
-        if (it == entries_.end()) {
+        auto found = index_.find(operation);
+        if (found == index_.end()) {
             return;
         }
-        keepAlive = it->operation;
+        keepAlive = found->second->operation;
     }
     willChangeValueForKey("operations");
     bool empty;
     {
         std::lock_guard lock(mutex_);
-        auto it = std::find_if(entries_.begin(), entries_.end(), matches);
-        if (it == entries_.end()) {
+        auto found = index_.find(operation);
+        if (found == index_.end()) {
             return;
         }
-        if (it->started) {
+        if (found->second->started) {
             --running_;
         }
-        entries_.erase(it);
+        entries_.erase(found->second);
+        index_.erase(found);
         empty = entries_.empty();
     }
-    // Observers hear that the list changed before a waiter for the empty queue goes on.
+    // Observers hear of the change before anyone waiting for the empty queue resumes.
     didChangeValueForKey("operations");
     if (empty) {
         emptyCondition_.notify_all();

@@ -2,8 +2,10 @@
 
 #include <condition_variable>
 #include <functional>
+#include <list>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/Object.h"
@@ -53,7 +55,9 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable emptyCondition_;
-    std::vector<Entry> entries_;
+    // In the order added; the index finds an entry at once when its operation finishes.
+    std::list<Entry> entries_;
+    std::unordered_map<const Operation*, std::list<Entry>::iterator> index_;
     int running_ = 0;
     int maxConcurrent_ = kDefaultMaxConcurrentOperationCount;
     bool suspended_ = false;
