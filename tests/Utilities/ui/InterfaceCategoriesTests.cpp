@@ -5,6 +5,7 @@
 
 #include "InterfaceTestSupport.h"
 #include "appkit/Box.h"
+#include "appkit/ContactPicker.h"
 #include "appkit/DatePicker.h"
 #include "appkit/ProgressIndicator.h"
 #include "appkit/Screen.h"
@@ -12,6 +13,7 @@
 #include "appkit/TextView.h"
 #include "appkit/TokenField.h"
 #include "appkit/TokenText.h"
+#include "Utilities/ui/CNContactPicker+VantoraUtils.h"
 #include "Utilities/ui/NSAttributedString+VantoraUtils.h"
 #include "Utilities/ui/NSBox+VantoraUtils.h"
 #include "Utilities/ui/NSColor+VantoraUtils.h"
@@ -167,6 +169,17 @@ TEST_F(CategoriesTest, TokenSelectionAndScrollingUseTheFieldEditor) {
     EXPECT_EQ(textView(field)->selectedRange(), (kit::Range{5, 2}));
     scrollToLastToken(field);
     EXPECT_EQ(textView(field)->lastScrolledRange(), (kit::Range{9, 5}));
+}
+
+TEST_F(CategoriesTest, ContactPickerShowsEmailAddressesOnlyWhenThatIsItsOneKey) {
+    auto picker = kit::make<kit::ContactPicker>();
+    picker->setDisplayedKeys({"emailAddresses", "phoneNumbers"});
+    EXPECT_FALSE(contactEmailAddressesOnly(picker));
+    setContactEmailAddressesOnly(picker, false);
+    EXPECT_EQ(picker->displayedKeys().size(), 2u);
+    setContactEmailAddressesOnly(picker, true);
+    EXPECT_TRUE(contactEmailAddressesOnly(picker));
+    EXPECT_EQ(picker->displayedKeys(), std::vector<std::string>{"emailAddresses"});
 }
 
 TEST_F(CategoriesTest, FullScreenIsTheStyleBit) {
