@@ -301,6 +301,23 @@ TEST_F(TabsSegueTest, ClickingTheActiveTabDoesNothingAndAnotherTabSwitches) {
     EXPECT_TRUE(tabs->second->selected());
 }
 
+TEST_F(TabsSegueTest, PopoverSegueWithoutTheViewItPointsAtShowsNothing) {
+    kit::Storyboard::registerScene(kBundle, "Tabs", "Pointing", [](const kit::Ref<kit::StoryboardScene>& scene) {
+        kit::SegueDeclaration popover;
+        popover.identifier = "showPopover";
+        popover.kind = kit::SegueKind::Popover;
+        popover.destination = "First";
+        popover.anchorView = [](const kit::Ref<kit::Object>&) { return kit::Ref<kit::View>(); };
+        scene->declareSegue(popover);
+        return kit::make<VNTViewController>(kit::fromInterfaceFile);
+    });
+    auto source = std::dynamic_pointer_cast<VNTViewController>(
+        kit::Storyboard::storyboardWithName("Tabs", kBundle)->instantiateControllerWithIdentifier("Pointing"));
+    ASSERT_NE(source, nullptr);
+    source->performSegueWithIdentifier("showPopover", nullptr);
+    EXPECT_TRUE(source->presentedViewControllers().empty());
+}
+
 TEST_F(TabsSegueTest, SenderThatIsNotAViewSwitchesNothing) {
     tabs->loadViewIfNeeded();
     auto shown = tabs->activeController();
