@@ -33,10 +33,9 @@ std::string VNTViewController::className(const std::type_info& type) {
 
 kit::Ref<kit::Object> VNTViewController::extensionContext() const {
     if (auto parent = segueParentViewController()) {
-        auto own = std::dynamic_pointer_cast<VNTViewController>(parent);
-        return own ? own->extensionContext() : nullptr;
+        return parent->extensionContext();
     }
-    return extensionContext_;
+    return kit::ViewController::extensionContext();
 }
 
 kit::Ref<kit::ViewController> VNTViewController::segueParentViewController() const {

@@ -27,8 +27,7 @@ public:
 
     // The extension context of the controller at the top of the segue-parent chain: the
     // segue parent's, else the one the host gave this controller; none.
-    virtual kit::Ref<kit::Object> extensionContext() const;
-    void setExtensionContext(const kit::Ref<kit::Object>& context) { extensionContext_ = context; }
+    kit::Ref<kit::Object> extensionContext() const override;
 
     kit::Ref<VNTSegueController> segueController() const override { return segueController_; }
     kit::Ref<kit::ViewController> segueParentViewController() const override;
@@ -76,6 +75,5 @@ private:
 
     // Made in postInit, before the controller is shared, and never replaced.
     kit::Ref<VNTSegueController> segueController_;
-    kit::Ref<kit::Object> extensionContext_;
     std::atomic<bool> viewAppeared_{false};
 };
