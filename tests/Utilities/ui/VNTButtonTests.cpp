@@ -207,6 +207,13 @@ protected:
         window->setContentView(container);
         window->orderFront();
     }
+    void TearDown() override {
+        // Every step of a confirmation has run, and the fades the steps started have ended:
+        // nothing is left on the main run loop for the next test.
+        advance(4);
+        advance(1);
+        ManualClockTest::TearDown();
+    }
     void press() {
         button->mouseDown(kit::Event::mouseEvent(kit::EventType::LeftMouseDown, window, {.location = {20, 20}}));
     }

@@ -50,6 +50,10 @@ protected:
         box->awakeFromNib();
         advance(1);
     }
+    void TearDown() override {
+        advance(1);  // the steps still pending run now, not during the next test
+        ManualClockTest::TearDown();
+    }
     void moveMouse(kit::Point location) {
         window->sendEvent(kit::Event::mouseEvent(kit::EventType::MouseMoved, window, {.location = location}));
         drainMainLoop();
