@@ -3,13 +3,12 @@
 #include <optional>
 
 #include "appkit/Color.h"
-#include "appkit/NibAwakening.h"
 #include "foundation/Object.h"
 
 // The colours and insets with which the rows of a VNTTableView draw selection and highlight;
 // set by the interface file and shared by all rows of the table. A colour left unset draws
 // nothing. Main thread only.
-class VNTTableRowConfiguration : public kit::Object, public kit::NibAwakening {
+class VNTTableRowConfiguration : public kit::Object {
 public:
     // How far the selection shape stays inside the row's left and right (top and bottom)
     // edges, in points.
