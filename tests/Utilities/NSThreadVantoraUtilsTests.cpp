@@ -15,8 +15,9 @@ TEST(ThreadHopTest, WaitOnCurrentThreadRunsBeforeReturning) {
 
 TEST(ThreadHopTest, NilBlockDoesNothing) {
     kit::RunLoop::current()->drain();
+    auto before = kit::RunLoop::current()->pendingCount();  // timers of other tests may wait
     VantoraUtils::performAction(kit::Thread::current(), nullptr);
-    EXPECT_EQ(kit::RunLoop::current()->pendingCount(), 0u);
+    EXPECT_EQ(kit::RunLoop::current()->pendingCount(), before);
 }
 
 TEST(ThreadHopTest, WorkerHopsToMainAndWaits) {

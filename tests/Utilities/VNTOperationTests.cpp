@@ -187,12 +187,13 @@ TEST(VNTOperationQueueTest, ChangedAndWakeUpOnEmptyQueue) {
 
 TEST(VNTOperationQueueTest, CompletedFlagWithoutChangeWakesNobody) {
     kit::RunLoop::current()->drain();
+    auto before = kit::RunLoop::current()->pendingCount();  // timers of other tests may wait
     auto op = kit::make<RecordingOperation>(false);
     op->setWaitThread(kit::Thread::current());
     op->setCompleted(false);
-    EXPECT_EQ(kit::RunLoop::current()->pendingCount(), 0u);
+    EXPECT_EQ(kit::RunLoop::current()->pendingCount(), before);
     op->setCompleted(true);
-    EXPECT_EQ(kit::RunLoop::current()->pendingCount(), 1u);
+    EXPECT_EQ(kit::RunLoop::current()->pendingCount(), before + 1);
     kit::RunLoop::current()->drain();
 }
 

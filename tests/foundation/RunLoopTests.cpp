@@ -44,8 +44,9 @@ TEST(ThreadTest, ActionWithoutWaitingRunsOnNextPass) {
 }
 
 TEST(ThreadTest, NullActionDoesNothing) {
+    auto before = RunLoop::current()->pendingCount();
     Thread::current()->performAction(nullptr, false);
-    EXPECT_EQ(RunLoop::current()->pendingCount(), 0u);
+    EXPECT_EQ(RunLoop::current()->pendingCount(), before);
 }
 
 TEST(RunLoopTest, PassReturnsAtDeadlineWhenIdle) {
