@@ -1,5 +1,6 @@
 #include "Common/API/VNTAccount.h"
 
+#include "Common/API/VNTApi.h"
 #include "Common/Utilities/NSURL+Path.h"
 #include "foundation/FileContents.h"
 #include "foundation/FileManager.h"
@@ -201,6 +202,8 @@ bool VNTAccount::authenticated() const {
     std::lock_guard lock(mutex_);
     return !token_.empty() && !serverPath_.empty();
 }
+
+std::optional<nlohmann::json> VNTAccount::clientInfo() const { return VNTApi::shared()->clientInfo(); }
 
 std::uint64_t VNTAccount::signInGeneration() const {
     std::lock_guard lock(mutex_);

@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "foundation/Object.h"
 
 // The signed-in account: the server's API URL, the scheme choice of the sign-in and the
@@ -46,6 +48,8 @@ public:
 
     // Both the key and the server path are there.
     bool authenticated() const;
+    // The client info loaded by the API; none until loaded.
+    std::optional<nlohmann::json> clientInfo() const;
 
     // Which sign-in a request belongs to. The number changes whenever a different key takes
     // the account's place (a sign-in, a sign-out, or a load that finds another key), so a
