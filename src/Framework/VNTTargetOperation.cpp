@@ -354,27 +354,17 @@ VNTTargetOperation::Block VNTTargetOperation::block(const Block& member) const {
     return member;
 }
 
-void VNTTargetOperation::setProgress(Block block) {
+void VNTTargetOperation::storeBlock(Block& member, Block block) {
     std::lock_guard lock(mutex_);
-    progress_ = std::move(block);
+    member = std::move(block);
 }
 
-void VNTTargetOperation::setSuccess(Block block) {
-    std::lock_guard lock(mutex_);
-    success_ = std::move(block);
-}
+void VNTTargetOperation::setProgress(Block block) { storeBlock(progress_, std::move(block)); }
 
-void VNTTargetOperation::setFail(Block block) {
-    std::lock_guard lock(mutex_);
-    fail_ = std::move(block);
-}
+void VNTTargetOperation::setSuccess(Block block) { storeBlock(success_, std::move(block)); }
 
-void VNTTargetOperation::setOnCancel(Block block) {
-    std::lock_guard lock(mutex_);
-    onCancel_ = std::move(block);
-}
+void VNTTargetOperation::setFail(Block block) { storeBlock(fail_, std::move(block)); }
 
-void VNTTargetOperation::setCompletion(Block block) {
-    std::lock_guard lock(mutex_);
-    completion_ = std::move(block);
-}
+void VNTTargetOperation::setOnCancel(Block block) { storeBlock(onCancel_, std::move(block)); }
+
+void VNTTargetOperation::setCompletion(Block block) { storeBlock(completion_, std::move(block)); }

@@ -84,6 +84,7 @@ private:
     void mapRequestProgress(const kit::Ref<kit::Progress>& requestProgress, double weight);
     void reportProgress();
     Block block(const Block& member) const;
+    void storeBlock(Block& member, Block block);
     void setTargetControllerStrong(kit::Ref<VNTTargetViewController> controller);
 
     mutable std::mutex mutex_;
