@@ -108,6 +108,10 @@ protected:
         Storyboard::setInitialScene(kBundle, "Main", "Source");
     }
     void TearDown() override {
+        // A prepared segue holds its source controller: let go of them so nothing leaks.
+        for (auto& source : sources) {
+            source->prepared.clear();
+        }
         Storyboard::unregisterStoryboard(kBundle, "Main");
         Storyboard::unregisterStoryboard(kBundle, "Other");
         InterfaceTest::TearDown();
@@ -115,8 +119,14 @@ protected:
 
     Ref<SourceController> instantiateSource() {
         auto board = Storyboard::storyboardWithName("Main", kBundle);
-        return board ? std::dynamic_pointer_cast<SourceController>(board->instantiateInitialController()) : nullptr;
+        auto source =
+            board ? std::dynamic_pointer_cast<SourceController>(board->instantiateInitialController()) : nullptr;
+        if (source) {
+            sources.push_back(source);
+        }
+        return source;
     }
+    std::vector<Ref<SourceController>> sources;
 };
 
 TEST_F(StoryboardTest, SceneFactoryMakesTheControllerAndWakesItsObjects) {
