@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include "Common/API/Upload/VNTAvailableChunks.h"
+#include "Common/API/Upload/VNTFileChunkUpload.h"
+#include "Common/API/Upload/VNTFileUpload.h"
+#include "Common/API/VNTClientInfo.h"
+#include "Common/Target/Preferences/VNTPreferences.h"
+#include "UploadServerTest.h"
+#include "UploadTestFile.h"
+
+namespace {
+
+using testserver::Endpoint;
+
+class FileUploadTest : public UploadServerTest {
+protected:
+    kit::Ref<VNTFileUpload> singleUpload(const std::filesystem::path& path) {
+        const auto url = kit::URL::fileURLWithPath(path.string());
+        return VNTFileUpload::newWithFileURLFunc([url] { return url; }, "message");
+    }
+};
+
+TEST_F(FileUploadTest, TheByteRateFollowsTheSpeedLimitWithAFloorOf32KiB) {
+    struct Case {
+        bool limit;
+        std::uint64_t requested;
+        std::int64_t byterate;
+    };
+    for (const auto& c : {Case{false, 100, 0}, Case{true, 5, 32768}, Case{true, 32, 32768}, Case{true, 100, 102400}}) {
+        SCOPED_TRACE(c.requested);
+        VNTPreferences::shared()->setLimitUploadSpeed(c.limit);
+        VNTPreferences::shared()->setRequestedUploadSpeed(c.requested);
+        EXPECT_EQ(VNTFileUpload::uploadByterate(), c.byterate);
+    }
+}
+
+TEST_F(FileUploadTest, AFileWithoutAKnownTypeGoesAsOctetStream) {
+    UploadTestFile file(filePath("data.zzqx"), 100);
+    auto upload = singleUpload(file.path());
+    EXPECT_EQ(upload->mimeTypeForFileAtPath(file.path().string()), "application/octet-stream");
+    EXPECT_EQ(upload->mimeTypeForFileAtPath(filePath("none.pdf").string()), std::nullopt);
+    EXPECT_EQ(upload->mimeTypeForFileAtPath(UploadTestFile(filePath("a.pdf"), 1).path().string()), "application/pdf");
+    runToEnd(upload);
+    ASSERT_EQ(upload->error(), nullptr);
+    EXPECT_EQ(upload->fileSize(), 100u);
+    const auto requests = server().requests(Endpoint::Upload);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].header("Content-Type"), "application/octet-stream");
+    EXPECT_EQ(requests[0].path, "/api/v1/message/attachments/upload");
+}
+
+// The single upload keeps what the server said: an answer without an attachment leaves its
+// result empty (the upload the features start turns that into a failure).
+TEST_F(FileUploadTest, AnAnswerWithoutAttachmentLeavesTheResultEmpty) {
+    UploadTestFile file(filePath("a.txt"), 100);
+    server().failNext(1, 200, "{}", Endpoint::Upload);
+    auto upload = singleUpload(file.path());
+    runToEnd(upload);
+    EXPECT_EQ(upload->error(), nullptr);
+    EXPECT_EQ(upload->result(), "");
+}
+
+TEST_F(FileUploadTest, WaitsForAQueuedClientInfoRequestOnly) {
+    UploadTestFile file(filePath("a.txt"), 1);
+    auto upload = singleUpload(file.path());
+    EXPECT_TRUE(upload->dependsOn(VNTClientInfo::clientInfo()));
+    EXPECT_FALSE(upload->dependsOn(VNTAvailableChunks::newWithFileName("a.txt")));
+}
+
+// A copy sends the same file afresh, as its own request.
+TEST_F(FileUploadTest, ACopyUploadsTheSameFileAgain) {
+    UploadTestFile file(filePath("a.txt"), 3000);
+    auto original = singleUpload(file.path());
+    runToEnd(original);
+    ASSERT_EQ(original->error(), nullptr);
+    auto copy = std::dynamic_pointer_cast<VNTFileUpload>(original->copy());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->result(), "");
+    runToEnd(copy);
+    ASSERT_EQ(copy->error(), nullptr);
+    EXPECT_FALSE(copy->result().empty());
+    EXPECT_NE(copy->result(), original->result());
+    EXPECT_EQ(server().requestCount(Endpoint::Upload), 2u);
+}
+
+TEST_F(FileUploadTest, ACopyOfTheChunkedUploadHasItsOwnProgress) {
+    UploadTestFile file(filePath("a.txt"), 3000);
+    auto original = chunkedUpload(file.path(), "link");
+    auto copy = std::dynamic_pointer_cast<VNTFileUploadChunked>(original->copy());
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy->progress(), original->progress());
+    EXPECT_EQ(copy->category(), "link");
+    runToEnd(copy);
+    ASSERT_EQ(copy->error(), nullptr);
+    EXPECT_EQ(server().attachment(copy->result())->category, "link");
+}
+
+// The parts list request carries the key in its header only.
+TEST_F(FileUploadTest, TheServerListsThePartsItHolds) {
+    UploadTestFile file(filePath("Big.iso"), 3000);
+    auto part = VNTFileChunkUpload::newWithFileURLFunc(
+        [url = kit::URL::fileURLWithPath(file.path().string())] { return url; }, "Big.iso", "message",
+        {{"chunks", "3"}, {"chunk", "1"}});
+    runToEnd(part);
+    ASSERT_EQ(part->error(), nullptr);
+    EXPECT_EQ(part->result(), "") << "the server answers with the attachment only when the file is whole";
+
+    auto chunks = VNTAvailableChunks::newWithFileURL(kit::URL::fileURLWithPath(file.path().string()));
+    runToEnd(chunks);
+    ASSERT_EQ(chunks->error(), nullptr);
+    EXPECT_EQ(chunks->chunks(), nlohmann::json::array({1}));
+    const auto requests = server().requests(Endpoint::AvailableChunks);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_FALSE(requests[0].hasQueryParameter("api_key"));
+    EXPECT_EQ(requests[0].queryParameter("name"), "Big.iso");
+    EXPECT_EQ(requests[0].headerKeyLabel, server().keyLabel(account()->token()));
+
+    EXPECT_FALSE(VNTAvailableChunks::fileReady(kit::URL::fileURLWithPath(file.path().string()), 3));
+    EXPECT_TRUE(VNTAvailableChunks::fileReady(kit::URL::fileURLWithPath(file.path().string()), 1));
+}
+
+}  // namespace
