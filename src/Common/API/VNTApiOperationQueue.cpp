@@ -106,7 +106,7 @@ void VNTApiOperationQueue::operationsChanged() {
     kit::Ref<VNTClientInfo> promoted;
     {
         std::lock_guard lock(mutex_);
-        if (candidate_ && candidate_->result()) {
+        if (candidate_ && candidate_->hasResult()) {
             clientInfoOperation_ = candidate_;
             candidate_ = nullptr;
             promoted = clientInfoOperation_;
@@ -139,5 +139,5 @@ std::optional<nlohmann::json> VNTApiOperationQueue::clientInfo() const {
 
 bool VNTApiOperationQueue::clientInfoLoaded() const {
     auto loaded = clientInfoOperation();
-    return loaded && loaded->result().has_value();
+    return loaded && loaded->hasResult();
 }

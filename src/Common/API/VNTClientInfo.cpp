@@ -121,6 +121,11 @@ std::optional<nlohmann::json> VNTClientInfo::result() const {
     return result_;
 }
 
+bool VNTClientInfo::hasResult() const {
+    std::lock_guard lock(mutex_);
+    return result_.has_value();
+}
+
 nlohmann::json VNTClientInfo::serverVersion() const {
     std::lock_guard lock(mutex_);
     return serverVersion_;

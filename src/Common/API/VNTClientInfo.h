@@ -32,6 +32,7 @@ public:
 
     // The client info; none until the request succeeded with an object.
     std::optional<nlohmann::json> result() const;
+    bool hasResult() const;
     // "version_numeric" as the server sent it; null when it sent none.
     nlohmann::json serverVersion() const;
 

@@ -11,6 +11,9 @@ kit::Ref<VNTRetrieveApiKey> VNTRetrieveApiKey::retrieveApiKey(const std::string&
     auto request = kit::make<VNTRetrieveApiKey>(
         URLString(VantoraUtils::stringByAppendingURLPath(apiUrlString, "login"), std::move(credentials)));
     request->setApiUrlString(apiUrlString);
+    // The password is the credential here: a key the account may still hold is never sent
+    // along, least of all to another server.
+    request->setTokenGetter([] { return std::string(); });
     return request;
 }
 

@@ -6,8 +6,8 @@
 #include "Common/API/VNTApiPostOperation.h"
 
 // The password sign-in request: POST "login" at the API URL being signed in to, with the
-// user name and password in the body; its result is the account's API key. It is sent
-// without a key, as the account has none yet.
+// user name and password in the body; its result is the account's API key. It never carries
+// a key.
 class VNTRetrieveApiKey : public VNTApiPostOperation {
 public:
     using VNTApiPostOperation::VNTApiPostOperation;

@@ -90,6 +90,20 @@ TEST_F(SignInTest, SignsInOverHttpsAndStoresTheAccount) {
     EXPECT_TRUE(VNTApi::shared()->clientInfoLoaded());
 }
 
+TEST_F(SignInTest, TheLoginNeverCarriesAKeyTheAccountStillHolds) {
+    startServer();
+    auto oldKey = signIn();
+    auto task = run(signInTask(server().baseURL(), false));
+    ASSERT_FALSE(task->error());
+    auto login = server().requests(Endpoint::Login);
+    ASSERT_EQ(login.size(), 1u);
+    EXPECT_EQ(login[0].headerKeyLabel, "");
+    EXPECT_EQ(login[0].queryKeyLabel, "");
+    EXPECT_EQ(login[0].formKeyLabel, "");
+    EXPECT_EQ(login[0].body.find(oldKey), std::string::npos);
+    EXPECT_NE(account()->token(), oldKey);
+}
+
 TEST_F(SignInTest, WrongCredentialsFailWithTheServersTextAndKeepTheRememberedUser) {
     startServer();
     rememberServerAndUser(server().baseURL());
