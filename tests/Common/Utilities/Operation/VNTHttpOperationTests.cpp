@@ -79,7 +79,8 @@ TEST_F(HttpOperationTest, ACachedAnswerIsUsedWithoutSendingAnything) {
                                         cachedRequest);
     run(request);
     EXPECT_FALSE(request->error());
-    EXPECT_EQ(std::any_cast<nlohmann::json>(request->result), nlohmann::json({{"attachments", nlohmann::json::array()}}));
+    EXPECT_EQ(std::any_cast<nlohmann::json>(request->result),
+              nlohmann::json({{"attachments", nlohmann::json::array()}}));
     EXPECT_EQ(request->response(), head);
     EXPECT_FALSE(request->task());
     EXPECT_EQ(server().requests().size(), 0u);
