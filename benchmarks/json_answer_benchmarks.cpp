@@ -86,8 +86,10 @@ void BM_ParseOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond);
 
-void BM_ParseAndCleanUp(benchmark::State& state) {
-    VNTApiJsonSerializer serializer;
+// The whole answer path of one response serializer over the list.
+template <class Serializer>
+void answerThrough(benchmark::State& state) {
+    Serializer serializer;
     auto response = okAnswer();
     for (auto _ : state) {
         kit::Ref<kit::Error> error;
@@ -96,6 +98,8 @@ void BM_ParseAndCleanUp(benchmark::State& state) {
     }
     report(state);
 }
+
+void BM_ParseAndCleanUp(benchmark::State& state) { answerThrough<VNTApiJsonSerializer>(state); }
 BENCHMARK(BM_ParseAndCleanUp)->Unit(benchmark::kMillisecond);
 
 void BM_CleanUpNullOnly(benchmark::State& state) {
@@ -111,16 +115,7 @@ void BM_CleanUpNullOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_CleanUpNullOnly)->Unit(benchmark::kMillisecond);
 
-void BM_ParseCleanUpAndMap(benchmark::State& state) {
-    AttachmentListMapping serializer;
-    auto response = okAnswer();
-    for (auto _ : state) {
-        kit::Ref<kit::Error> error;
-        auto object = serializer.responseObjectForResponse(response, listAnswer().body, &error);
-        benchmark::DoNotOptimize(object);
-    }
-    report(state);
-}
+void BM_ParseCleanUpAndMap(benchmark::State& state) { answerThrough<AttachmentListMapping>(state); }
 BENCHMARK(BM_ParseCleanUpAndMap)->Unit(benchmark::kMillisecond);
 
 }  // namespace
