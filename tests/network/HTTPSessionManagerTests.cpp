@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "LocalServer.h"
+#include "ProgressRecorder.h"
 #include "RecordedCompletion.h"
 #include "foundation/NotificationCenter.h"
 #include "network/HTTPSessionManager.h"
@@ -202,37 +203,23 @@ TEST_F(HTTPSessionManagerTest, CancellingBeforeResumeEndsTheTaskWithoutSendingIt
 }
 
 TEST_F(HTTPSessionManagerTest, DownloadProgressClimbsToTheTotalBeforeTheCompletion) {
-    struct Reports {
-        std::mutex mutex;
-        std::vector<std::pair<std::int64_t, std::int64_t>> seen;
-        std::atomic<bool> completed{false};
-        bool afterCompletion = false;
-    };
-    auto reports = std::make_shared<Reports>();
+    ProgressRecorder reports;
     RecordedCompletion completion;
     auto request = manager->requestSerializer()->requestWithMethod("GET", server.url("/large"), nullptr);
     manager->setResponseSerializer(kit::make<kit::HTTPResponseSerializer>());
     auto task = manager->dataTaskWithRequest(
         *request, nullptr,
-        [reports](const Ref<kit::Progress>& progress) {
-            std::lock_guard lock(reports->mutex);
-            reports->seen.emplace_back(progress->completedUnitCount(), progress->totalUnitCount());
-            reports->afterCompletion = reports->afterCompletion || reports->completed.load();
-        },
-        [reports, handler = completion.handler()](auto response, auto object, auto error) {
-            reports->completed = true;
-            handler(response, object, error);
-        });
+        reports.handler(), reports.completion(completion.handler()));
     task->resume();
     ASSERT_TRUE(completion.wait());
 
     const std::int64_t size = 3 * 1024 * 1024;
     EXPECT_EQ(std::any_cast<std::string>(completion->object).size(), static_cast<std::size_t>(size));
-    std::lock_guard lock(reports->mutex);
-    ASSERT_FALSE(reports->seen.empty());
-    EXPECT_FALSE(reports->afterCompletion);
-    EXPECT_EQ(reports->seen.back(), std::make_pair(size, size));
-    EXPECT_TRUE(std::is_sorted(reports->seen.begin(), reports->seen.end()));
+    auto seen = reports.seen();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_FALSE(reports.afterCompletion());
+    EXPECT_EQ(seen.back(), std::make_pair(size, size));
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
 }
 
 TEST_F(HTTPSessionManagerTest, InvalidatedSessionMakesNoMoreTasks) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "LocalServer.h"
+#include "ProgressRecorder.h"
 #include "RecordedCompletion.h"
 #include "Sha256Digest.h"
 #include "SparseFile.h"
@@ -147,27 +148,13 @@ TEST_F(StreamedUploadTest, FileArrivesWholeAndInOrderWithProgressUpToItsSize) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.size);
         SparseFile file(c.size);
-        struct Reports {
-            std::mutex mutex;
-            std::vector<std::pair<std::int64_t, std::int64_t>> seen;
-            std::atomic<bool> completed{false};
-            bool afterCompletion = false;
-        };
-        auto reports = std::make_shared<Reports>();
+        ProgressRecorder reports;
         RecordedCompletion completion;
         auto request = uploadRequest("/upload", kit::make<kit::FileInputStream>(file.path()),
                                      c.declaresLength ? std::optional(c.size) : std::nullopt);
         auto task = manager->uploadTaskWithStreamedRequest(
             request,
-            [reports](const Ref<kit::Progress>& progress) {
-                std::lock_guard lock(reports->mutex);
-                reports->seen.emplace_back(progress->completedUnitCount(), progress->totalUnitCount());
-                reports->afterCompletion = reports->afterCompletion || reports->completed.load();
-            },
-            [reports, handler = completion.handler()](auto response, auto object, auto error) {
-                reports->completed = true;
-                handler(response, object, error);
-            });
+            reports.handler(), reports.completion(completion.handler()));
         task->resume();
         ASSERT_TRUE(completion.wait());
 
@@ -178,12 +165,12 @@ TEST_F(StreamedUploadTest, FileArrivesWholeAndInOrderWithProgressUpToItsSize) {
         EXPECT_EQ(answer["contentType"], "application/octet-stream");
         EXPECT_EQ(answer["contentLength"], c.declaresLength ? std::to_string(c.size) : "");
 
-        std::lock_guard lock(reports->mutex);
-        ASSERT_FALSE(reports->seen.empty());
-        EXPECT_FALSE(reports->afterCompletion);
-        EXPECT_TRUE(std::is_sorted(reports->seen.begin(), reports->seen.end()));
+        auto seen = reports.seen();
+        ASSERT_FALSE(seen.empty());
+        EXPECT_FALSE(reports.afterCompletion());
+        EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
         std::int64_t expectedTotal = c.declaresLength ? static_cast<std::int64_t>(c.size) : -1;
-        EXPECT_EQ(reports->seen.back(), std::make_pair(static_cast<std::int64_t>(c.size), expectedTotal));
+        EXPECT_EQ(seen.back(), std::make_pair(static_cast<std::int64_t>(c.size), expectedTotal));
     }
 }
 
