@@ -27,15 +27,11 @@
 #include <thread>
 #include <vector>
 
-#include "Common/API/JSON/Serializer/VNTApiJsonSerializer.h"
-#include "Common/API/JSON/Serializer/VNTAvailableChunksJsonSerializer.h"
 #include "Common/API/JSON/Serializer/VNTClientInfoJsonSerializer.h"
-#include "Common/API/Upload/VNTAttachmentJsonSerializer.h"
-#include "Common/API/Upload/VNTAvailableChunks.h"
 #include "Common/API/Upload/VNTFileUpload.h"
-#include "Common/API/Upload/VNTFileUploadChunkExists.h"
 #include "Common/API/Upload/VNTFileUploadChunked.h"
 #include "Common/API/Upload/VNTInputStream.h"
+#include "Common/API/Upload/VNTUploadSerializers.h"
 #include "Common/API/VNTAccount.h"
 #include "Common/API/VNTApi.h"
 #include "Common/API/VNTClientInfo.h"
@@ -43,7 +39,6 @@
 #include "foundation/FileManager.h"
 #include "foundation/FileInputStream.h"
 #include "foundation/Thread.h"
-#include "network/HTTPResponseSerializer.h"
 #include "services/Keychain.h"
 #include "services/MemoryKeychain.h"
 #include "testserver/TestServer.h"
@@ -158,15 +153,7 @@ void installApi(const ServerChild& server) {
     auto clientInfo = kit::make<VNTClientInfoJsonSerializer>();
     VNTClientInfo::serializers().setEntry(kVNTApiFormatTypeJSON,
                                           {{kApiRequestSerializer, clientInfo}, {kApiResponsSerializer, clientInfo}});
-    VNTFileUpload::serializers().setEntry(
-        kVNTApiFormatTypeJSON, {{kApiRequestSerializer, kit::make<kit::HTTPResponseSerializer>()},
-                                {kApiResponsSerializer, kit::make<VNTAttachmentJsonSerializer>()}});
-    auto check = kit::make<VNTApiJsonSerializer>();
-    VNTFileUploadChunkExists::serializers().setEntry(kVNTApiFormatTypeJSON,
-                                                     {{kApiRequestSerializer, check}, {kApiResponsSerializer, check}});
-    auto chunks = kit::make<VNTAvailableChunksJsonSerializer>();
-    VNTAvailableChunks::serializers().setEntry(kVNTApiFormatTypeJSON,
-                                               {{kApiRequestSerializer, chunks}, {kApiResponsSerializer, chunks}});
+    VNTInstallUploadSerializers();
     VNTApi::shared()->install();
     auto info = VNTClientInfo::clientInfo();
     info->enqueue();

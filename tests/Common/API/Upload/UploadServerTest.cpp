@@ -1,30 +1,12 @@
 #include "UploadServerTest.h"
 
-#include "Common/API/JSON/Serializer/VNTApiJsonSerializer.h"
-#include "Common/API/JSON/Serializer/VNTAvailableChunksJsonSerializer.h"
-#include "Common/API/Upload/VNTAttachmentJsonSerializer.h"
-#include "Common/API/Upload/VNTAvailableChunks.h"
-#include "Common/API/Upload/VNTFileUpload.h"
-#include "Common/API/Upload/VNTFileUploadChunkExists.h"
+#include "Common/API/Upload/VNTUploadSerializers.h"
 #include "Common/API/VNTClientInfo.h"
 #include "Common/Target/Preferences/VNTPreferences.h"
-#include "network/HTTPResponseSerializer.h"
-
-void installUploadSerializers() {
-    VNTFileUpload::serializers().setEntry(
-        kVNTApiFormatTypeJSON, {{kApiRequestSerializer, kit::make<kit::HTTPResponseSerializer>()},
-                                {kApiResponsSerializer, kit::make<VNTAttachmentJsonSerializer>()}});
-    auto check = kit::make<VNTApiJsonSerializer>();
-    VNTFileUploadChunkExists::serializers().setEntry(kVNTApiFormatTypeJSON,
-                                                     {{kApiRequestSerializer, check}, {kApiResponsSerializer, check}});
-    auto chunks = kit::make<VNTAvailableChunksJsonSerializer>();
-    VNTAvailableChunks::serializers().setEntry(kVNTApiFormatTypeJSON,
-                                               {{kApiRequestSerializer, chunks}, {kApiResponsSerializer, chunks}});
-}
 
 void UploadServerTest::SetUp() {
     ApiServerTest::SetUp();
-    installUploadSerializers();
+    VNTInstallUploadSerializers();
     VNTPreferences::shared()->setLimitUploadSpeed(false);
     startServer();
     signIn();

@@ -9,7 +9,6 @@
 
 // What the application installs at launch for uploads: the serializers of the upload, the
 // part check and the parts list.
-void installUploadSerializers();
 
 // A signed-in account on a local server, with the upload serializers installed and the
 // client info loaded. Files for uploads go into the test's temporary folder.
