@@ -13,35 +13,44 @@ namespace {
 
 using NameTest = std::function<bool(const std::string& name)>;
 
-// Containment that ignores case the way the current locale compares text: a collation
-// search at secondary strength, so case differences do not count, accents do, and
-// canonically equivalent forms match. A match never splits a letter from its accents.
+// Case folding as the locale does it: Turkish and Azerbaijani pair I with dotless ı.
+icu::UnicodeString folded(const std::string& text, const icu::Locale& locale) {
+    const std::string language = locale.getLanguage();
+    const bool turkic = language == "tr" || language == "az";
+    return icu::UnicodeString::fromUTF8(text).foldCase(turkic ? U_FOLD_CASE_EXCLUDE_SPECIAL_I : U_FOLD_CASE_DEFAULT);
+}
+
+// Containment that ignores case the way the current locale compares text: both texts case
+// folded (so ß and SS are alike), then a collation search of the locale at secondary
+// strength, so accents still count and canonically equivalent forms match. A match never
+// splits a letter from its accents.
 NameTest caseInsensitiveContainment(const std::string& text) {
     // The search refers to the collator: it is declared after it, so it goes first.
     struct CollationSearch {
+        icu::Locale locale;
         std::unique_ptr<icu::RuleBasedCollator> collator;
         std::unique_ptr<icu::StringSearch> search;
     };
     auto state = std::make_shared<CollationSearch>();
-    UErrorCode status = U_ZERO_ERROR;
+    state->locale = icu::Locale::getDefault();
     // The POSIX locale (LANG=C) orders by code point, where case is a primary difference;
     // its text compares as the root locale's.
-    auto locale = icu::Locale::getDefault();
-    if (std::string(locale.getVariant()) == "POSIX") {
-        locale = icu::Locale::getRoot();
+    if (std::string(state->locale.getVariant()) == "POSIX") {
+        state->locale = icu::Locale::getRoot();
     }
-    state->collator.reset(dynamic_cast<icu::RuleBasedCollator*>(icu::Collator::createInstance(locale, status)));
+    UErrorCode status = U_ZERO_ERROR;
+    state->collator.reset(dynamic_cast<icu::RuleBasedCollator*>(icu::Collator::createInstance(state->locale, status)));
     if (U_SUCCESS(status) && state->collator) {
         state->collator->setStrength(icu::Collator::SECONDARY);
         state->collator->setAttribute(UCOL_NORMALIZATION_MODE, UCOL_ON, status);
-        state->search = std::make_unique<icu::StringSearch>(
-            icu::UnicodeString::fromUTF8(text), icu::UnicodeString(u" "), state->collator.get(), nullptr, status);
+        state->search = std::make_unique<icu::StringSearch>(folded(text, state->locale), icu::UnicodeString(u" "),
+                                                            state->collator.get(), nullptr, status);
     }
     if (U_FAILURE(status) || !state->search) {
-        // Without the locale's collation, case folding still ignores case.
-        auto folded = icu::UnicodeString::fromUTF8(text).foldCase();
-        return [folded](const std::string& name) {
-            return icu::UnicodeString::fromUTF8(name).foldCase().indexOf(folded) >= 0;
+        // Without the locale's collation, case folding alone still ignores case.
+        auto pattern = folded(text, state->locale);
+        return [pattern, locale = state->locale](const std::string& name) {
+            return folded(name, locale).indexOf(pattern) >= 0;
         };
     }
     return [state](const std::string& name) {
@@ -49,7 +58,7 @@ NameTest caseInsensitiveContainment(const std::string& text) {
             return false;
         }
         UErrorCode status = U_ZERO_ERROR;
-        state->search->setText(icu::UnicodeString::fromUTF8(name), status);
+        state->search->setText(folded(name, state->locale), status);
         return U_SUCCESS(status) && state->search->first(status) != USEARCH_DONE && U_SUCCESS(status);
     };
 }

@@ -102,6 +102,16 @@ TEST_F(FilterTest, KeepsTheItemsWhoseNameContainsTheText) {
          true,
          {"2024 annual report", "reports"}},
         {"a text longer than the names", {"a", ""}, "abc", true, {}},
+        {"case folding pairs \u00df with ss",
+         {"stra\u00dfe 1", "STRASSE 2", "strase 3"},
+         "STRASSE",
+         true,
+         {"stra\u00dfe 1", "STRASSE 2"}},
+        {"dotless \u0131 is its own letter outside Turkish",
+         {"DI\u015e", "d\u0131\u015f", "dis"},
+         "\u0131",
+         true,
+         {"d\u0131\u015f"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,6 +133,15 @@ TEST_F(FilterTest, CaseIsIgnoredInEveryLocale) {
         filter->setFilterString("budget");
         EXPECT_EQ(itemNames(written->items()), (Strings{"Budget.xlsx", "budget-2025.pdf", "BUDGET notes"}));
     }
+}
+
+TEST_F(FilterTest, TurkishPairsIWithDotlessI) {
+    kit::Locale::setCurrentLocale("tr_TR");
+    setNames({"DI\u015e", "d\u0131\u015f", "dis", "\u0130stanbul"});
+    filter->setFilterString("\u0131");
+    EXPECT_EQ(itemNames(written->items()), (Strings{"DI\u015e", "d\u0131\u015f"}));
+    filter->setFilterString("istanbul");
+    EXPECT_EQ(itemNames(written->items()), Strings{"\u0130stanbul"});
 }
 
 TEST_F(FilterTest, SearchesTheNameOnly) {
