@@ -1,0 +1,52 @@
+#include "Framework/VNTTargetApplication.h"
+
+#include <algorithm>
+
+#include "appkit/Application.h"
+#include "foundation/FileManager.h"
+#include "Framework/NSURL+PathRemoteList.h"
+#include "Utilities/NSFileManager+VantoraUtils.h"
+
+kit::Ref<VNTTargetApplication> VNTTargetApplication::shared() {
+    return std::dynamic_pointer_cast<VNTTargetApplication>(kit::Application::shared()->delegate());
+}
+
+void VNTTargetApplication::didLaunch() {
+    setQueues({});
+    cleanupFolders();
+    createFolders();
+}
+
+void VNTTargetApplication::cleanupFolders() {
+    // Temporary copies left by an earlier run go; the folder stays.
+    VantoraUtils::cleanupDirectoryAtPath(*kit::FileManager::defaultManager(),
+                                         Path::remoteListUploadTempDirectory().path(), nullptr);
+}
+
+void VNTTargetApplication::createFolders() {
+    VantoraUtils::createDirectoryIfNeededAtPath(*kit::FileManager::defaultManager(),
+                                                Path::remoteListUploadTempDirectory().path(), true, nullptr);
+}
+
+void VNTTargetApplication::registerQueue(const kit::Ref<kit::OperationQueue>& queue) {
+    if (!queue) {
+        return;
+    }
+    std::lock_guard lock(mutex_);
+    queues_.push_back(queue);
+}
+
+void VNTTargetApplication::unregisterQueue(const kit::Ref<kit::OperationQueue>& queue) {
+    std::lock_guard lock(mutex_);
+    std::erase(queues_, queue);
+}
+
+std::vector<kit::Ref<kit::OperationQueue>> VNTTargetApplication::queues() const {
+    std::lock_guard lock(mutex_);
+    return queues_;
+}
+
+void VNTTargetApplication::setQueues(std::vector<kit::Ref<kit::OperationQueue>> queues) {
+    std::lock_guard lock(mutex_);
+    queues_ = std::move(queues);
+}
