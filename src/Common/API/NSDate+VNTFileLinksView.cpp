@@ -14,4 +14,12 @@ std::optional<Date> dateWithApiDateAndTimeString(std::string_view text) {
 
 std::string stringWithApiDate(Date date) { return VantoraCommon_API::apiDateFormatter()->stringFromDate(date); }
 
+std::string fileLinkViewStringIncludingTime(Date date, bool includingTime) {
+    auto formatter = kit::make<kit::DateFormatter>();
+    formatter->setDateStyle(kit::DateFormatterStyle::Medium);
+    formatter->setTimeStyle(includingTime ? kit::DateFormatterStyle::Short : kit::DateFormatterStyle::None);
+    formatter->setLocaleIdentifier("en_US");
+    return formatter->stringFromDate(date);
+}
+
 }  // namespace VNTFileLinksView

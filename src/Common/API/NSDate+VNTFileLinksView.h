@@ -16,5 +16,8 @@ std::optional<Date> dateWithApiDateString(std::string_view text);
 std::optional<Date> dateWithApiDateAndTimeString(std::string_view text);
 // The date's day in the current time zone as "yyyy-MM-dd".
 std::string stringWithApiDate(Date date);
+// The date as the file-link rows show it: medium date style, with the short time when asked,
+// always in US English whatever the user's locale.
+std::string fileLinkViewStringIncludingTime(Date date, bool includingTime);
 
 }  // namespace VNTFileLinksView
