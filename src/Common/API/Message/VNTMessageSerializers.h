@@ -1,0 +1,5 @@
+#pragma once
+
+// Installs the JSON serializers of the message requests in their classes' tables. The
+// application installs them at launch with the rest of its request serializers.
+void VNTInstallMessageSerializers();
