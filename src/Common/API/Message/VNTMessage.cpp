@@ -91,7 +91,8 @@ kit::Ref<VNTMessage> VNTMessage::messageWithDictionary(const nlohmann::json& dic
     removeSender(bccs, sender);
 
     message->ID_ = text(dictionary, "id");
-    message->authorization_ = static_cast<std::uint64_t>(std::max<std::int64_t>(0, integer(dictionary, "authorization")));
+    const auto level = integer(dictionary, "authorization");
+    message->authorization_ = level > 0 ? static_cast<std::uint64_t>(level) : 0;
     message->authorizationDescription_ = text(dictionary, "authorization_description");
     if (field(dictionary, "created_at")) {
         // A time that does not parse stays unknown; the local time does not stand in for it.

@@ -105,6 +105,7 @@ TEST_F(MessageSendTest, TheBodyCarriesTheMessageAndOnlyTheSettingsItHolds) {
         const char* what;
         VNTMessageSettings settings;
         nlohmann::json options;  // the optional keys expected in the body
+        VNTMessageAttachmentsFunc attachments = {};
     };
     VNTMessageSettings full;
     VantoraCommon::setComposingMessageExpireDate(full, expiry);
@@ -129,10 +130,14 @@ TEST_F(MessageSendTest, TheBodyCarriesTheMessageAndOnlyTheSettingsItHolds) {
           {"private_message", true},
           {"authorization", 2}}},
         {"stale entries", stale, nlohmann::json::object()},
+        {"a callback without a list (its composer is gone) gives no attachments", {}, nlohmann::json::object(),
+         [] { return nlohmann::json(); }},
+        {"an empty selection", {}, {{"attachments", nlohmann::json::array()}},
+         [] { return nlohmann::json::array(); }},
     };
     for (const auto& c : cases) {
         server().clearRecords();
-        auto task = run(sendTask(c.settings));
+        auto task = run(sendTask(c.settings, c.attachments));
         ASSERT_FALSE(task->error()) << c.what << ": " << VantoraUtils::whatNearestOrDefault(task->error());
         nlohmann::json expected = {{"recipients", {"bob@example.com"}},
                                    {"cc", {"cc@example.com"}},
@@ -245,8 +250,8 @@ TEST_F(MessageSendTest, AForbiddenSettingIsRefusedBeforeAnythingIsSent) {
             auto cause = innermost(task->error());
             EXPECT_EQ(cause->domain(), VNTErrorDomain) << c.what;
             EXPECT_EQ(cause->code(), c.code) << c.what;
-            EXPECT_EQ(VantoraUtils::whyNearest(cause), VantoraUtils::whyNearest(VantoraUtils::defaultDomainErrorForCode(c.code)))
-                << c.what;
+            const auto registered = VantoraUtils::defaultDomainErrorForCode(c.code);
+            EXPECT_EQ(VantoraUtils::whyNearest(cause), VantoraUtils::whyNearest(registered)) << c.what;
             EXPECT_FALSE(task->resultingObject()) << c.what;
             EXPECT_TRUE(VNTApi::shared()->clientInfoLoaded()) << c.what;
         }
