@@ -1,0 +1,263 @@
+#include "Framework/RemoteList/VNTRemoteListUploadOperation.h"
+
+#include "foundation/FileManager.h"
+#include "foundation/UUID.h"
+#include "Framework/NSURL+PathRemoteList.h"
+#include "Framework/RemoteList/VNTRemoteListTableViewUpdater.h"
+#include "Utilities/NSError+VantoraUtils.h"
+#include "Utilities/NSThread+VantoraUtils.h"
+#include "Utilities/ui/NSProgressIndicator+VantoraUtils.h"
+#include "Utilities/ui/NSTableView+VantoraUtils.h"
+
+void VNTRemoteListUploadOperation::prepareCopy(const VNTTargetOperation& source) {
+    VNTRemoteListItemOperation::prepareCopy(source);
+    if (const auto* upload = dynamic_cast<const VNTRemoteListUploadOperation*>(&source)) {
+        setLocalURL(upload->localURL());
+        setErrorView(upload->errorView());
+        setProgressView(upload->progressView());
+        setTableView(upload->tableView());
+        setSelectedIDs(upload->selectedIDs());
+        setOperationTemporaryDirectory(upload->operationTemporaryDirectory());
+    }
+}
+
+kit::URL VNTRemoteListUploadOperation::prepareFile(const kit::URL& url) { return copyFileToTemp(url); }
+
+kit::URL VNTRemoteListUploadOperation::copyFileToTemp(const kit::URL& url) {
+    const auto folder = operationTemporaryDirectory();
+    if (!folder) {
+        return url;
+    }
+    auto files = kit::FileManager::defaultManager();
+    if (files->fileExistsAtPath(folder->path())) {
+        return url;
+    }
+    const auto name = localURL().value_or(url).lastPathComponent();
+    if (name.empty() || name == "." || name == ".." || name == "/") {
+        return url;  // no name that stays inside the folder
+    }
+    const auto destination = folder->URLByAppendingPathComponent(name);
+    if (!files->createDirectoryAtPath(folder->path(), true)) {
+        return url;
+    }
+    if (!files->copyItemAtPath(url.path(), destination.path())) {
+        // The original is uploaded instead; a half-made copy must not be taken for a
+        // retry's file.
+        files->removeItemAtPath(folder->path());
+        return url;
+    }
+    return destination;
+}
+
+bool VNTRemoteListUploadOperation::cleanupTempDirectory() {
+    const auto folder = operationTemporaryDirectory();
+    auto files = kit::FileManager::defaultManager();
+    if (!folder || !files->fileExistsAtPath(folder->path())) {
+        return false;
+    }
+    files->removeItemAtPath(folder->path());
+    return true;
+}
+
+std::optional<std::size_t> VNTRemoteListUploadOperation::itemIndex() const {
+    auto current = item();
+    if (!current) {
+        return std::nullopt;
+    }
+    // The table shows what passed its updater (a filter's selection, when one is set).
+    auto rows = std::dynamic_pointer_cast<VNTRemoteListStorage>(ui());
+    if (!rows) {
+        rows = storage();
+    }
+    if (!rows) {
+        return std::nullopt;
+    }
+    return VNTRemoteListItem::indexOfRemoteListItemWithID(rows->items().value_or(VNTRemoteListItemArray{}),
+                                                           current->remoteItemID());
+}
+
+kit::Ref<VNTRemoteListCell> VNTRemoteListUploadOperation::cell() const {
+    auto table = tableView();
+    auto index = itemIndex();
+    if (!table || !index) {
+        return nullptr;
+    }
+    return std::dynamic_pointer_cast<VNTRemoteListCell>(VantoraUtils::viewAtIndex(table, long(*index), false));
+}
+
+void VNTRemoteListUploadOperation::operationEnqueued() {
+    if (!currentProgress()) {
+        setCurrentProgress(kit::Progress::withTotalUnitCount(100));
+    }
+    auto ids = selectedIDs();
+    if (auto current = item(); ids && current) {
+        ids->insert(current->remoteItemID());
+    }
+    updateItem();
+    if (auto updater = ui(); updater && item()) {
+        updater->needsInsert(item());
+    }
+    VNTRemoteListItemOperation::operationEnqueued();
+    if (auto row = cell()) {
+        if (auto checkbox = row->checkbox()) {
+            checkbox->setState(kit::kControlStateValueOn);
+        }
+    }
+    if (auto indicator = progressView()) {
+        VantoraUtils::setProgressObject(indicator, currentProgress());
+    }
+    if (auto view = errorView()) {
+        view->setPresentingError(nullptr);
+    }
+}
+
+void VNTRemoteListUploadOperation::mainSafe() {
+    if (!operationTemporaryDirectory()) {
+        setOperationTemporaryDirectory(
+            Path::remoteListUploadTempDirectory().URLByAppendingPathComponent(kit::UUID().UUIDString(), true));
+    }
+    if (auto url = localURL()) {
+        setLocalURL(prepareFile(*url));
+    }
+    updateItem();
+    auto self = sharedAs<VNTRemoteListUploadOperation>();
+    VantoraUtils::performOnMainAndWait([self] {
+        self->updateCell();
+        if (auto updater = self->ui()) {
+            updater->updateList({{VNTRemoteListUpdateAnimation, kit::kTableViewAnimationEffectNone}});
+        }
+    });
+    VNTRemoteListItemOperation::mainSafe();
+}
+
+kit::Ref<kit::Error> VNTRemoteListUploadOperation::validateResult() {
+    if (auto invalid = VNTRemoteListItemOperation::validateResult()) {
+        return invalid;
+    }
+    auto itemSource = source();
+    if (!itemSource || !itemSource->remoteListItem()) {
+        return VantoraUtils::defaultDomainErrorWithCode(101, "The upload could not be completed.",
+                                                        "The server did not return the uploaded file.");
+    }
+    return nullptr;
+}
+
+void VNTRemoteListUploadOperation::operationSuccessful() {
+    auto temporary = item();
+    auto itemSource = source();
+    auto server = itemSource ? itemSource->remoteListItem() : nullptr;
+    if (!server) {
+        server = temporary;  // validateResult rules this out; never put no item into the list
+    }
+    if (auto ids = selectedIDs(); ids && temporary && ids->erase(temporary->remoteItemID()) > 0) {
+        ids->insert(server->remoteItemID());
+    }
+    // A load that ran meanwhile may list the server item already: then the temporary row
+    // goes instead of being replaced, and the table must hear of it.
+    auto listed = storage();
+    auto updater = ui();
+    if (listed && updater && temporary && server != temporary &&
+        VNTRemoteListItem::containsRemoteListItemWithID(listed->items().value_or(VNTRemoteListItemArray{}),
+                                                        server->remoteItemID())) {
+        updater->needsRemove(temporary);
+    }
+    setItem(server);
+    VNTRemoteListOperation::operationSuccessful();
+    settleSuccess(temporary);
+    cleanupTempDirectory();
+}
+
+void VNTRemoteListUploadOperation::operationCancelled() {
+    VNTRemoteListItemOperation::operationCancelled();
+    cleanupTempDirectory();
+}
+
+void VNTRemoteListUploadOperation::operationProgress() {
+    VNTRemoteListItemOperation::operationProgress();
+    if (auto row = cell()) {
+        row->setProgress(currentProgress());
+    }
+    if (auto indicator = progressView()) {
+        VantoraUtils::setProgressObject(indicator, currentProgress());
+    }
+}
+
+void VNTRemoteListUploadOperation::cancel() {
+    if (auto updater = ui(); updater && item()) {
+        updater->needsRemove(item());
+    }
+    VNTRemoteListItemOperation::cancel();
+    if (!isExecuting()) {
+        cleanupTempDirectory();
+    }
+}
+
+std::optional<kit::URL> VNTRemoteListUploadOperation::localURL() const {
+    std::lock_guard lock(mutex_);
+    return localURL_;
+}
+
+void VNTRemoteListUploadOperation::setLocalURL(std::optional<kit::URL> url) {
+    std::lock_guard lock(mutex_);
+    localURL_ = std::move(url);
+}
+
+kit::Ref<VNTRemoteListItemSource> VNTRemoteListUploadOperation::source() const {
+    std::lock_guard lock(mutex_);
+    return source_;
+}
+
+void VNTRemoteListUploadOperation::setSource(kit::Ref<VNTRemoteListItemSource> source) {
+    std::lock_guard lock(mutex_);
+    source_ = std::move(source);
+}
+
+kit::Ref<VNTErrorView> VNTRemoteListUploadOperation::errorView() const {
+    std::lock_guard lock(mutex_);
+    return errorView_.lock();
+}
+
+void VNTRemoteListUploadOperation::setErrorView(const kit::Ref<VNTErrorView>& view) {
+    std::lock_guard lock(mutex_);
+    errorView_ = view;
+}
+
+kit::Ref<kit::ProgressIndicator> VNTRemoteListUploadOperation::progressView() const {
+    std::lock_guard lock(mutex_);
+    return progressView_.lock();
+}
+
+void VNTRemoteListUploadOperation::setProgressView(const kit::Ref<kit::ProgressIndicator>& view) {
+    std::lock_guard lock(mutex_);
+    progressView_ = view;
+}
+
+kit::Ref<kit::TableView> VNTRemoteListUploadOperation::tableView() const {
+    std::lock_guard lock(mutex_);
+    return tableView_.lock();
+}
+
+void VNTRemoteListUploadOperation::setTableView(const kit::Ref<kit::TableView>& table) {
+    std::lock_guard lock(mutex_);
+    tableView_ = table;
+}
+
+std::shared_ptr<VNTRemoteListUploadOperation::SelectedIDs> VNTRemoteListUploadOperation::selectedIDs() const {
+    std::lock_guard lock(mutex_);
+    return selectedIDs_.lock();
+}
+
+void VNTRemoteListUploadOperation::setSelectedIDs(const std::shared_ptr<SelectedIDs>& ids) {
+    std::lock_guard lock(mutex_);
+    selectedIDs_ = ids;
+}
+
+std::optional<kit::URL> VNTRemoteListUploadOperation::operationTemporaryDirectory() const {
+    std::lock_guard lock(mutex_);
+    return operationTemporaryDirectory_;
+}
+
+void VNTRemoteListUploadOperation::setOperationTemporaryDirectory(std::optional<kit::URL> folder) {
+    std::lock_guard lock(mutex_);
+    operationTemporaryDirectory_ = std::move(folder);
+}

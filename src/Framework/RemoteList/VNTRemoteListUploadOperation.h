@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "appkit/ProgressIndicator.h"
+#include "appkit/TableView.h"
+#include "foundation/URL.h"
+#include "Framework/RemoteList/VNTRemoteListCell.h"
+#include "Framework/RemoteList/VNTRemoteListItemOperation.h"
+#include "Framework/RemoteList/VNTRemoteListItemSource.h"
+#include "Utilities/ui/VNTErrorView.h"
+
+// Uploads one local file into a list. The row shows at once with a temporary item; when
+// the upload runs, the file is first copied aside into a folder of the operation's own, so
+// that the user may move or change the original and a retry sends the same bytes; the row
+// shows the upload's progress; on success the item the server returned replaces the
+// temporary one and the copy aside is removed.
+//
+// Concrete uploads build their requests (the transfer with weight 1.0) and the item source
+// in setupAPI, and make the temporary item there only when the operation has none yet: a
+// retry copy keeps its temporary item, folder and copied file. Every subclass answers its
+// own class from newInstance.
+class VNTRemoteListUploadOperation : public VNTRemoteListItemOperation {
+public:
+    // The IDs of ticked rows, which the upload keeps current; owned by the list's owner.
+    using SelectedIDs = std::set<std::string>;
+
+    std::optional<std::string> operationName() const override { return "Upload"; }
+
+    void prepareCopy(const VNTTargetOperation& source) override;
+
+    // Hook: the file to upload. The base answers the copy aside (copyFileToTemp).
+    virtual kit::URL prepareFile(const kit::URL& url);
+    // Hook: fills the temporary item from the local file; the base does nothing.
+    virtual void updateItem() {}
+    // Copies the file into the operation's folder and answers the copy; answers the given
+    // file when the folder already exists (a retry, whose localURL names the copy already)
+    // or when the copy cannot be made (then nothing is left behind).
+    kit::URL copyFileToTemp(const kit::URL& url);
+    // Removes the operation's folder; false when there was none.
+    bool cleanupTempDirectory();
+    // The row's cell when the row exists; never made for this.
+    kit::Ref<VNTRemoteListCell> cell() const;
+    // The row of the item in the table: its index among the rows the list shows.
+    std::optional<std::size_t> itemIndex() const;
+
+    void operationEnqueued() override;
+    void mainSafe() override;
+    // A successful transfer that yields no server item fails the upload: the row would
+    // otherwise hold the temporary item as if it were on the server.
+    kit::Ref<kit::Error> validateResult() override;
+    void operationSuccessful() override;
+    void operationCancelled() override;
+    void operationProgress() override;
+    // Drops the row. The copy aside goes too: at once when the upload is not running (it
+    // will never run, or it has ended), else when the running upload ends.
+    void cancel() override;
+
+    std::optional<kit::URL> localURL() const;
+    void setLocalURL(std::optional<kit::URL> url);
+    kit::Ref<VNTRemoteListItemSource> source() const;
+    void setSource(kit::Ref<VNTRemoteListItemSource> source);
+    kit::Ref<VNTErrorView> errorView() const;
+    void setErrorView(const kit::Ref<VNTErrorView>& view);
+    kit::Ref<kit::ProgressIndicator> progressView() const;
+    void setProgressView(const kit::Ref<kit::ProgressIndicator>& view);
+    kit::Ref<kit::TableView> tableView() const;
+    void setTableView(const kit::Ref<kit::TableView>& table);
+    std::shared_ptr<SelectedIDs> selectedIDs() const;
+    void setSelectedIDs(const std::shared_ptr<SelectedIDs>& ids);
+    std::optional<kit::URL> operationTemporaryDirectory() const;
+    void setOperationTemporaryDirectory(std::optional<kit::URL> folder);
+
+protected:
+    kit::Ref<VNTTargetOperation> newInstance() const override { return kit::make<VNTRemoteListUploadOperation>(); }
+
+private:
+    mutable std::mutex mutex_;
+    std::optional<kit::URL> localURL_;
+    kit::Ref<VNTRemoteListItemSource> source_;
+    kit::WeakRef<VNTErrorView> errorView_;
+    kit::WeakRef<kit::ProgressIndicator> progressView_;
+    kit::WeakRef<kit::TableView> tableView_;
+    std::weak_ptr<SelectedIDs> selectedIDs_;
+    std::optional<kit::URL> operationTemporaryDirectory_;
+};
