@@ -1,16 +1,14 @@
 #include "Common/API/FileLink/VNTFileLink.h"
 
-#include <cmath>
 #include <cstdio>
 #include <functional>
-#include <limits>
 
+#include "Common/API/JSON/VNTJsonValue.h"
 #include "Common/API/NSDate+VNTFileLinksView.h"
 #include "Utilities/NSPasteboard+VantoraUtils.h"
 #include "Utilities/NSString+VantoraUtils.h"
 #include "foundation/DispatchQueue.h"
 #include "foundation/JSONDescription.h"
-#include "foundation/StringValue.h"
 #include "foundation/UUID.h"
 
 namespace {
@@ -27,47 +25,11 @@ std::optional<std::string> trimmedText(const nlohmann::json& value) {
     return std::nullopt;
 }
 
-// A byte count at the full 64-bit width: a JSON number, or the number at the start of a
-// text. A negative count is no size at all and reads as 0.
+// A byte count: a JSON number, or the number at the start of a text. A negative count is no
+// size at all and reads as 0.
 std::uint64_t byteCount(const nlohmann::json& value) {
-    if (value.is_number_unsigned()) {
-        return value.get<std::uint64_t>();
-    }
-    if (value.is_number_integer()) {
-        const auto number = value.get<std::int64_t>();
-        return number > 0 ? static_cast<std::uint64_t>(number) : 0;
-    }
-    if (value.is_number_float()) {
-        const auto number = value.get<double>();
-        if (!(number > 0)) {
-            return 0;
-        }
-        constexpr auto kMax = std::numeric_limits<std::uint64_t>::max();
-        return number >= static_cast<double>(kMax) ? kMax : static_cast<std::uint64_t>(number);
-    }
-    if (value.is_boolean()) {
-        return value.get<bool>() ? 1 : 0;
-    }
-    if (value.is_string()) {
-        const auto number = kit::stringLongLongValue(VantoraUtils::cleanedStringWithString(value.get<std::string>()));
-        return number > 0 ? static_cast<std::uint64_t>(number) : 0;
-    }
-    return 0;
-}
-
-// A flag: a text read as the platform reads a truth value, any other value true when it
-// is a non-zero number.
-bool flag(const nlohmann::json& value) {
-    if (value.is_string()) {
-        return kit::stringBoolValue(VantoraUtils::cleanedStringWithString(value.get<std::string>()));
-    }
-    if (value.is_boolean()) {
-        return value.get<bool>();
-    }
-    if (value.is_number()) {
-        return value.get<double>() != 0;
-    }
-    return false;
+    const auto number = VNTJsonValue::integerValue(value);
+    return number > 0 ? static_cast<std::uint64_t>(number) : 0;
 }
 
 }  // namespace
@@ -88,15 +50,14 @@ VNTFileLink::VNTFileLink(const nlohmann::json& dictionary) {
                 const auto text = trimmedText(value);
                 expireDate_ = text ? VNTFileLinksView::dateWithApiDateString(*text) : std::nullopt;
             } else if (key == "send_download_confirmation") {
-                sendDownloadConfirmation_ = flag(value);
+                sendDownloadConfirmation_ = VNTJsonValue::boolValue(value);
             } else if (key == "require_authentication") {
-                requireAuthentication_ = flag(value);
+                requireAuthentication_ = VNTJsonValue::boolValue(value);
             }
         }
     }
-    const auto bytes = size();
-    setSizeHuman(VantoraUtils::stringWithFileSize(
-        static_cast<std::int64_t>(std::min<std::uint64_t>(bytes, std::numeric_limits<std::int64_t>::max()))));
+    // Read sizes stay within the signed range the byte-count text takes.
+    setSizeHuman(VantoraUtils::stringWithFileSize(static_cast<std::int64_t>(size())));
 }
 
 kit::Ref<VNTFileLink> VNTFileLink::fileObjectWithLocalURL(const kit::URL& url) {
