@@ -256,9 +256,12 @@ int throughput(const fs::path& files, const ServerChild& server) {
     const auto big = files / "whole.bin";
     writeFile(big, 1024 * kMiB, 99);
 
-    // One untimed round each, so that both read the files from the page cache.
+    // One untimed round each, so that both read the files from the page cache. Each large
+    // upload starts with nothing left to write back to disk, so neither pays for the other's
+    // (or the file writing's) dirty pages.
     clientUpload(series[0]);
     curlUpload(series[0], server, config);
+    ::sync();
 
     double clientSeries = 0;
     double curlSeries = 0;
@@ -266,9 +269,11 @@ int throughput(const fs::path& files, const ServerChild& server) {
         clientSeries += clientUpload(file);
         curlSeries += curlUpload(file, server, config);
     }
+    ::sync();
     ResidentPeak peak;
     const double clientBig = clientUpload(big);
     const auto peakDuringBig = peak.finish();
+    ::sync();
     const double curlBig = curlUpload(big, server, config);
 
     // Where the chunked upload's time goes: the cutting alone, and curl sending the same parts
@@ -276,6 +281,7 @@ int throughput(const fs::path& files, const ServerChild& server) {
     const auto partsFolder = files / "parts";
     fs::create_directories(partsFolder);
     const auto files_ = kit::FileManager::defaultManager();
+    ::sync();
     const auto cutStart = Clock::now();
     std::vector<fs::path> parts;
     for (std::uint64_t offset = 0; offset < 1024 * kMiB; offset += VNTFileUploadChunked::kChunkSize) {

@@ -1,7 +1,15 @@
 // Uploads in parts with a connection cut in the middle of a part, then resumed, over HTTP and
-// HTTPS.
+// HTTPS; parts in any order; a part that breaks off while it is written onto the file.
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "ServerTest.h"
 #include "testserver/Sha256.h"
@@ -18,11 +26,14 @@ protected:
         for (size_t i = 0; i < 2 * kPartSize + 1234; ++i) content_ += static_cast<char>((i * 7919) % 251);
     }
 
-    httplib::Result sendPart(int chunk) {
+    static std::string partPath(const std::string& filename, int chunk) {
+        return "message/attachments/upload?filename=" + filename + "&chunks=3&chunk=" + std::to_string(chunk);
+    }
+
+    httplib::Result sendPart(int chunk, const std::string& filename = "Movie.mov") {
         const auto part = content_.substr(chunk * kPartSize, kPartSize);
-        const auto path = client_->path("message/attachments/upload?filename=Movie.mov&chunks=3&chunk=" +
-                                        std::to_string(chunk));
-        return client_->http().Post(path.c_str(), ServerClient::basic(key_), part, "video/quicktime");
+        return client_->http().Post(client_->path(partPath(filename, chunk)).c_str(), ServerClient::basic(key_), part,
+                                    "video/quicktime");
     }
 
     int presence(int chunk) {
@@ -83,6 +94,27 @@ TEST_P(UploadTest, APartCutOffMidwayIsNotKeptAndTheResumedFileJoinsWhole) {
     EXPECT_EQ(uploads[3].bytesReceived, content_.size() - 2 * kPartSize);
 }
 
+TEST_P(UploadTest, PartsInAnyOrderJoinIntoTheWholeFile) {
+    const std::vector<std::vector<int>> orders = {{0, 1, 2}, {2, 0, 1}, {1, 2, 0}, {0, 2, 1}, {2, 1, 0}};
+    for (size_t i = 0; i < orders.size(); ++i) {
+        const auto filename = "order" + std::to_string(i) + ".bin";
+        SCOPED_TRACE(filename);
+        nlohmann::json answer;
+        for (const int chunk : orders[i]) {
+            const auto sent = sendPart(chunk, filename);
+            ASSERT_TRUE(sent);
+            ASSERT_EQ(sent->status, 200);
+            answer = ServerClient::json(sent);
+        }
+        const auto attachment = answer["attachment"];
+        EXPECT_EQ(attachment["size"], content_.size());
+        EXPECT_EQ(attachment["checksum"], testserver::Sha256::hexOf(content_));
+        const auto stored = server_->attachment(attachment["id"].get<std::string>());
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(std::filesystem::file_size(stored->file), content_.size());
+    }
+}
+
 TEST_P(UploadTest, AWholeFileBecomesAnAttachmentOfItsCategory) {
     const auto path = client_->path("message/attachments/upload?filename=notes.txt");
     const auto answer = client_->http().Post(path.c_str(), ServerClient::basic(key_), content_, "text/plain");
@@ -105,5 +137,53 @@ TEST_P(UploadTest, AWholeFileBecomesAnAttachmentOfItsCategory) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, UploadTest, ::testing::Bool(), schemeName);
+
+// A client that goes away in the middle of the part that is being written onto the assembled
+// file (over plain HTTP, so the test can write the request by hand).
+class BrokenOffPartTest : public UploadTest {
+protected:
+    void sendHalfOfPartAndHangUp(int chunk) {
+        const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        ASSERT_GE(socket, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(server_->port()));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        const auto part = content_.substr(chunk * kPartSize, kPartSize);
+        const auto request = "POST " + client_->path(partPath("Movie.mov", chunk)) +
+                             " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: " +
+                             ServerClient::basic(key_).begin()->second +
+                             "\r\nContent-Type: video/quicktime\r\nContent-Length: " + std::to_string(part.size()) +
+                             "\r\n\r\n" + part.substr(0, part.size() / 2);
+        ASSERT_EQ(::send(socket, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+        ::close(socket);
+    }
+
+    // Waits, within a bound, until the server has recorded that many uploads.
+    bool waitForUploads(size_t count) {
+        for (int attempt = 0; attempt < 1000; ++attempt) {
+            if (server_->uploads().size() >= count) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+};
+
+TEST_P(BrokenOffPartTest, LeavesTheAssembledFileAsItWasBeforeThatPart) {
+    ASSERT_EQ(sendPart(0)->status, 200);
+    sendHalfOfPartAndHangUp(1);
+    ASSERT_TRUE(waitForUploads(2));
+    EXPECT_FALSE(server_->uploads()[1].complete);
+    EXPECT_EQ(presence(1), 204);
+
+    ASSERT_EQ(sendPart(1)->status, 200);
+    const auto last = sendPart(2);
+    ASSERT_TRUE(last);
+    ASSERT_EQ(last->status, 200);
+    EXPECT_EQ(ServerClient::json(last)["attachment"]["checksum"], testserver::Sha256::hexOf(content_));
+}
+
+INSTANTIATE_TEST_SUITE_P(Http, BrokenOffPartTest, ::testing::Values(false), schemeName);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "testserver/IncomingFile.h"
 
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -30,6 +31,19 @@ bool IncomingFile::write(const char* data, size_t size) {
         crc_ = crc32(crc_, reinterpret_cast<const Bytef*>(data + done), slice);
         done += slice;
     }
+    return true;
+}
+
+bool IncomingFile::rollback(const Checkpoint& point) {
+    if (!file_ || std::fflush(file_) != 0 || ::ftruncate(fileno(file_), static_cast<off_t>(point.size)) != 0 ||
+        fseeko(file_, static_cast<off_t>(point.size), SEEK_SET) != 0) {
+        failed_ = true;
+        return false;
+    }
+    size_ = point.size;
+    sha256_ = point.sha256;
+    crc_ = point.crc;
+    failed_ = false;
     return true;
 }
 

@@ -14,6 +14,15 @@ Sha256::Sha256() : context_(EVP_MD_CTX_new()) { EVP_DigestInit_ex(context_.get()
 
 Sha256::~Sha256() = default;
 
+Sha256::Sha256(const Sha256& other) : context_(EVP_MD_CTX_new()) {
+    EVP_MD_CTX_copy_ex(context_.get(), other.context_.get());
+}
+
+Sha256& Sha256::operator=(const Sha256& other) {
+    if (this != &other) EVP_MD_CTX_copy_ex(context_.get(), other.context_.get());
+    return *this;
+}
+
 void Sha256::update(std::string_view bytes) { EVP_DigestUpdate(context_.get(), bytes.data(), bytes.size()); }
 
 std::string Sha256::finishHex() {

@@ -13,8 +13,9 @@ class Sha256 {
 public:
     Sha256();
     ~Sha256();
-    Sha256(const Sha256&) = delete;
-    Sha256& operator=(const Sha256&) = delete;
+    // A copy continues from the same state: a saved point to go back to.
+    Sha256(const Sha256& other);
+    Sha256& operator=(const Sha256& other);
 
     void update(std::string_view bytes);
     // Lower-case hex digest; the hasher cannot be used afterwards.

@@ -54,15 +54,21 @@ void UploadEndpoints::upload(ApiExchange& exchange, const std::string& category)
         record.chunks = position->chunks;
         record.chunk = position->chunk;
     }
-    auto file = state_.uploads.newIncomingFile();
-    if (!file->isOpen()) {
+    const auto dropAfter = state_.faults.takeDrop(*filename, record.chunk);
+    // A part in its turn goes straight onto the file being assembled; anything else, and a part
+    // that is to be cut off, into a file of its own.
+    const auto assembly = position && !dropAfter
+                              ? state_.uploads.claimAssembly(exchange.user, *filename, position->chunks, position->chunk)
+                              : nullptr;
+    auto file = assembly ? nullptr : state_.uploads.newIncomingFile();
+    if (file && !file->isOpen()) {
         exchange.body.drain();
         state_.recorder.recordUpload(record);
         answerError(exchange.response, 500, "The server cannot store the upload");
         return;
     }
+    IncomingFile& sink = assembly ? *assembly : *file;
 
-    const auto dropAfter = state_.faults.takeDrop(*filename, record.chunk);
     bool dropNow = dropAfter && *dropAfter == 0;
     const bool complete = !dropNow && exchange.body.stream([&](const char* data, size_t size) {
         if (dropAfter) {
@@ -71,7 +77,7 @@ void UploadEndpoints::upload(ApiExchange& exchange, const std::string& category)
             return !dropNow;
         }
         record.bytesReceived += size;
-        return file->write(data, size);
+        return sink.write(data, size);
     });
     if (dropAfter) {
         // A body shorter than the drop point is cut once it has all arrived.
@@ -81,6 +87,14 @@ void UploadEndpoints::upload(ApiExchange& exchange, const std::string& category)
         exchange.dropped = record.dropped;
         // Should the connection not be found, the upload still fails, as the fault asked.
         if (!record.dropped) answerError(exchange.response, 500, "The upload was cut off");
+        return;
+    }
+    if (assembly) {
+        const auto outcome = state_.uploads.finishAppend(exchange.user, *filename, position->chunks,
+                                                         position->chunk, assembly, complete);
+        record.complete = outcome.stored;
+        state_.recorder.recordUpload(record);
+        answerPart(exchange, *position, outcome, complete, category, *filename);
         return;
     }
     const auto received = complete ? file->finish() : std::nullopt;
@@ -105,15 +119,25 @@ void UploadEndpoints::upload(ApiExchange& exchange, const std::string& category)
     }
     const auto outcome =
         state_.uploads.storePart(exchange.user, *filename, position->chunks, position->chunk, received->path);
+    answerPart(exchange, *position, outcome, true, category, *filename);
+}
+
+void UploadEndpoints::answerPart(ApiExchange& exchange, const PartPosition& position,
+                                 const UploadStore::PartOutcome& outcome, bool arrivedWhole,
+                                 const std::string& category, const std::string& filename) {
+    if (!arrivedWhole) {
+        answerError(exchange.response, 400, "The upload did not arrive whole");
+        return;
+    }
     if (!outcome.stored || outcome.joinFailed) {
         answerError(exchange.response, 500, "The server cannot store the upload");
         return;
     }
     if (outcome.joined) {
-        answerAttachment(exchange, *outcome.joined, category, *filename);
+        answerAttachment(exchange, *outcome.joined, category, filename);
         return;
     }
-    answerJson(exchange.response, 200, {{"chunk", position->chunk}, {"chunks", position->chunks}});
+    answerJson(exchange.response, 200, {{"chunk", position.chunk}, {"chunks", position.chunks}});
 }
 
 void UploadEndpoints::answerAttachment(ApiExchange& exchange, const StoredFile& file, const std::string& category,

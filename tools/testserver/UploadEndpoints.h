@@ -31,6 +31,9 @@ private:
     bool readPartPosition(ApiExchange& exchange, bool required, std::optional<PartPosition>& position);
     void answerAttachment(ApiExchange& exchange, const StoredFile& file, const std::string& category,
                           const std::string& filename);
+    // The answer to a part: the attachment when it completed the file, else the part's place.
+    void answerPart(ApiExchange& exchange, const PartPosition& position, const UploadStore::PartOutcome& outcome,
+                    bool arrivedWhole, const std::string& category, const std::string& filename);
 
     ServerState& state_;
 };

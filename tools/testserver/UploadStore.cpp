@@ -29,56 +29,124 @@ std::optional<StoredFile> UploadStore::keepWhole(StoredFile received) {
     return received;
 }
 
+UploadStore::PartSet& UploadStore::currentRound(const std::string& owner, const std::string& filename, int chunks) {
+    auto& set = sets_[SetKey{foldCase(owner), filename, chunks}];
+    if (set.folder.empty() || set.joined) {
+        // A new round: its own folder and assembly, so a join still reading the old ones is
+        // undisturbed.
+        set.folder = newPath("parts");
+        set.present.assign(static_cast<size_t>(chunks), false);
+        set.joined = false;
+        set.assembly.reset();
+        set.assembled = 0;
+        set.appending = false;
+        set.beforeAppend.reset();
+    }
+    set.lastTouched = ++touches_;
+    return set;
+}
+
+std::optional<UploadStore::Join> UploadStore::takeJoinIfComplete(PartSet& set, int chunks) {
+    if (set.appending || set.joined ||
+        !std::all_of(set.present.begin(), set.present.end(), [](bool present) { return present; })) {
+        return std::nullopt;
+    }
+    set.joined = true;
+    return Join{set.folder, chunks, std::move(set.assembly), set.assembled};
+}
+
+void UploadStore::runJoin(std::optional<Join> job, PartOutcome& outcome) {
+    if (!job) return;
+    const auto folder = job->folder;
+    outcome.joined = join(std::move(*job));
+    outcome.joinFailed = !outcome.joined;
+    if (outcome.joinFailed) forgetRound(folder);
+}
+
 UploadStore::PartOutcome UploadStore::storePart(const std::string& owner, const std::string& filename, int chunks,
                                                 int chunk, const std::filesystem::path& partFile) {
     PartOutcome outcome;
-    std::filesystem::path folderToJoin;
+    std::optional<Join> job;
     {
         std::lock_guard lock(mutex_);
-        auto& set = sets_[SetKey{foldCase(owner), filename, chunks}];
-        if (set.folder.empty() || set.joined) {
-            // A new round: its own folder, so a join still reading the old one is undisturbed.
-            set.folder = newPath("parts");
-            set.present.assign(static_cast<size_t>(chunks), false);
-            set.joined = false;
-        }
-        set.lastTouched = ++touches_;
+        auto& set = currentRound(owner, filename, chunks);
         std::error_code error;
         std::filesystem::create_directories(set.folder, error);
         std::filesystem::rename(partFile, set.folder / std::to_string(chunk), error);
         if (error) return outcome;
         outcome.stored = true;
         set.present[static_cast<size_t>(chunk)] = true;
-        if (std::all_of(set.present.begin(), set.present.end(), [](bool present) { return present; })) {
-            set.joined = true;
-            folderToJoin = set.folder;
-        }
+        job = takeJoinIfComplete(set, chunks);
     }
-    if (!folderToJoin.empty()) {
-        outcome.joined = join(folderToJoin, chunks);
-        outcome.joinFailed = !outcome.joined;
-        if (outcome.joinFailed) forgetRound(folderToJoin);
-    }
+    runJoin(std::move(job), outcome);
     return outcome;
 }
 
-std::optional<StoredFile> UploadStore::join(const std::filesystem::path& folder, int chunks) {
-    IncomingFile whole(newPath("incoming"));
+std::shared_ptr<IncomingFile> UploadStore::claimAssembly(const std::string& owner, const std::string& filename,
+                                                         int chunks, int chunk) {
+    std::lock_guard lock(mutex_);
+    auto& set = currentRound(owner, filename, chunks);
+    if (set.appending || chunk != set.assembled) return nullptr;
+    if (!set.assembly) {
+        set.assembly = newIncomingFile();
+        if (!set.assembly->isOpen()) {
+            set.assembly.reset();
+            return nullptr;
+        }
+    }
+    set.appending = true;
+    set.beforeAppend = set.assembly->checkpoint();
+    return set.assembly;
+}
+
+UploadStore::PartOutcome UploadStore::finishAppend(const std::string& owner, const std::string& filename, int chunks,
+                                                   int chunk, const std::shared_ptr<IncomingFile>& assembly,
+                                                   bool arrivedWhole) {
+    PartOutcome outcome;
+    std::optional<Join> job;
+    {
+        std::lock_guard lock(mutex_);
+        const auto it = sets_.find(SetKey{foldCase(owner), filename, chunks});
+        if (it == sets_.end() || it->second.assembly != assembly) return outcome;
+        auto& set = it->second;
+        set.appending = false;
+        if (arrivedWhole) {
+            outcome.stored = true;
+            set.assembled = chunk + 1;
+            set.present[static_cast<size_t>(chunk)] = true;
+            // The same part may also wait in a file of its own from an earlier, early arrival.
+            std::error_code ignored;
+            std::filesystem::remove(set.folder / std::to_string(chunk), ignored);
+        } else if (!assembly->rollback(*set.beforeAppend)) {
+            // The assembly cannot be trusted any more: start the parts it held again.
+            set.assembly.reset();
+            for (int held = 0; held < set.assembled; ++held) set.present[static_cast<size_t>(held)] = false;
+            set.assembled = 0;
+        }
+        set.beforeAppend.reset();
+        job = takeJoinIfComplete(set, chunks);
+    }
+    runJoin(std::move(job), outcome);
+    return outcome;
+}
+
+std::optional<StoredFile> UploadStore::join(Join job) {
+    auto whole = job.assembly ? std::move(job.assembly) : newIncomingFile();
     std::vector<char> buffer(1 << 20);
-    for (int chunk = 0; chunk < chunks; ++chunk) {
-        std::ifstream part(folder / std::to_string(chunk), std::ios::binary);
+    for (int chunk = job.assembled; chunk < job.chunks; ++chunk) {
+        std::ifstream part(job.folder / std::to_string(chunk), std::ios::binary);
         if (!part) return std::nullopt;
         while (part) {
             part.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-            if (part.gcount() > 0 && !whole.write(buffer.data(), static_cast<size_t>(part.gcount()))) {
+            if (part.gcount() > 0 && !whole->write(buffer.data(), static_cast<size_t>(part.gcount()))) {
                 return std::nullopt;
             }
         }
         if (!part.eof()) return std::nullopt;
     }
-    auto finished = whole.finish();
+    auto finished = whole->finish();
     std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
+    std::filesystem::remove_all(job.folder, ignored);
     if (!finished) return std::nullopt;
     return keepWhole(*finished);
 }
@@ -90,6 +158,8 @@ void UploadStore::forgetRound(const std::filesystem::path& folder) {
             set.present.assign(set.present.size(), false);
             set.joined = false;
             set.folder.clear();
+            set.assembly.reset();
+            set.assembled = 0;
         }
     }
     std::error_code ignored;

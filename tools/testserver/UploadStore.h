@@ -16,10 +16,13 @@
 namespace testserver {
 
 // Uploaded bytes on disk, under one root folder: whole files, and the parts of files sent in
-// pieces. The parts of one file are known by owner, file name and part count; when the last
-// missing part arrives, the parts are joined into one file in order. After that the server
-// still answers that it holds every part, so a repeated upload of the same file skips them; a
-// part sent again to a joined file starts a new round. Thread-safe.
+// pieces. The parts of one file are known by owner, file name and part count. A part that
+// arrives in order is written straight onto the end of the file being assembled (hashed as it
+// goes), so the last part completes the file without copying or hashing it all again; a part
+// that arrives early waits in a file of its own and is appended when its turn comes. After the
+// file is complete the server still answers that it holds every part, so a repeated upload of
+// the same file skips them; a part sent again to a complete file starts a new round.
+// Thread-safe.
 class UploadStore {
 public:
     explicit UploadStore(std::filesystem::path root);
@@ -37,6 +40,16 @@ public:
     // Stores a finished part file (moved, not copied).
     PartOutcome storePart(const std::string& owner, const std::string& filename, int chunks, int chunk,
                           const std::filesystem::path& partFile);
+
+    // The file being assembled, when `chunk` is the next part it needs and no other part is
+    // being written onto it; none otherwise (the part then goes to a file of its own). Every
+    // assembly handed out must be given back to `finishAppend`.
+    std::shared_ptr<IncomingFile> claimAssembly(const std::string& owner, const std::string& filename, int chunks,
+                                                int chunk);
+    // Ends the writing of a part onto a claimed assembly: kept when the part arrived whole,
+    // otherwise cut back to what it held before.
+    PartOutcome finishAppend(const std::string& owner, const std::string& filename, int chunks, int chunk,
+                             const std::shared_ptr<IncomingFile>& assembly, bool arrivedWhole);
     bool hasPart(const std::string& owner, const std::string& filename, int chunks, int chunk) const;
     // The indexes of the parts held for the owner's most recent file of that name.
     std::vector<int> availableChunks(const std::string& owner, const std::string& filename) const;
@@ -44,14 +57,32 @@ public:
 private:
     using SetKey = std::tuple<std::string, std::string, int>;  // folded owner, file name, part count
     struct PartSet {
-        std::filesystem::path folder;
+        std::filesystem::path folder;  // parts that arrived before their turn
         std::vector<bool> present;
         bool joined = false;
         uint64_t lastTouched = 0;
+        std::shared_ptr<IncomingFile> assembly;  // parts 0 ..< assembled, in order
+        int assembled = 0;
+        bool appending = false;
+        std::optional<IncomingFile::Checkpoint> beforeAppend;
+    };
+    // What is left to do, outside the lock, once every part is held.
+    struct Join {
+        std::filesystem::path folder;
+        int chunks = 0;
+        std::shared_ptr<IncomingFile> assembly;
+        int assembled = 0;
     };
 
     std::filesystem::path newPath(const char* area);
-    std::optional<StoredFile> join(const std::filesystem::path& folder, int chunks);
+    // The set's current round; a new one when the last round was joined. Called under the lock.
+    PartSet& currentRound(const std::string& owner, const std::string& filename, int chunks);
+    // Marks the set joined and hands out its join once every part is held and nothing is being
+    // appended. Called under the lock.
+    std::optional<Join> takeJoinIfComplete(PartSet& set, int chunks);
+    // Appends the parts that waited in their own files and finishes the file.
+    std::optional<StoredFile> join(Join job);
+    void runJoin(std::optional<Join> job, PartOutcome& outcome);
     // After a failed join: the parts are gone, so the server holds none of them any more.
     void forgetRound(const std::filesystem::path& folder);
 
