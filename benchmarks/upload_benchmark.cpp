@@ -355,6 +355,11 @@ int throttle(const fs::path& files) {
                 "failed: %d\n",
                 streamTook, within(streamTook), reads, static_cast<unsigned long long>(read), emptyBeforeEnd, failed);
     std::printf("  upload through the client: %.2f s (goal 8 s +- 5%%) %s\n", uploadTook, within(uploadTook));
+    // The throttle counts the bytes of the last second only, so the first second's budget goes
+    // at once and N bytes take N / rate - 1 s; the sustained rate is the limit.
+    const double windowed = 8.0 - 1.0;
+    std::printf("  with the throttle's one-second window the expected time is %.2f s: body %+.1f%%, upload %+.1f%%\n",
+                windowed, (streamTook / windowed - 1) * 100, (uploadTook / windowed - 1) * 100);
     return emptyBeforeEnd == 0 && failed == 0 ? 0 : 1;
 }
 
