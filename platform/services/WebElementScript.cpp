@@ -1,0 +1,160 @@
+#include "services/WebElementScript.h"
+
+#include <cctype>
+#include <cstdint>
+#include <optional>
+
+#include "services/WebElement.h"
+
+namespace kit {
+
+namespace {
+
+void appendUTF8(std::string& into, std::uint32_t code) {
+    if (code < 0x80) {
+        into += static_cast<char>(code);
+    } else if (code < 0x800) {
+        into += static_cast<char>(0xC0 | (code >> 6));
+        into += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        into += static_cast<char>(0xE0 | (code >> 12));
+        into += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        into += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// Reads the script left to right; each step answers false when the text does not fit.
+class ScriptReader {
+public:
+    explicit ScriptReader(const std::string& script) : script_(script) {}
+
+    void skipSpace() {
+        while (at_ < script_.size() && std::isspace(static_cast<unsigned char>(script_[at_]))) ++at_;
+    }
+    bool literal(const std::string& text) {
+        skipSpace();
+        if (script_.compare(at_, text.size(), text) != 0) return false;
+        at_ += text.size();
+        return true;
+    }
+    bool atEnd() {
+        skipSpace();
+        return at_ == script_.size();
+    }
+    std::optional<std::string> identifier() {
+        skipSpace();
+        const auto start = at_;
+        while (at_ < script_.size() &&
+               (std::isalnum(static_cast<unsigned char>(script_[at_])) || script_[at_] == '_')) {
+            ++at_;
+        }
+        if (start == at_) return std::nullopt;
+        return script_.substr(start, at_ - start);
+    }
+    std::optional<size_t> index() {
+        skipSpace();
+        const auto start = at_;
+        while (at_ < script_.size() && std::isdigit(static_cast<unsigned char>(script_[at_]))) ++at_;
+        if (start == at_ || at_ - start > 9) return std::nullopt;
+        return static_cast<size_t>(std::stoul(script_.substr(start, at_ - start)));
+    }
+    // A quoted string literal with its escapes resolved.
+    std::optional<std::string> string() {
+        skipSpace();
+        if (at_ >= script_.size() || (script_[at_] != '"' && script_[at_] != '\'')) return std::nullopt;
+        const char quote = script_[at_++];
+        std::string value;
+        while (at_ < script_.size()) {
+            const char c = script_[at_++];
+            if (c == quote) return value;
+            if (c == '\n' || c == '\r') return std::nullopt;  // a literal cannot span lines
+            if (c != '\\') {
+                value += c;
+                continue;
+            }
+            if (at_ >= script_.size()) return std::nullopt;
+            const char escaped = script_[at_++];
+            switch (escaped) {
+                case 'n': value += '\n'; break;
+                case 'r': value += '\r'; break;
+                case 't': value += '\t'; break;
+                case 'u': {
+                    if (at_ + 4 > script_.size()) return std::nullopt;
+                    const auto digits = script_.substr(at_, 4);
+                    for (char d : digits) {
+                        if (!std::isxdigit(static_cast<unsigned char>(d))) return std::nullopt;
+                    }
+                    appendUTF8(value, static_cast<std::uint32_t>(std::stoul(digits, nullptr, 16)));
+                    at_ += 4;
+                    break;
+                }
+                default: value += escaped; break;  // \\ \" \' and the rest stand for themselves
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    const std::string& script_;
+    size_t at_ = 0;
+};
+
+Ref<Error> scriptError(const std::string& reason) {
+    return Error::make(kWebKitErrorDomain, kWebKitErrorJavaScriptExceptionOccurred,
+                       {{kLocalizedDescriptionKey, std::string("A JavaScript exception occurred")},
+                        {kLocalizedFailureReasonErrorKey, reason}});
+}
+
+}  // namespace
+
+nlohmann::json WebElementScript::evaluate(const Ref<WebDocument>& document, const std::string& script,
+                                          Ref<Error>* error) {
+    auto fail = [&](const std::string& reason) {
+        if (error) *error = scriptError(reason);
+        return nlohmann::json();
+    };
+    ScriptReader reader(script);
+    if (!reader.literal("document") || !reader.literal(".")) return fail("unsupported script");
+    const auto lookup = reader.identifier();
+    Ref<WebElement> element;
+    if (lookup == "getElementById") {
+        std::optional<std::string> id;
+        if (!reader.literal("(") || !(id = reader.string()) || !reader.literal(")")) {
+            return fail("unsupported script");
+        }
+        element = document ? document->getElementById(*id) : nullptr;
+    } else if (lookup == "getElementsByName") {
+        std::optional<std::string> name;
+        std::optional<size_t> position;
+        if (!reader.literal("(") || !(name = reader.string()) || !reader.literal(")") || !reader.literal("[") ||
+            !(position = reader.index()) || !reader.literal("]")) {
+            return fail("unsupported script");
+        }
+        auto named = document ? document->getElementsByName(*name) : std::vector<Ref<WebElement>>();
+        element = *position < named.size() ? named[*position] : nullptr;
+    } else {
+        return fail("unsupported script");
+    }
+    std::optional<std::string> property;
+    if (!reader.literal(".") || !(property = reader.identifier()) ||
+        (*property != "innerText" && *property != "value")) {
+        return fail("unsupported script");
+    }
+    std::optional<std::string> assigned;
+    if (reader.literal("=") && !(assigned = reader.string())) return fail("unsupported script");
+    reader.literal(";");
+    if (!reader.atEnd()) return fail("unsupported script");
+    if (!element) return fail("null is not an object");
+
+    if (assigned) {
+        if (*property == "value") {
+            element->setValue(*assigned);
+        } else {
+            element->setInnerText(*assigned);
+        }
+        return *assigned;
+    }
+    return *property == "value" ? element->value() : element->innerText();
+}
+
+}  // namespace kit

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "services/WebDocument.h"
+#include "services/WebElementScript.h"
+
+namespace {
+
+using kit::WebDocument;
+using kit::WebElementScript;
+
+struct ReadCase {
+    const char* name;
+    const char* html;
+    const char* script;
+    const char* expected;
+};
+
+class WebPageReading : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(WebPageReading, ReadsTheElementThePageShows) {
+    const auto& c = GetParam();
+    kit::Ref<kit::Error> error;
+    auto value = WebElementScript::evaluate(WebDocument::documentWithHTML(c.html), c.script, &error);
+    ASSERT_FALSE(error) << error->localizedDescription();
+    EXPECT_EQ(value, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, WebPageReading,
+    testing::Values(
+        ReadCase{"KeyParagraph", "<!DOCTYPE html><html><body><p id=\"api_key\">k-123</p></body></html>",
+                 "document.getElementById('api_key').innerText", "k-123"},
+        ReadCase{"TextIsCollapsedAndTrimmed", "<div id=x>\n  one\n  <b>two</b>\tthree </div>",
+                 "document.getElementById(\"x\").innerText", "one two three"},
+        ReadCase{"EntitiesAreDecoded", "<p id=x>a&amp;b &lt;c&gt; &#39;d&#x27; &quot;e&quot; &unknown;</p>",
+                 "document.getElementById('x').innerText", "a&b <c> 'd' \"e\" &unknown;"},
+        ReadCase{"UnclosedInputsDoNotSwallowTheirSiblings",
+                 "<form><input id=email name=email value=\"a@b.c\"><input id=password type=password></form>",
+                 "document.getElementById('email').value", "a@b.c"},
+        ReadCase{"AttributeValuesAreDecoded", "<input id=e value='x&amp;y'>", "document.getElementById('e').value",
+                 "x&y"},
+        ReadCase{"ScriptContentIsNotMarkup",
+                 "<script>if (a < b) { document.write('<p id=\"api_key\">fake</p>'); }</script><p id=api_key>real</p>",
+                 "document.getElementById('api_key').innerText", "real"},
+        ReadCase{"ScriptTextIsNotReadableText", "<div id=x>a<script>var b = 1;</script>c</div>",
+                 "document.getElementById('x').innerText", "a c"},
+        ReadCase{"ElementsByNameInPageOrder",
+                 "<input name=SAMLResponse value=first><input name=SAMLResponse value=second>",
+                 "document.getElementsByName('SAMLResponse')[1].value", "second"},
+        ReadCase{"TagsClosedOutOfOrder", "<div><p id=x>in <b>bold</p> after</b></div><p id=y>next</p>",
+                 "document.getElementById('y').innerText", "next"},
+        ReadCase{"CommentsAreSkipped", "<!-- <p id=x>hidden</p> --><p id=x>shown</p>",
+                 "document.getElementById('x').innerText", "shown"},
+        ReadCase{"TextAreaValueIsItsText", "<textarea id=t>a &lt; b</textarea>", "document.getElementById('t').value",
+                 "a < b"}),
+    [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+
+struct FailureCase {
+    const char* name;
+    const char* script;
+};
+
+class WebScriptFailure : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(WebScriptFailure, FailsWithAnErrorAndNoValue) {
+    auto page = WebDocument::documentWithHTML("<p id=api_key>k</p><input name=n value=v>");
+    kit::Ref<kit::Error> error;
+    auto value = WebElementScript::evaluate(page, GetParam().script, &error);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->domain(), kit::kWebKitErrorDomain);
+    EXPECT_TRUE(value.is_null());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, WebScriptFailure,
+    testing::Values(FailureCase{"MissingElement", "document.getElementById('email').value"},
+                    FailureCase{"IndexPastTheEnd", "document.getElementsByName('n')[1].value"},
+                    FailureCase{"UnknownProperty", "document.getElementById('api_key').outerHTML"},
+                    FailureCase{"ArbitraryCode", "alert(1)"},
+                    FailureCase{"TrailingStatement", "document.getElementById('api_key').innerText; alert(1)"},
+                    FailureCase{"UnterminatedLiteral", "document.getElementById('api_key).innerText"},
+                    FailureCase{"AssignmentOfNoLiteral", "document.getElementById('api_key').innerText = x"}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST(WebElementScript, AnAssignmentChangesOnlyThatFieldAndResolvesEscapes) {
+    auto page = WebDocument::documentWithHTML("<input id=email value=old><input id=other value=keep>");
+    kit::Ref<kit::Error> error;
+    auto value =
+        WebElementScript::evaluate(page, R"(document.getElementById('email').value = "a\"b\\c\nd\u00e9";)", &error);
+    ASSERT_FALSE(error);
+    EXPECT_EQ(value, "a\"b\\c\nd\xC3\xA9");
+    EXPECT_EQ(page->getElementById("email")->value(), "a\"b\\c\nd\xC3\xA9");
+    EXPECT_EQ(page->getElementById("other")->value(), "keep");
+    // The markup's value stays as written; the field holds the new one.
+    EXPECT_EQ(page->getElementById("email")->attribute("value"), "old");
+}
+
+TEST(WebDocument, FindsTheTitleAndFormsOfAPage) {
+    auto page = WebDocument::documentWithHTML(
+        "<html><head><meta charset=utf-8><title>Sign &amp; go</title></head>"
+        "<body><form action=login method=post><input name=a></form><form></form></body></html>");
+    EXPECT_EQ(page->title(), "Sign & go");
+    auto forms = page->getElementsByTagName("FORM");
+    ASSERT_EQ(forms.size(), 2u);
+    EXPECT_EQ(forms[0]->attribute("action"), "login");
+    EXPECT_EQ(forms[0]->parentElement()->tagName(), "body");
+}
+
+}  // namespace
