@@ -1,0 +1,47 @@
+#include "Common/API/NSURL+VNTServerOrigin.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+namespace {
+
+std::string lowercased(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+std::optional<int> effectivePort(const kit::URL& url, const std::string& scheme) {
+    if (url.port()) {
+        return url.port();
+    }
+    if (scheme == "https") {
+        return 443;
+    }
+    if (scheme == "http") {
+        return 80;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+namespace VantoraCommon {
+
+bool isSameServer(const kit::URL& a, const kit::URL& b) {
+    if (!a.scheme() || !b.scheme() || !a.host() || !b.host()) {
+        return false;
+    }
+    const auto schemeA = lowercased(*a.scheme());
+    const auto schemeB = lowercased(*b.scheme());
+    return schemeA == schemeB && lowercased(*a.host()) == lowercased(*b.host()) &&
+           effectivePort(a, schemeA) == effectivePort(b, schemeB);
+}
+
+bool isSameServer(const std::string& a, const std::string& b) {
+    auto urlA = kit::URL::URLWithString(a);
+    auto urlB = kit::URL::URLWithString(b);
+    return urlA && urlB && isSameServer(*urlA, *urlB);
+}
+
+}  // namespace VantoraCommon
