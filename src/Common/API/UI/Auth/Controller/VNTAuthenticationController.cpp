@@ -1,0 +1,465 @@
+#include "Common/API/UI/Auth/Controller/VNTAuthenticationController.h"
+
+#include "Common/API/NSURL+VNTServerOrigin.h"
+#include "Common/API/VNTAccount.h"
+#include "Common/API/VNTTargetAuthOperation.h"
+#include "Common/Utilities/Log/VNTLog.h"
+#include "Framework/VNTTargetOperationQueue.h"
+#include "Utilities/NSError+VantoraUtils.h"
+#include "Utilities/NSString+VantoraUtils.h"
+#include "Utilities/NSThread+VantoraUtils.h"
+#include "Utilities/ui/NSView+VantoraUtils.h"
+#include "appkit/Application.h"
+#include "appkit/UTF16.h"
+#include "appkit/Window.h"
+#include "foundation/DispatchQueue.h"
+#include "foundation/Thread.h"
+#include "network/Reachability.h"
+
+namespace {
+
+constexpr size_t kInlineErrorMaximumLength = 50;
+constexpr double kCredentialsSpacing = 20.0;
+constexpr const char* kPlainScheme = "http";
+constexpr const char* kSecureScheme = "https";
+
+std::string trimmedBlanksAndTabs(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// The host and port of "host[:port][/path]"; none when no host can be read.
+std::optional<std::pair<std::string, int>> hostAndPort(const std::string& address, int defaultPort) {
+    auto url = kit::URL::URLWithString("reach://" + address);
+    auto host = url ? url->host() : std::nullopt;
+    if (!host) {
+        return std::nullopt;
+    }
+    // A bracketed IPv6 literal is connected to without its brackets.
+    if (host->size() > 2 && host->front() == '[' && host->back() == ']') {
+        *host = host->substr(1, host->size() - 2);
+    }
+    return std::make_pair(*host, url->port().value_or(defaultPort));
+}
+
+}  // namespace
+
+std::vector<std::string> VNTAuthenticationController::protocols() {
+    return {kServerProtocolDisplayAuto, kServerProtocolDisplayHTTP, kServerProtocolDisplayHTTPS};
+}
+
+// ---- state ----
+
+std::string VNTAuthenticationController::selectedProtocol() const {
+    std::lock_guard lock(mutex_);
+    return selectedProtocol_;
+}
+
+void VNTAuthenticationController::setSelectedProtocol(std::string protocol) {
+    std::lock_guard lock(mutex_);
+    selectedProtocol_ = std::move(protocol);
+}
+
+std::optional<std::string> VNTAuthenticationController::selectedScheme() const {
+    if (isSelectedProtocolHTTP()) {
+        return std::string(kPlainScheme);
+    }
+    if (isSelectedProtocolHTTPS()) {
+        return std::string(kSecureScheme);
+    }
+    return std::nullopt;
+}
+
+kit::Ref<VNTFeatures> VNTAuthenticationController::serverFeatures() const {
+    std::lock_guard lock(mutex_);
+    return serverFeatures_;
+}
+
+std::string VNTAuthenticationController::lastCheckedServerPath() const {
+    std::lock_guard lock(mutex_);
+    return lastCheckedServerPath_;
+}
+
+kit::Ref<kit::Error> VNTAuthenticationController::deferredError() const {
+    std::lock_guard lock(mutex_);
+    return deferredError_;
+}
+
+void VNTAuthenticationController::setDeferredError(kit::Ref<kit::Error> error) {
+    std::lock_guard lock(mutex_);
+    deferredError_ = std::move(error);
+}
+
+VNTAuthenticationController::Callback VNTAuthenticationController::userAccountVerificationCompleted() const {
+    std::lock_guard lock(mutex_);
+    return userAccountVerificationCompleted_;
+}
+
+void VNTAuthenticationController::setUserAccountVerificationCompleted(Callback callback) {
+    std::lock_guard lock(mutex_);
+    userAccountVerificationCompleted_ = std::move(callback);
+}
+
+std::string VNTAuthenticationController::trimmedText(const kit::Ref<kit::TextField>& field) {
+    return field ? trimmedBlanksAndTabs(field->stringValue()) : std::string();
+}
+
+std::string VNTAuthenticationController::serverPath() const {
+    return trimmedText(serverPathTextField());
+}
+std::string VNTAuthenticationController::username() const {
+    return trimmedText(usernameTextField());
+}
+std::string VNTAuthenticationController::password() const {
+    return trimmedText(passwordTextField());
+}
+
+// ---- hooks ----
+
+void VNTAuthenticationController::authDidStarted() {
+    if (auto button = loginButton()) {
+        button->setEnabled(false);
+    }
+}
+
+void VNTAuthenticationController::authDidFinished() {
+    if (auto button = loginButton()) {
+        button->setEnabled(true);
+    }
+}
+
+void VNTAuthenticationController::authLucky() {
+    authDidFinished();
+    if (auto completed = userAccountVerificationCompleted()) {
+        completed();
+    }
+}
+
+void VNTAuthenticationController::authFailed() {
+    authDidFinished();
+}
+
+void VNTAuthenticationController::setServerPathToTextField(const std::optional<std::string>& path) {
+    if (auto field = serverPathTextField()) {
+        field->setStringValue(path.value_or(""));
+    }
+}
+
+void VNTAuthenticationController::onTextFieldChanged(const kit::Ref<kit::Object>&) {
+    enableLoginButtonIfPossible();
+}
+
+void VNTAuthenticationController::onLoginButtonAction(const kit::Ref<kit::Object>&) {
+    if (auto button = loginButton()) {
+        button->setEnabled(false);
+    }
+    loginToHost();
+}
+
+// ---- view ----
+
+void VNTAuthenticationController::viewDidLoad() {
+    VNTTargetApiController::viewDidLoad();
+    auto account = VNTAccount::shared();
+    if (auto field = usernameTextField()) {
+        field->setStringValue(account->username());
+    }
+    setSelectedProtocol(kServerProtocolDisplayAuto);
+    autoSelectedProtocol_ = account->serverPathSchemeAutoSelect();
+    auto path = account->serverPath();
+    if (autoSelectedProtocol_) {
+        path = VantoraUtils::stringByRemovingURLScheme(path);
+    } else {
+        selectSchemeForURL(path);
+    }
+    if (auto button = loginButton()) {
+        button->setEnabled(false);
+    }
+    setServerPathToTextField(path);
+    enableLoginButtonIfPossible();
+
+    if (auto label = errorLabel()) {
+        if (auto button = loginButton()) {
+            label->registerClearButton(button);
+        }
+        for (const auto& field : {serverPathTextField(), usernameTextField(), passwordTextField()}) {
+            if (field) {
+                label->registerClearTextField(field);
+            }
+        }
+    }
+}
+
+void VNTAuthenticationController::viewWillAppear(bool animated) {
+    VNTTargetApiController::viewWillAppear(animated);
+    hideCredentialsIfNeeded();
+    if (auto field = passwordTextField()) {
+        field->setStringValue("");
+    }
+    VantoraUtils::becomeFirstResponderFirstEmptyDescendantTextField(view());
+}
+
+bool VNTAuthenticationController::presentError(const kit::Ref<kit::Error>& error) {
+    auto label = errorLabel();
+    auto why = VantoraUtils::whyNearest(error);
+    // An error without a reason would leave the label blank: it goes to the standard
+    // presentation instead.
+    if (label && error && !VantoraUtils::isCritical(error) && why && !why->empty() &&
+        kit::UTF16::fromUTF8(*why).size() <= kInlineErrorMaximumLength) {
+        label->setPresentingError(error);
+        return true;
+    }
+    return VNTTargetApiController::presentError(error);
+}
+
+bool VNTAuthenticationController::credentialsVisible() const {
+    auto view = credentialsView();
+    return view && !view->isHidden();
+}
+
+void VNTAuthenticationController::showCredentialsIfNeeded() {
+    if (!credentialsVisible()) {
+        showCredentials();
+    }
+}
+
+void VNTAuthenticationController::hideCredentialsIfNeeded() {
+    if (credentialsVisible()) {
+        hideCredentials();
+    }
+}
+
+void VNTAuthenticationController::showCredentials() {
+    auto credentials = credentialsView();
+    if (!credentials) {
+        return;
+    }
+    credentials->setHidden(false);
+    VantoraUtils::fadeIn(credentials);
+    if (auto button = loginButton()) {
+        button->setEnabled(true);
+    }
+    if (auto window = view() ? view()->window() : nullptr) {
+        auto label = errorLabel();
+        auto frame = window->frame();
+        frame.size.height +=
+            credentials->frame().size.height + (label ? label->frame().size.height : 0.0) + kCredentialsSpacing;
+        window->setFrame(frame, true, true);
+    }
+}
+
+void VNTAuthenticationController::hideCredentials() {
+    auto credentials = credentialsView();
+    if (!credentials) {
+        return;
+    }
+    credentials->setHidden(true);
+    if (auto window = view() ? view()->window() : nullptr) {
+        auto frame = window->frame();
+        frame.size.height -= credentials->frame().size.height;
+        window->setFrame(frame, true, false);
+    }
+}
+
+// ---- sign-in ----
+
+bool VNTAuthenticationController::checkReachabilityOfHost(const std::string& host, int defaultPort) {
+    auto target = hostAndPort(host, defaultPort);
+    if (target) {
+        auto status = kit::Reachability(target->first, target->second).currentStatus();
+        if (status == kit::ReachabilityStatus::ReachableViaWiFi ||
+            status == kit::ReachabilityStatus::ReachableViaWWAN) {
+            return true;
+        }
+    }
+    auto error = VantoraUtils::defaultDomainErrorWithCode(VNTLocalFailureErrorCode, "Host is unreachable: " + host, "");
+    VNTLogVerbose("{}", error->localizedDescription());
+    presentError(error);
+    return false;
+}
+
+kit::Ref<VNTFeatures> VNTAuthenticationController::loadServerFeatures(const std::vector<std::string>& serverURLs) {
+    for (const auto& url : serverURLs) {
+        auto features = VNTFeatures::featuresWithServerURL(url);
+        features->enqueue();
+        features->waitUntilCompleted();
+        if (!features->error()) {
+            return features;
+        }
+    }
+    return nullptr;
+}
+
+void VNTAuthenticationController::loginToHost() {
+    const auto url = serverPathWithSelectedSchemeOrDefault();
+    const int defaultPort = VantoraUtils::isHTTPurl(url) ? 80 : 443;
+    if (!checkReachabilityOfHost(VantoraUtils::stringByRemovingURLScheme(url), defaultPort)) {
+        return;
+    }
+    const auto checked = lastCheckedServerPath();
+    if (credentialsVisible() && (checked.empty() || checked == url)) {
+        loginToHostOnboard(url);
+        return;
+    }
+
+    const auto variants = serverPathVariants();
+    kit::WeakRef<VNTAuthenticationController> weak = sharedAs<VNTAuthenticationController>();
+    kit::DispatchQueue::global().async([weak, variants, url] {
+        VantoraUtils::performAction(
+            kit::Thread::mainThread(),
+            [weak] {
+                if (auto self = weak.lock()) self->connecting_ = true;
+            },
+            false);
+        auto self = weak.lock();
+        if (!self) {
+            return;
+        }
+        auto features = self->loadServerFeatures(variants);
+        {
+            std::lock_guard lock(self->mutex_);
+            self->serverFeatures_ = features;
+            self->lastCheckedServerPath_ = url;
+        }
+        self.reset();
+        VantoraUtils::performAction(
+            kit::Thread::mainThread(),
+            [weak, features] {
+                if (auto controller = weak.lock()) controller->finishProbe(features);
+            },
+            false);
+    });
+}
+
+void VNTAuthenticationController::finishProbe(const kit::Ref<VNTFeatures>& features) {
+    connecting_ = false;
+    if (auto button = loginButton()) {
+        button->setEnabled(true);
+    }
+    if (auto apiURL = features ? features->apiURL() : std::nullopt) {
+        updateAccountWithApiUrlString(apiURL->absoluteString());
+    }
+    if (features && features->apiWebAuth()) {
+        loginToHostExternal(features);
+        hideCredentialsIfNeeded();
+    } else {
+        showCredentialsIfNeeded();
+    }
+}
+
+void VNTAuthenticationController::loginToHostOnboard(const std::optional<std::string>& serverURL) {
+    const auto url = serverURL.value_or(serverPathWithSelectedSchemeOrDefault());
+    // A new sign-in shows its own failure, not one left over from an earlier attempt.
+    setDeferredError(nullptr);
+    authDidStarted();
+    enqueAuthOperationWithApiUrlString(url, isSelectedProtocolAUTO());
+}
+
+void VNTAuthenticationController::enqueAuthOperationWithApiUrlString(const std::string& apiUrlString,
+                                                                     bool apiUrlSchemeAutoSelect) {
+    auto task =
+        VNTTargetAuthOperation::targetAuthOperation(apiUrlString, apiUrlSchemeAutoSelect, username(), password());
+    task->setTargetController(sharedAs<VNTTargetViewController>());
+    auto queue = operationQueue();
+    if (!queue) {
+        // A sign-in view shown on its own still needs somewhere to run its task.
+        queue = kit::make<VNTTargetOperationQueue>();
+        setOperationQueue(queue);
+    }
+    queue->addOperation(task);
+}
+
+void VNTAuthenticationController::updateAccountWithApiUrlString(const std::string& apiUrlString) {
+    auto account = VNTAccount::shared();
+    if (!account->token().empty() && !VantoraCommon::isSameServer(account->serverPath(), apiUrlString)) {
+        account->setToken("");
+    }
+    account->setApiUrlString(apiUrlString, isSelectedProtocolAUTO());
+    account->setUsername(username());
+    account->save();
+}
+
+void VNTAuthenticationController::selectSchemeForURL(const std::string& url) {
+    if (auto scheme = VantoraUtils::URLScheme(url)) {
+        selectSchemeForScheme(*scheme);
+    }
+}
+
+void VNTAuthenticationController::selectSchemeForScheme(const std::string& scheme) {
+    if (VantoraUtils::isHTTPscheme(scheme)) {
+        setSelectedProtocol(kServerProtocolDisplayHTTP);
+    } else if (VantoraUtils::isHTTPSscheme(scheme)) {
+        setSelectedProtocol(kServerProtocolDisplayHTTPS);
+    }
+}
+
+bool VNTAuthenticationController::canLogin() const {
+    return !serverPath().empty();
+}
+
+void VNTAuthenticationController::enableLoginButtonIfPossible() {
+    if (auto button = loginButton()) {
+        button->setEnabled(canLogin());
+    }
+}
+
+std::string VNTAuthenticationController::serverPathWithSelectedSchemeOrDefault() const {
+    const auto field = serverPath();
+    if (VantoraUtils::URLScheme(field)) {
+        return field;
+    }
+    return VantoraUtils::stringWithScheme(selectedScheme().value_or(kSecureScheme), field).value_or(field);
+}
+
+std::vector<std::string> VNTAuthenticationController::serverPathVariants() const {
+    return {serverPathWithSelectedSchemeOrDefault()};
+}
+
+// ---- events of the password sign-in ----
+
+void VNTAuthenticationController::targetOperationSuccessful(const kit::Ref<VNTTargetOperation>& operation) {
+    VNTTargetApiController::targetOperationSuccessful(operation);
+    if (!std::dynamic_pointer_cast<VNTTargetAuthOperation>(operation)) {
+        return;
+    }
+    setDeferredError(nullptr);
+    authLucky();
+}
+
+void VNTAuthenticationController::targetOperationFailed(const kit::Ref<VNTTargetOperation>& operation) {
+    VNTTargetApiController::targetOperationFailed(operation);
+    auto task = std::dynamic_pointer_cast<VNTTargetAuthOperation>(operation);
+    if (!task) {
+        return;
+    }
+    if (auto retry = task->operationForHTTPRetry()) {
+        setDeferredError(task->error());
+        auto queue = operationQueue();
+        if (queue) {
+            queue->addOperation(retry);
+            return;
+        }
+    }
+    authFailed();
+}
+
+bool VNTAuthenticationController::presentOperationError(const kit::Ref<VNTTargetOperation>& operation) {
+    auto task = std::dynamic_pointer_cast<VNTTargetAuthOperation>(operation);
+    if (!task) {
+        return VNTTargetApiController::presentOperationError(operation);
+    }
+    // The retry over HTTP follows; its outcome is what the user sees.
+    if (task->shouldRetryOverHTTP()) {
+        return true;
+    }
+    auto deferred = deferredError();
+    presentError(deferred ? deferred : task->error());
+    return true;
+}
+
+void VNTAuthenticationController::quit(const kit::Ref<kit::Object>& sender) {
+    kit::Application::shared()->terminate(sender);
+}

@@ -1,0 +1,122 @@
+#include "Common/API/UI/Auth/Controller/VNTExternalAuthViewController.h"
+
+#include "Common/API/NSURL+VNTServerOrigin.h"
+#include "Common/API/UI/Auth/Controller/WKWebView+VantoraCommon.h"
+#include "Common/API/VNTAccount.h"
+#include "Common/Utilities/Log/VNTLog.h"
+
+void VNTExternalAuthViewController::open(const kit::Ref<VNTFeatures>& features, bool autoSelected) {
+    auto url = features ? features->apiWebAuthURL() : std::nullopt;
+    std::optional<kit::URLRequest> request;
+    if (url) {
+        request = kit::URLRequest(*url);
+    }
+    {
+        std::lock_guard lock(mutex_);
+        features_ = features;
+        request_ = request;
+        autoSelected_ = autoSelected;
+    }
+    auto view = webView();
+    if (!view) {
+        return;
+    }
+    view->setNavigationDelegate(sharedAs<VNTExternalAuthViewController>());
+    if (request) {
+        view->loadRequest(*request);
+    }
+}
+
+void VNTExternalAuthViewController::loadSAML() {
+    auto current = features();
+    auto url = current ? current->apiWebSamlLoginURL() : std::nullopt;
+    if (auto view = webView(); view && url) {
+        view->loadRequest(kit::URLRequest(*url));
+    }
+}
+
+void VNTExternalAuthViewController::back() {
+    if (auto view = webView()) {
+        view->goBack();
+    }
+}
+
+void VNTExternalAuthViewController::decidePolicyForNavigationAction(
+    const kit::Ref<kit::WebView>&, const kit::WebNavigationAction&,
+    std::function<void(kit::WebNavigationActionPolicy)> decisionHandler) {
+    decisionHandler(kit::WebNavigationActionPolicy::Allow);
+}
+
+void VNTExternalAuthViewController::didStartProvisionalNavigation(const kit::Ref<kit::WebView>& webView,
+                                                                  const kit::Ref<kit::WebNavigation>&) {
+    didBegin(webView->URL());
+    // The page being left is still loaded: a submitted form still holds the typed address.
+    auto captured = VantoraCommon::email(webView);
+    std::lock_guard lock(mutex_);
+    email_ = std::move(captured);
+}
+
+bool VNTExternalAuthViewController::isPageOfSignInServer(const kit::Ref<kit::WebView>& webView) const {
+    auto current = features();
+    auto server = current ? current->apiURL() : std::nullopt;
+    const auto& page = webView->URL();
+    return server && page && VantoraCommon::isSameServer(*page, *server);
+}
+
+void VNTExternalAuthViewController::didFinishNavigation(const kit::Ref<kit::WebView>& webView,
+                                                        const kit::Ref<kit::WebNavigation>&) {
+    const auto key = VantoraCommon::apiKey(webView);
+    didFinish(webView->URL());
+    auto account = VNTAccount::shared();
+    if (!key.empty()) {
+        if (isPageOfSignInServer(webView)) {
+            auto current = features();
+            auto server = current ? current->apiURL() : std::nullopt;
+            account->setToken(key);
+            account->setApiUrlString(server ? server->absoluteString() : std::string(), autoSelected());
+            account->setUsername(email());
+            account->save();
+            close();
+            if (auto completed = userAccountVerificationCompleted()) {
+                completed();
+            }
+        } else {
+            VNTLogWarn("An API key on a page of another server than the one signed in to was not taken: {}",
+                       webView->URL() ? webView->URL()->host().value_or("") : std::string());
+        }
+    }
+    const auto field = VantoraCommon::evaluateJavaScriptSync(webView, VantoraCommon::kEmailFieldScript);
+    if (!field.is_string() || field.get<std::string>().empty()) {
+        VantoraCommon::setEmail(webView, account->username());
+    }
+}
+
+kit::Ref<VNTFeatures> VNTExternalAuthViewController::features() const {
+    std::lock_guard lock(mutex_);
+    return features_;
+}
+
+std::optional<kit::URLRequest> VNTExternalAuthViewController::request() const {
+    std::lock_guard lock(mutex_);
+    return request_;
+}
+
+bool VNTExternalAuthViewController::autoSelected() const {
+    std::lock_guard lock(mutex_);
+    return autoSelected_;
+}
+
+std::string VNTExternalAuthViewController::email() const {
+    std::lock_guard lock(mutex_);
+    return email_;
+}
+
+void VNTExternalAuthViewController::setUserAccountVerificationCompleted(Callback callback) {
+    std::lock_guard lock(mutex_);
+    userAccountVerificationCompleted_ = std::move(callback);
+}
+
+VNTExternalAuthViewController::Callback VNTExternalAuthViewController::userAccountVerificationCompleted() const {
+    std::lock_guard lock(mutex_);
+    return userAccountVerificationCompleted_;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "services/WebView.h"
+
+// Reads and writes the elements of the server's sign-in pages that the web sign-in relies
+// on, by script, waiting for the answer while the main run loop keeps running. Main thread.
+namespace VantoraCommon {
+
+// The script that reads the sign-in form's "email" field.
+inline constexpr const char* kEmailFieldScript = "document.getElementById('email').value";
+
+// The script's value; null when the script failed or gave nothing.
+nlohmann::json evaluateJavaScriptSync(const kit::Ref<kit::WebView>& webView, const std::string& script);
+// The text of the element with id "api_key"; empty when there is none.
+std::string apiKey(const kit::Ref<kit::WebView>& webView);
+// The value of the field with id "email", else the subject of the page's SAML response.
+std::string email(const kit::Ref<kit::WebView>& webView);
+// Writes the text into the field with id "email"; the text is escaped so that it can never
+// end the script's string literal.
+void setEmail(const kit::Ref<kit::WebView>& webView, const std::string& email);
+// The name of the subject of the SAML response the page is about to post; empty when the
+// page holds none or it cannot be read.
+std::string emailFromSAMLResponse(const kit::Ref<kit::WebView>& webView);
+
+// The script text that assigns the value to the "email" field.
+std::string setEmailScript(const std::string& email);
+
+}  // namespace VantoraCommon

@@ -1,0 +1,318 @@
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "../../../../TestLogFolder.h"
+#include "AuthControllerTestSupport.h"
+#include "Common/Utilities/NSURL+Path.h"
+#include "Utilities/NSError+VantoraUtils.h"
+#include "foundation/RunLoop.h"
+#include "../../../SignInTestSupport.h"
+
+namespace {
+
+using testserver::Endpoint;
+
+// A loopback port on which nothing listens.
+int closedPort() {
+    int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ::bind(probe, reinterpret_cast<sockaddr*>(&address), length);
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(probe);
+    return ntohs(address.sin_port);
+}
+
+// ---- the server address and the scheme choice ----
+
+struct Composition {
+    const char* name;
+    const char* field;
+    const char* protocol;
+    const char* composed;
+    bool canLogin;
+};
+
+class SchemeChoiceTest : public AuthControllerTest, public testing::WithParamInterface<Composition> {};
+
+TEST_P(SchemeChoiceTest, ComposesTheProbedUrlAndEnablesTheButtonForAnyAddress) {
+    const auto& c = GetParam();
+    makeController();
+    controller_->setSelectedProtocol(c.protocol);
+    serverField_->setStringValue(c.field);
+    controller_->onTextFieldChanged(serverField_);
+    EXPECT_EQ(controller_->serverPathWithSelectedSchemeOrDefault(), c.composed);
+    EXPECT_EQ(controller_->serverPathVariants(), std::vector<std::string>{c.composed});
+    EXPECT_EQ(controller_->canLogin(), c.canLogin);
+    EXPECT_EQ(button_->isEnabled(), c.canLogin);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, SchemeChoiceTest,
+    testing::Values(Composition{"AutoMeansHttps", "vault.example/api", "auto", "https://vault.example/api", true},
+                    Composition{"HttpChoice", "vault.example/api", "HTTP", "http://vault.example/api", true},
+                    Composition{"HttpsChoice", "vault.example/api", "HTTPS", "https://vault.example/api", true},
+                    Composition{"TypedSchemeWins", "http://vault.example/api", "HTTPS", "http://vault.example/api",
+                                true},
+                    Composition{"BlanksAndTabsTrimmed", " \tvault.example\t ", "auto", "https://vault.example", true},
+                    Composition{"BlanksOnly", "  \t ", "auto", "", false}),
+    [](const testing::TestParamInfo<Composition>& info) { return std::string(info.param.name); });
+
+struct StoredAccount {
+    const char* name;
+    const char* serverPath;
+    bool autoSelect;
+    const char* field;
+    const char* protocol;
+};
+
+class StoredAccountTest : public AuthControllerTest, public testing::WithParamInterface<StoredAccount> {};
+
+TEST_P(StoredAccountTest, TheViewStartsFromTheStoredAccount) {
+    const auto& c = GetParam();
+    account()->setApiUrlString(c.serverPath, c.autoSelect);
+    account()->setUsername(kEmail);
+    makeController();
+    EXPECT_EQ(serverField_->stringValue(), c.field);
+    EXPECT_EQ(controller_->selectedProtocol(), c.protocol);
+    EXPECT_EQ(controller_->autoSelectedProtocol(), c.autoSelect);
+    EXPECT_EQ(userField_->stringValue(), kEmail);
+    EXPECT_EQ(button_->isEnabled(), std::string(c.field) != "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Accounts, StoredAccountTest,
+    testing::Values(
+        StoredAccount{"AutomaticDropsTheScheme", "https://vault.example/api", true, "vault.example/api", "auto"},
+        StoredAccount{"StoredHttp", "http://vault.example/api", false, "http://vault.example/api", "HTTP"},
+        StoredAccount{"StoredHttps", "https://vault.example/api", false, "https://vault.example/api", "HTTPS"},
+        StoredAccount{"NothingStored", "", false, "", "auto"}),
+    [](const testing::TestParamInfo<StoredAccount>& info) { return std::string(info.param.name); });
+
+// ---- reachability and the probe ----
+
+TEST_F(AuthControllerTest, AnUnreachableHostIsShownAsACriticalErrorAndNothingIsSent) {
+    startServer();
+    makeController();
+    const auto address = "127.0.0.1:" + std::to_string(closedPort()) + "/api/v1";
+    serverField_->setStringValue(address);
+    controller_->setSelectedProtocol(kServerProtocolDisplayHTTP);
+    press();
+    drainMainRunLoop();
+    ASSERT_EQ(alerts_.size(), 1u);
+    EXPECT_EQ(alerts_[0], "Host is unreachable: " + address);
+    EXPECT_FALSE(label_->presentingError());
+    EXPECT_FALSE(button_->isEnabled());
+    EXPECT_FALSE(controller_->credentialsVisible());
+    EXPECT_TRUE(controller_->lastCheckedServerPath().empty());
+}
+
+TEST_F(AuthControllerTest, AServerWithWebSignInHandsOverWithTheCredentialsHidden) {
+    startServer();
+    server().announceWebSignIn(true, true);
+    makeController();
+    serverField_->setStringValue(server().baseURL());
+    userField_->setStringValue(kEmail);
+    pressAndProbe();
+    ASSERT_EQ(controller_->external.size(), 1u);
+    EXPECT_TRUE(controller_->external[0]->apiWebAuth());
+    EXPECT_FALSE(controller_->credentialsVisible());
+    EXPECT_TRUE(button_->isEnabled());
+    EXPECT_EQ(controller_->serverFeatures(), controller_->external[0]);
+    EXPECT_EQ(controller_->lastCheckedServerPath(), server().baseURL());
+    // The server and user are stored before anything else is sent.
+    auto stored = kit::make<VNTAccount>();
+    stored->load();
+    EXPECT_EQ(stored->serverPath(), server().baseURL());
+    EXPECT_EQ(stored->username(), kEmail);
+    EXPECT_EQ(server().requestCount(Endpoint::Login), 0u);
+}
+
+TEST_F(AuthControllerTest, PressingTwiceProbesThenSignsInWithThePasswordOverHttps) {
+    testserver::TestServerOptions options;
+    options.https = true;
+    startServer(options);
+    makeController();
+    serverField_->setStringValue(addressWithoutScheme());
+    pressAndProbe();
+    EXPECT_TRUE(controller_->external.empty());
+    ASSERT_TRUE(controller_->credentialsVisible());
+    EXPECT_EQ(server().requestCount(Endpoint::Features), 1u);
+
+    userField_->setStringValue("  " + std::string(kEmail) + "\t");
+    passwordField_->setStringValue(kPassword);
+    pressAndSignIn();
+    EXPECT_EQ(controller_->lucky, 1);
+    EXPECT_EQ(completions_, 1);
+    EXPECT_EQ(server().requestCount(Endpoint::Features), 1u);
+    EXPECT_TRUE(account()->authenticated());
+    EXPECT_EQ(account()->serverPath(), server().baseURL());
+    EXPECT_TRUE(account()->serverPathSchemeAutoSelect());
+    EXPECT_EQ(account()->username(), kEmail);
+    EXPECT_FALSE(keychain_->secret(kVNTMakerPrefix, "").value_or("").empty());
+    EXPECT_TRUE(alerts_.empty());
+    EXPECT_FALSE(label_->presentingError());
+    TestLogFolder::rememberApiKey(account()->token());
+}
+
+TEST_F(AuthControllerTest, AutomaticChoiceReachesAnHttpOnlyServerSilentlyOverHttp) {
+    startServer();
+    makeController();
+    serverField_->setStringValue(addressWithoutScheme());
+    userField_->setStringValue(kEmail);
+    pressAndProbe();
+    // The probe over HTTPS failed without a word; the credentials are there.
+    ASSERT_TRUE(controller_->credentialsVisible());
+    EXPECT_FALSE(controller_->serverFeatures());
+    passwordField_->setStringValue(kPassword);
+    pressAndSignIn();
+    EXPECT_EQ(controller_->lucky, 1);
+    EXPECT_EQ(controller_->failed, 0);
+    EXPECT_TRUE(alerts_.empty());
+    EXPECT_FALSE(label_->presentingError());
+    EXPECT_FALSE(controller_->deferredError());
+    EXPECT_EQ(account()->serverPath(), server().baseURL());
+    EXPECT_TRUE(account()->serverPathSchemeAutoSelect());
+    TestLogFolder::rememberApiKey(account()->token());
+}
+
+TEST_F(AuthControllerTest, BothAttemptsFailingShowTheHttpsErrorOnceAndANewSignInShowsItsOwn) {
+    startServer();
+    makeController();
+    serverField_->setStringValue(addressWithoutScheme());
+    userField_->setStringValue(kEmail);
+    pressAndProbe();
+    passwordField_->setStringValue("wrong");
+    pressAndSignIn();
+    EXPECT_EQ(controller_->failed, 1);
+    auto shown = label_->presentingError();
+    const auto presentedCount = alerts_.size() + (shown ? 1 : 0);
+    EXPECT_EQ(presentedCount, 1u);
+    ASSERT_TRUE(controller_->deferredError());
+    if (shown) {
+        EXPECT_EQ(shown, controller_->deferredError());
+    }
+    EXPECT_FALSE(account()->authenticated());
+
+    // The user now picks HTTP: that sign-in's own failure is what appears.
+    controller_->setSelectedProtocol(kServerProtocolDisplayHTTP);
+    serverField_->setStringValue(server().baseURL());
+    alerts_.clear();
+    controller_->loginToHostOnboard(server().baseURL());
+    ASSERT_TRUE(runMainUntil([&] { return controller_->failed == 2; }));
+    runMainUntil([] { return !kit::RunLoop::current()->drain(); });
+    EXPECT_TRUE(alerts_.empty());
+    EXPECT_EQ(VantoraUtils::whyNearest(label_->presentingError()), "Invalid email or password");
+}
+
+TEST_F(AuthControllerTest, AnExplicitHttpsChoiceFailsAtOnceWithoutAnHttpAttempt) {
+    startServer();
+    makeController();
+    controller_->setSelectedProtocol(kServerProtocolDisplayHTTPS);
+    serverField_->setStringValue(addressWithoutScheme());
+    userField_->setStringValue(kEmail);
+    passwordField_->setStringValue(kPassword);
+    credentials_->setHidden(false);
+    pressAndSignIn();
+    EXPECT_EQ(controller_->failed, 1);
+    EXPECT_EQ(server().requestCount(Endpoint::Login), 0u);
+    EXPECT_FALSE(account()->authenticated());
+    EXPECT_TRUE(button_->isEnabled());
+}
+
+TEST_F(AuthControllerTest, ProbingAnotherServerDropsTheKeyOfTheFormerOne) {
+    startServer();
+    auto key = signIn();
+    testserver::TestServer other;
+    ASSERT_EQ(other.start(), nullptr);
+    makeController();
+    serverField_->setStringValue(other.baseURL());
+    pressAndProbe();
+    EXPECT_EQ(account()->serverPath(), other.baseURL());
+    EXPECT_TRUE(account()->token().empty());
+    EXPECT_EQ(keychain_->secret(kVNTMakerPrefix, "").value_or(""), "");
+    EXPECT_EQ(other.requests().size(), 1u);
+    EXPECT_EQ(other.requests()[0].headerKeyLabel, "");
+    other.stop();
+    EXPECT_TRUE(server().isKeyValid(key));
+}
+
+TEST_F(AuthControllerTest, ProbingTheSameServerKeepsTheKey) {
+    startServer();
+    auto key = signIn();
+    makeController();
+    serverField_->setStringValue(server().baseURL());
+    pressAndProbe();
+    EXPECT_EQ(account()->token(), key);
+}
+
+// ---- presentation ----
+
+struct Presentation {
+    const char* name;
+    const char* domain;
+    long code;
+    std::string why;
+    bool inLabel;
+    const char* what = "Sign-in failed";
+};
+
+class PresentationTest : public AuthControllerTest, public testing::WithParamInterface<Presentation> {};
+
+TEST_P(PresentationTest, ShortNonCriticalErrorsGoIntoTheLabel) {
+    const auto& c = GetParam();
+    makeController();
+    auto error = VantoraUtils::errorWithDomain(c.domain, c.code, c.what, c.why);
+    EXPECT_EQ(controller_->presentError(error), c.inLabel);
+    EXPECT_EQ(label_->presentingError() == error, c.inLabel);
+    EXPECT_EQ(alerts_.size(), c.inLabel ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, PresentationTest,
+    testing::Values(Presentation{"ServerRefusal", VNTHttpErrorDomain, 401, "Invalid email or password", true},
+                    Presentation{"FiftyCharacters", VNTHttpErrorDomain, 400, std::string(50, 'x'), true},
+                    Presentation{"FiftyOneCharacters", VNTHttpErrorDomain, 400, std::string(51, 'x'), false},
+                    Presentation{"FiftyWideCharacters", VNTHttpErrorDomain, 400,
+                                 [] {
+                                     std::string text;
+                                     for (int i = 0; i < 50; ++i) text += "\xC3\xA9";
+                                     return text;
+                                 }(),
+                                 true},
+                    Presentation{"CriticalLocalFailure", VNTErrorDomain, 101, "short", false},
+                    Presentation{"NoText", VNTHttpErrorDomain, 500, "", false, ""}),
+    [](const testing::TestParamInfo<Presentation>& info) { return std::string(info.param.name); });
+
+TEST_F(AuthControllerTest, ShowingAndHidingTheCredentialsLeavesTheWindowTallerByTheLabelAndSpacing) {
+    makeController();
+    const auto before = window_->frame();
+    controller_->showCredentials();
+    EXPECT_TRUE(controller_->credentialsVisible());
+    EXPECT_TRUE(button_->isEnabled());
+    EXPECT_EQ(window_->frame().size.height, before.size.height + kCredentialsHeight + kErrorLabelHeight + 20);
+    EXPECT_EQ(window_->frame().origin, before.origin);
+    controller_->hideCredentialsIfNeeded();
+    controller_->hideCredentialsIfNeeded();
+    EXPECT_FALSE(controller_->credentialsVisible());
+    EXPECT_EQ(window_->frame().size.height, before.size.height + kErrorLabelHeight + 20);
+}
+
+TEST_F(AuthControllerTest, AppearingHidesTheCredentialsAndEmptiesThePassword) {
+    makeController();
+    controller_->showCredentials();
+    passwordField_->setStringValue("secret");
+    controller_->viewWillAppear(false);
+    EXPECT_FALSE(controller_->credentialsVisible());
+    EXPECT_EQ(passwordField_->stringValue(), "");
+}
+
+}  // namespace
