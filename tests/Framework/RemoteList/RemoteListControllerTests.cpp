@@ -12,6 +12,7 @@
 #include "foundation/DispatchQueue.h"
 #include "Framework/NSURL+PathRemoteList.h"
 #include "Framework/RemoteList/VNTRemoteListFilterByName.h"
+#include "Framework/RemoteList/VNTRemoteListLoadStubOperation.h"
 #include "Framework/VNTTargetOperationQueue.h"
 #include "ScopedTemporaryHome.h"
 #include "Utilities/NSError+VantoraUtils.h"
@@ -129,6 +130,53 @@ TEST_F(RemoteListTest, FirstLoadShowsTheFirstPageThenTheWholeListAndAReloadOnlyT
     loadAndSettle();
     EXPECT_EQ(backend->server->log(), (Strings{"list 20", "list", "list"}));
     for (auto count : visibleCounts) EXPECT_EQ(count, 45) << "a reload never shows a partial list";
+}
+
+TEST_F(RemoteListTest, ARetriedLoadBuildsItsOwnRequestsAndShowsTheirItems) {
+    backend->server = std::make_shared<vnt::testing::FakeListServer>(2);
+    backend->server->failNext(kit::Error::make("VNTHttpErrorDomain", 500));
+    // A copy run as the list runs it, so that the test holds the failed load.
+    auto load = std::dynamic_pointer_cast<VNTRemoteListLoadOperation>(list->loadOperation()->copy());
+    load->setupAPI();
+    load->setAdapter(list->storageAdapter());
+    load->setUi(list->tableViewUpdater());
+    load->setStorage(list->storage());
+    queue->addOperation(load);
+    settle();
+    ASSERT_TRUE(load->error());
+
+    VantoraUtils::recoveryErrorRecursive(load->error());
+    settle();
+    EXPECT_EQ(backend->server->log(), (Strings{"list 20", "list 20", "list"}))
+        << "the retry sends its own two requests, none copied from the failed load";
+    EXPECT_EQ(rowTitles(table), (Strings{"file1", "file0"}));
+    EXPECT_TRUE(list->itemsLoaded());
+}
+
+TEST_F(RemoteListTest, ALoadStubEmptiesTheListButForItsUploads) {
+    backend->server = std::make_shared<vnt::testing::FakeListServer>(3);
+    loadAndSettle();
+    backend->server->holdUploads(true);
+    list->uploadFileAtURL(makeFile("kept.txt"));
+    ASSERT_TRUE(pumpUntil([&] { return backend->server->uploadWaiting(); }));
+    list->setLoadOperation(kit::make<VNTRemoteListLoadStubOperation>());
+    list->load();
+    ASSERT_TRUE(pumpUntil([&] { return rowTitles(table).size() == 1; }));
+    EXPECT_EQ(rowTitles(table), (Strings{"kept.txt"}));
+    EXPECT_TRUE(tableConsistent());
+    EXPECT_EQ(backend->server->log(), (Strings{"list 20", "list", "upload kept.txt"}));
+}
+
+TEST_F(RemoteListTest, UploadingSeveralFilesAnswersTheirItemsInOrderAndShowsTheNewestFirst) {
+    loadAndSettle();
+    queue->setSuspended(true);
+    const auto items = list->uploadFilesAtURLs({makeFile("1.txt"), makeFile("2.txt"), makeFile("3.txt")});
+    EXPECT_EQ(vnt::testing::itemNames(items), (Strings{"1.txt", "2.txt", "3.txt"}));
+    EXPECT_EQ(rowTitles(table), (Strings{"3.txt", "2.txt", "1.txt"}));
+    for (const auto& upload : list->uploadOperations()) {
+        EXPECT_EQ(upload->tags(), (std::set<std::string>{"DockBudge"}));
+    }
+    queue->setSuspended(false);
 }
 
 TEST_F(RemoteListTest, FailedLoadLeavesTheLoadingStateAndKeepsNoItems) {
