@@ -78,7 +78,9 @@ void VNTShareExtensionViewController::send(const kit::Ref<kit::Object>&) {
         firstItem = request->inputItems().front();
     }
     auto workspace = kit::Workspace::sharedWorkspace();
-    workspace->openURL(*kit::URL::URLWithString(kInitURL));
+    if (auto init = kit::URL::URLWithString(kInitURL)) {
+        workspace->openURL(*init);
+    }
     if (firstItem) {
         for (const auto& attachment : firstItem->attachments()) {
             kit::Ref<kit::Error> failure;

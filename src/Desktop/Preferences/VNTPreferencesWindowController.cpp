@@ -19,12 +19,14 @@ void VNTPreferencesWindowController::postInit() {
 }
 
 void VNTPreferencesWindowController::selectToolbarItem(const std::string& itemIdentifier) {
-    const auto& items = toolbar_ ? toolbar_->items() : std::vector<kit::Ref<kit::ToolbarItem>>{};
-    const bool known = std::any_of(items.begin(), items.end(), [&](const kit::Ref<kit::ToolbarItem>& item) {
-        return item->itemIdentifier() == itemIdentifier;
-    });
     auto board = storyboard();
-    if (!known || !board) {
+    if (!toolbar_ || !board) {
+        return;
+    }
+    const auto& items = toolbar_->items();
+    if (std::none_of(items.begin(), items.end(), [&](const kit::Ref<kit::ToolbarItem>& item) {
+            return item->itemIdentifier() == itemIdentifier;
+        })) {
         return;
     }
     auto& pane = panes_[itemIdentifier];
