@@ -57,6 +57,23 @@ std::string formBody(const Ref<WebElement>& form) {
     return body;
 }
 
+// The cookies of a Set-Cookie field, which the response joins with ", " when repeated. A comma
+// starts a new cookie only when a name and "=" follow it, so the comma of an expiry date stays.
+std::vector<std::string> splitSetCookie(const std::string& value) {
+    std::vector<std::string> cookies;
+    size_t start = 0;
+    for (size_t comma = value.find(','); comma != std::string::npos; comma = value.find(',', comma + 1)) {
+        auto next = value.find_first_not_of(' ', comma + 1);
+        if (next == std::string::npos) break;
+        const auto nameEnd = value.find_first_of("=;, ", next);
+        if (nameEnd == std::string::npos || nameEnd == next || value[nameEnd] != '=') continue;
+        cookies.push_back(value.substr(start, comma - start));
+        start = next;
+    }
+    cookies.push_back(value.substr(start));
+    return cookies;
+}
+
 }  // namespace
 
 WebView::WebView(Rect frame)
@@ -201,33 +218,46 @@ void WebView::finish(const Ref<WebNavigation>& navigation, const Ref<HTTPURLResp
 void WebView::storeCookies(const HTTPURLResponse& response) {
     auto host = response.URL().host();
     if (!host) return;
-    for (const auto& [field, value] : response.allHeaderFields()) {
+    for (const auto& [field, joined] : response.allHeaderFields()) {
         if (!equalsIgnoringASCIICase(field, "Set-Cookie")) continue;
-        const auto pair = value.substr(0, value.find(';'));
-        const auto equals = pair.find('=');
-        if (equals == std::string::npos) continue;
-        const auto name = trimmed(pair.substr(0, equals));
-        if (!name.empty()) cookies_[lowercased(*host)][name] = trimmed(pair.substr(equals + 1));
+        for (const auto& value : splitSetCookie(joined)) storeCookie(*host, value);
     }
+}
+
+void WebView::storeCookie(const std::string& host, const std::string& setCookie) {
+    const auto pair = setCookie.substr(0, setCookie.find(';'));
+    const auto equals = pair.find('=');
+    if (equals == std::string::npos) return;
+    Cookie cookie{lowercased(host), trimmed(pair.substr(0, equals)), trimmed(pair.substr(equals + 1))};
+    if (cookie.name.empty()) return;
+    for (auto at = setCookie.find(';'); at != std::string::npos; at = setCookie.find(';', at + 1)) {
+        const auto end = setCookie.find(';', at + 1);
+        const auto attribute = trimmed(setCookie.substr(at + 1, end == std::string::npos ? end : end - at - 1));
+        if (equalsIgnoringASCIICase(attribute, "Secure")) cookie.secure = true;
+    }
+    cookies_[cookie.host][cookie.name] = std::move(cookie);
 }
 
 std::optional<std::string> WebView::cookieHeaderFor(const kit::URL& url) const {
     auto host = url.host();
     if (!host) return std::nullopt;
     auto it = cookies_.find(lowercased(*host));
-    if (it == cookies_.end() || it->second.empty()) return std::nullopt;
+    if (it == cookies_.end()) return std::nullopt;
+    const bool secureChannel = url.scheme() && equalsIgnoringASCIICase(*url.scheme(), "https");
     std::string header;
-    for (const auto& [name, value] : it->second) {
+    for (const auto& [name, cookie] : it->second) {
+        if (cookie.secure && !secureChannel) continue;
         if (!header.empty()) header += "; ";
-        header += name + '=' + value;
+        header += name + '=' + cookie.value;
     }
+    if (header.empty()) return std::nullopt;
     return header;
 }
 
 std::vector<WebView::Cookie> WebView::cookies() const {
     std::vector<Cookie> all;
     for (const auto& [host, named] : cookies_) {
-        for (const auto& [name, value] : named) all.push_back({host, name, value});
+        for (const auto& [name, cookie] : named) all.push_back(cookie);
     }
     return all;
 }

@@ -33,6 +33,8 @@ public:
         std::string host;
         std::string name;
         std::string value;
+        // Sent over HTTPS only.
+        bool secure = false;
     };
     using ScriptCompletion = std::function<void(const nlohmann::json& value, const Ref<Error>& error)>;
 
@@ -78,6 +80,7 @@ private:
     void finish(const Ref<WebNavigation>& navigation, const Ref<HTTPURLResponse>& response, const std::string& body,
                 const Ref<Error>& error, std::optional<size_t> historyTarget);
     void storeCookies(const HTTPURLResponse& response);
+    void storeCookie(const std::string& host, const std::string& setCookie);
     std::optional<std::string> cookieHeaderFor(const kit::URL& url) const;
     bool belongsToCurrentPage(const Ref<WebElement>& element) const;
 
@@ -89,8 +92,8 @@ private:
     std::optional<kit::URL> committedURL_;
     Ref<WebDocument> document_;
     std::vector<kit::URL> history_;
-    size_t historyIndex_ = 0;                                            // the entry shown
-    std::map<std::string, std::map<std::string, std::string>> cookies_;  // host -> name -> value
+    size_t historyIndex_ = 0;                                       // the entry shown
+    std::map<std::string, std::map<std::string, Cookie>> cookies_;  // host -> name -> cookie
 };
 
 }  // namespace kit

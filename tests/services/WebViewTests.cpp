@@ -53,6 +53,8 @@ protected:
         server_.set_keep_alive_max_count(1);
         server_.Get("/start", [](const httplib::Request&, httplib::Response& response) {
             response.set_header("Set-Cookie", "session=abc; Path=/; HttpOnly");
+            // Meant for HTTPS only: never sent to this plain server.
+            response.set_header("Set-Cookie", "token=secret; Expires=Wed, 21 Oct 2037 07:28:00 GMT; Secure");
             response.set_content(page("Start",
                                       "<form action=\"submit\" method=\"post\"><input name=\"email\" id=\"email\">"
                                       "<input type=checkbox name=remember><input type=checkbox name=terms checked "
@@ -113,9 +115,11 @@ protected:
 TEST_F(WebViewTest, APostedFormFollowsTheRedirectAndSendsTheSessionCookie) {
     load("/start");
     EXPECT_EQ(webView_->title(), "Start");
-    ASSERT_EQ(webView_->cookies().size(), 1u);
+    ASSERT_EQ(webView_->cookies().size(), 2u);
     EXPECT_EQ(webView_->cookies()[0].name, "session");
     EXPECT_EQ(webView_->cookies()[0].value, "abc");
+    EXPECT_FALSE(webView_->cookies()[0].secure);
+    EXPECT_TRUE(webView_->cookies()[1].secure);
 
     webView_->document()->getElementById("email")->setValue("ann+1@example.com");
     ASSERT_TRUE(webView_->submitForm(webView_->document()->getElementsByTagName("form")[0]));
