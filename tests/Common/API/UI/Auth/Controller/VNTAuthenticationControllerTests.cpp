@@ -306,13 +306,20 @@ TEST_F(AuthControllerTest, ShowingAndHidingTheCredentialsLeavesTheWindowTallerBy
     EXPECT_EQ(window_->frame().size.height, before.size.height + kErrorLabelHeight + 20);
 }
 
-TEST_F(AuthControllerTest, AppearingHidesTheCredentialsAndEmptiesThePassword) {
+TEST_F(AuthControllerTest, AppearingHidesTheCredentialsEmptiesThePasswordAndFocusesTheFirstEmptyField) {
+    account()->setApiUrlString("https://vault.example/api", false);
     makeController();
     controller_->showCredentials();
     passwordField_->setStringValue("secret");
     controller_->viewWillAppear(false);
     EXPECT_FALSE(controller_->credentialsVisible());
     EXPECT_EQ(passwordField_->stringValue(), "");
+    // The server field is filled and the credentials are hidden: nothing shown is empty.
+    EXPECT_NE(window_->firstResponder(), serverField_);
+
+    serverField_->setStringValue("");
+    controller_->viewWillAppear(false);
+    EXPECT_EQ(window_->firstResponder(), serverField_);
 }
 
 }  // namespace
