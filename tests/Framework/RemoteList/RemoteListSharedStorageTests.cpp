@@ -78,9 +78,9 @@ TEST_F(SharedStorageTest, ASecondListShowsTheFirstListsItemsAtOnceAndOnlyReloads
     settle();
     EXPECT_EQ(itemIDs(shared->items()), (Strings{"id0", "id1", "id2"}));
 
-    second.list->load();
-    EXPECT_EQ(rowTitles(second.table), (Strings{"file2", "file1", "file0"})) << "shown before the server answers";
     backend->server->setItems({listItem("id0", "file0"), listItem("id5", "file5")});
+    second.list->load();
+    EXPECT_EQ(rowTitles(second.table), (Strings{"file2", "file1", "file0"})) << "shown before the answer arrives";
     settle();
     EXPECT_EQ(backend->server->log(), (Strings{"list 20", "list", "list"})) << "the second list only reloads";
     EXPECT_EQ(rowTitles(second.table), (Strings{"file5", "file0"}));
