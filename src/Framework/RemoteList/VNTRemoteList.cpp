@@ -41,7 +41,8 @@ VNTRemoteList::~VNTRemoteList() {
         itemOperation_->clearRegistries();
     }
     for (const kit::Ref<VNTRemoteListItemOperation>& prototype :
-         {kit::Ref<VNTRemoteListItemOperation>(uploadOperation_), kit::Ref<VNTRemoteListItemOperation>(updateOperation_),
+         {kit::Ref<VNTRemoteListItemOperation>(uploadOperation_),
+          kit::Ref<VNTRemoteListItemOperation>(updateOperation_),
           kit::Ref<VNTRemoteListItemOperation>(removeOperation_)}) {
         if (prototype) {
             prototype->clearRegistries();
@@ -73,11 +74,12 @@ void VNTRemoteList::rebuildStorage() {
     }
     storageAdapter_ = operationsAdapter_;
     kit::WeakRef<VNTRemoteList> weakSelf = sharedAs<VNTRemoteList>();
-    visibleItemsObserver_->setItemsChanged([weakSelf](const VNTRemoteListItems& previous, const VNTRemoteListItems& items) {
-        if (auto self = weakSelf.lock()) {
-            self->itemsChangedFrom(previous, items);
-        }
-    });
+    visibleItemsObserver_->setItemsChanged(
+        [weakSelf](const VNTRemoteListItems& previous, const VNTRemoteListItems& items) {
+            if (auto self = weakSelf.lock()) {
+                self->itemsChangedFrom(previous, items);
+            }
+        });
 
     // What was connected to the old stages is connected to the new ones.
     if (auto table = tableView()) {

@@ -87,8 +87,7 @@ void VNTRemoteListOperationsAdapter::_changeWithItemOperation(const kit::Ref<VNT
     }
 }
 
-void VNTRemoteListOperationsAdapter::_changeWithItemsOperation(
-    const kit::Ref<VNTRemoteListItemsOperation>& operation) {
+void VNTRemoteListOperationsAdapter::_changeWithItemsOperation(const kit::Ref<VNTRemoteListItemsOperation>& operation) {
     if (!operation) {
         return;
     }
@@ -153,11 +152,12 @@ void VNTRemoteListOperationsAdapter::itemUploadSuccess(const Item& serverItem, c
         std::lock_guard lock(mutex_);
         eraseID(uploadingIDs_, temporaryItem->remoteItemID());
         eraseID(uploadFailedIDs_, temporaryItem->remoteItemID());
-        const bool listedAlready = serverItem != temporaryItem &&
-                                   VNTRemoteListItem::containsRemoteListItemWithID(itemsAll_, serverItem->remoteItemID());
+        const bool listedAlready = serverItem != temporaryItem && VNTRemoteListItem::containsRemoteListItemWithID(
+                                                                      itemsAll_, serverItem->remoteItemID());
         if (listedAlready) {
             eraseItem(itemsAll_, temporaryItem);
-        } else if (auto found = std::find(itemsAll_.begin(), itemsAll_.end(), temporaryItem); found != itemsAll_.end()) {
+        } else if (auto found = std::find(itemsAll_.begin(), itemsAll_.end(), temporaryItem);
+                   found != itemsAll_.end()) {
             *found = serverItem;
         }
     }

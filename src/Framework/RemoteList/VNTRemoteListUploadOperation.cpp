@@ -73,7 +73,7 @@ std::optional<std::size_t> VNTRemoteListUploadOperation::itemIndex() const {
         return std::nullopt;
     }
     return VNTRemoteListItem::indexOfRemoteListItemWithID(rows->items().value_or(VNTRemoteListItemArray{}),
-                                                           current->remoteItemID());
+                                                          current->remoteItemID());
 }
 
 kit::Ref<VNTRemoteListCell> VNTRemoteListUploadOperation::cell() const {

@@ -11,14 +11,16 @@ constexpr const char* kLoadTokenID = "RemoteListLoad";
 kit::Ref<VNTStringToken> remoteListLoadToken() {
     static std::once_flag once;
     static kit::Ref<VNTStringToken> token;
-    std::call_once(once, [] { token = VNTStringToken::tokenWithID(kLoadTokenID, "Downloading list", "Downloading list"); });
+    std::call_once(once,
+                   [] { token = VNTStringToken::tokenWithID(kLoadTokenID, "Downloading list", "Downloading list"); });
     return token;
 }
 
 kit::Ref<VNTStringToken> remoteListReloadToken() {
     static std::once_flag once;
     static kit::Ref<VNTStringToken> token;
-    std::call_once(once, [] { token = VNTStringToken::tokenWithID(kLoadTokenID, "Refreshing list", "Refreshing list"); });
+    std::call_once(once,
+                   [] { token = VNTStringToken::tokenWithID(kLoadTokenID, "Refreshing list", "Refreshing list"); });
     return token;
 }
 

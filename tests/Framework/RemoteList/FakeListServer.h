@@ -272,7 +272,8 @@ public:
             const auto path = self && self->localURL() ? self->localURL()->path() : std::string();
             request.reportProgress(50, 100);
             kit::Ref<VNTRemoteListItem> answer;
-            auto error = server->upload(path, [&request] { return request.isCancelled(); }, answer);
+            auto error = server->upload(
+                path, [&request] { return request.isCancelled(); }, answer);
             request.setRemoteListItem(answer);
             return error;
         });
@@ -295,8 +296,8 @@ public:
         VNTRemoteListUpdateOperation::setupAPI();
         auto server = backend_->server;
         auto updated = item();
-        addOperation(kit::make<FakeListRequest>(backend_->apiQueue,
-                                                [server, updated](FakeListRequest&) { return server->update(updated); }));
+        addOperation(kit::make<FakeListRequest>(
+            backend_->apiQueue, [server, updated](FakeListRequest&) { return server->update(updated); }));
     }
 
 protected:

@@ -9,7 +9,6 @@
 
 #include "FakeListServer.h"
 #include "foundation/Clock.h"
-#include "foundation/DispatchQueue.h"
 #include "Framework/NSURL+PathRemoteList.h"
 #include "Framework/RemoteList/VNTRemoteListFilterByName.h"
 #include "Framework/RemoteList/VNTRemoteListLoadStubOperation.h"

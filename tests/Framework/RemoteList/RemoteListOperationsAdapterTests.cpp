@@ -40,23 +40,33 @@ TEST(RemoteListOperationsAdapterTest, ModelChangesOverlapWithoutLosingOrDoubling
          false,
          {[&](Adapter& m) { m.itemUploadStarted(u1); }, [&](Adapter& m) { m.itemUploadStarted(u2); },
           [&](Adapter& m) { m.itemUploadStarted(u3); }, [&](Adapter& m) { m.itemUploadFailure(u1, nullptr); },
-          [&](Adapter& m) { m.itemsLoaded(VNTRemoteListItemArray{a, b}); }},
+          [&](Adapter& m) {
+              m.itemsLoaded(VNTRemoteListItemArray{a, b});
+          }},
          {"a", "b", "u2", "u3", "u1"}},
         {"a load without items empties the server part and keeps the uploads",
          false,
-         {[&](Adapter& m) { m.itemsLoaded(VNTRemoteListItemArray{a, b}); },
+         {[&](Adapter& m) {
+              m.itemsLoaded(VNTRemoteListItemArray{a, b});
+          },
           [&](Adapter& m) { m.itemUploadStarted(u1); }, [&](Adapter& m) { m.itemsLoaded(std::nullopt); }},
          {"u1"}},
         {"a removal hides the item, a failed one shows it again in its place",
          false,
-         {[&](Adapter& m) { m.itemsLoaded(VNTRemoteListItemArray{a, b, c}); },
+         {[&](Adapter& m) {
+              m.itemsLoaded(VNTRemoteListItemArray{a, b, c});
+          },
           [&](Adapter& m) { m.itemRemoveStartedWithID("b"); }, [&](Adapter& m) { m.itemRemoveDiscardWithID("b"); }},
          {"a", "b", "c"}},
         {"a successful removal drops the item for good",
          false,
-         {[&](Adapter& m) { m.itemsLoaded(VNTRemoteListItemArray{a, b, c}); },
+         {[&](Adapter& m) {
+              m.itemsLoaded(VNTRemoteListItemArray{a, b, c});
+          },
           [&](Adapter& m) { m.itemRemoveStartedWithID("b"); }, [&](Adapter& m) { m.itemRemoveSuccessWithID("b"); },
-          [&](Adapter& m) { m.itemsLoaded(VNTRemoteListItemArray{a, c}); }},
+          [&](Adapter& m) {
+              m.itemsLoaded(VNTRemoteListItemArray{a, c});
+          }},
          {"a", "c"}},
         {"a failed upload that is then cancelled stays away after a load",
          false,
@@ -71,35 +81,50 @@ TEST(RemoteListOperationsAdapterTest, ModelChangesOverlapWithoutLosingOrDoubling
         {"an upload whose server item a load listed already drops its temporary item",
          false,
          {[&](Adapter& m) { m.itemUploadStarted(u1); },
-          [&](Adapter& m) { m.itemsLoaded(VNTRemoteListItemArray{a, server}); },
+          [&](Adapter& m) {
+              m.itemsLoaded(VNTRemoteListItemArray{a, server});
+          },
           [&](Adapter& m) { m.itemUploadSuccess(server, u1); }},
          {"a", "s"}},
         {"an update in flight stays shown over a load's older copy",
          false,
-         {[&](Adapter& m) { m.itemsLoaded(VNTRemoteListItemArray{a, b}); }, [&](Adapter& m) { m.itemUpdateStarted(bNew); },
-          [&](Adapter& m) { m.itemsLoaded(VNTRemoteListItemArray{a, b, c}); }},
+         {[&](Adapter& m) {
+              m.itemsLoaded(VNTRemoteListItemArray{a, b});
+          },
+          [&](Adapter& m) { m.itemUpdateStarted(bNew); },
+          [&](Adapter& m) {
+              m.itemsLoaded(VNTRemoteListItemArray{a, b, c});
+          }},
          {"a", "b renamed", "c"}},
         {"inserting in the middle is placed by the shown item, past a hidden one",
          false,
-         {[&](Adapter& m) { m.itemsLoaded(VNTRemoteListItemArray{a, b, c}); },
+         {[&](Adapter& m) {
+              m.itemsLoaded(VNTRemoteListItemArray{a, b, c});
+          },
           [&](Adapter& m) { m.itemRemoveStartedWithID("b"); }, [&](Adapter& m) { m.itemInsert(x, 1); },
           [&](Adapter& m) { m.itemRemoveDiscardWithID("b"); }},
          {"a", "b", "x", "c"}},
         {"inserting at the top of a reversed list appends to the model",
          true,
-         {[&](Adapter& m) { m.itemsLoaded(VNTRemoteListItemArray{a, b}); }, [&](Adapter& m) { m.itemInsert(x, 0); }},
+         {[&](Adapter& m) {
+              m.itemsLoaded(VNTRemoteListItemArray{a, b});
+          },
+          [&](Adapter& m) { m.itemInsert(x, 0); }},
          {"a", "b", "x"}},
         {"inserting at the end of a reversed list puts the item first in the model",
          true,
-         {[&](Adapter& m) { m.itemsLoaded(VNTRemoteListItemArray{a, b}); }, [&](Adapter& m) { m.itemInsert(x, 2); }},
+         {[&](Adapter& m) {
+              m.itemsLoaded(VNTRemoteListItemArray{a, b});
+          },
+          [&](Adapter& m) { m.itemInsert(x, 2); }},
          {"x", "a", "b"}},
     };
     for (const auto& scenario : scenarios) {
         SCOPED_TRACE(scenario.name);
         auto storage = kit::make<VNTRemoteListStorageImpl>();
-        Ref<Adapter> adapter = scenario.reversed
-                                   ? Ref<Adapter>(VNTRemoteListOperationsAdapterReversed::newWithStorage(storage, nullptr))
-                                   : Adapter::newWithStorage(storage, nullptr);
+        Ref<Adapter> adapter =
+            scenario.reversed ? Ref<Adapter>(VNTRemoteListOperationsAdapterReversed::newWithStorage(storage, nullptr))
+                              : Adapter::newWithStorage(storage, nullptr);
         for (const auto& step : scenario.steps) step(*adapter);
         std::vector<std::string> written;
         for (const auto& item : storage->items().value_or(VNTRemoteListItemArray{})) {
