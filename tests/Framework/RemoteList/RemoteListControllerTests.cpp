@@ -406,6 +406,22 @@ TEST_F(RemoteListTest, FilterSelectionHoldsAcrossReloadsUploadsAndRemovals) {
     EXPECT_EQ(table->numberOfRows(), 15);
 }
 
+TEST_F(RemoteListTest, SwitchingTheOrderKeepsTheTableFilterAndSharedStorageConnected) {
+    backend->server = std::make_shared<vnt::testing::FakeListServer>(12);
+    auto filter = kit::make<VNTRemoteListFilterByName>();
+    filter->setFilterString("1");
+    list->setFilter(filter);
+    auto shared = kit::make<VNTRemoteListSharedStorage>();
+    list->setCacheWithStorage(shared);
+
+    list->setItemsReversed(false);
+    loadAndSettle();
+    EXPECT_EQ(rowTitles(table), (Strings{"file1", "file10", "file11"}));
+    EXPECT_TRUE(tableConsistent());
+    EXPECT_EQ(list->storageAdapter(), std::dynamic_pointer_cast<VNTRemoteListStorageAdapterProtocol>(list->cache()));
+    EXPECT_EQ(shared->items()->size(), 12u);
+}
+
 TEST_F(RemoteListTest, RemovingTheSelectedRowsSelectsTheNextRowALittleLater) {
     backend->server = std::make_shared<vnt::testing::FakeListServer>(8);
     loadAndSettle();
