@@ -1,6 +1,9 @@
 #include "appkit/TokenField.h"
 
+#include <algorithm>
+
 #include "appkit/Menu.h"
+#include "appkit/Pasteboard.h"
 #include "appkit/TokenText.h"
 
 namespace kit {
@@ -46,16 +49,73 @@ TokenField::Completions TokenField::userRequestCompletions(const std::string& su
     return result;
 }
 
-void TokenField::userTypeToken(const std::string& text) {
-    if (text.empty()) {
-        return;
-    }
+Ref<Object> TokenField::objectForEditingString(const std::string& text) {
     Ref<Object> object;
     if (auto d = tokenDelegate()) {
         object = d->tokenFieldRepresentedObjectForEditingString(std::static_pointer_cast<TokenField>(shared_from_this()),
                                                                text);
     }
-    userAddTokens({object ? object : make<TokenText>(text)});
+    return object ? object : make<TokenText>(text);
+}
+
+void TokenField::userTypeToken(const std::string& text) {
+    if (text.empty()) {
+        return;
+    }
+    userAddTokens({objectForEditingString(text)});
+}
+
+namespace {
+
+// The byte length of the UTF-8 character that starts with the byte; 1 for a stray byte, so
+// that a cut never splits a character and never stalls.
+std::size_t characterLength(unsigned char lead) {
+    if (lead >= 0xF0 && lead < 0xF8) return 4;
+    if (lead >= 0xE0) return lead < 0xF0 ? 3 : 1;
+    if (lead >= 0xC0) return 2;
+    return 1;
+}
+
+bool isBlank(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return c == ' ' || c == '\t'; });
+}
+
+}  // namespace
+
+void TokenField::userPaste(const Ref<Pasteboard>& pasteboard) {
+    auto text = pasteboard ? pasteboard->stringForType(kPasteboardTypeString) : std::nullopt;
+    if (!text) {
+        return;
+    }
+    std::vector<std::string> separators;
+    for (std::size_t i = 0; i < tokenizingCharacters_.size();) {
+        auto length = std::min(characterLength(static_cast<unsigned char>(tokenizingCharacters_[i])),
+                               tokenizingCharacters_.size() - i);
+        separators.push_back(tokenizingCharacters_.substr(i, length));
+        i += length;
+    }
+    separators.insert(separators.end(), {"\n", "\r"});
+
+    std::vector<std::string> pieces(1);
+    for (std::size_t i = 0; i < text->size();) {
+        auto length = std::min(characterLength(static_cast<unsigned char>((*text)[i])), text->size() - i);
+        auto character = text->substr(i, length);
+        if (std::find(separators.begin(), separators.end(), character) != separators.end()) {
+            pieces.emplace_back();
+        } else {
+            pieces.back() += character;
+        }
+        i += length;
+    }
+    std::vector<Ref<Object>> objects;
+    for (const auto& piece : pieces) {
+        if (!isBlank(piece)) {
+            objects.push_back(objectForEditingString(piece));
+        }
+    }
+    if (!objects.empty()) {
+        userAddTokens(objects);
+    }
 }
 
 void TokenField::userAddTokens(const std::vector<Ref<Object>>& objects) {

@@ -9,6 +9,7 @@
 namespace kit {
 
 class Menu;
+class Pasteboard;
 
 // A text field of tokens, each standing for an object. The user types a text, which the
 // delegate completes and turns into an object; the delegate decides which typed or pasted
@@ -41,12 +42,18 @@ public:
     void userTypeToken(const std::string& text);
     // The user pastes or drops objects at the end of the field.
     void userAddTokens(const std::vector<Ref<Object>>& objects);
+    // The user pastes the pasteboard's text at the end of the field: the text is cut at the
+    // tokenizing characters and at line breaks, each piece that is not blank becomes an
+    // object as a typed text does, and the pieces are offered to the delegate together.
+    void userPaste(const Ref<Pasteboard>& pasteboard);
     void userRemoveTokenAtIndex(long index);
     // The menu of a token, when the delegate gives it one.
     Ref<Menu> menuForTokenAtIndex(long index);
 
 private:
     void userChanged();
+    // The delegate's object for an edited text, else the text as a token of its own.
+    Ref<Object> objectForEditingString(const std::string& text);
 
     std::vector<Ref<Object>> tokens_;
     std::string tokenizingCharacters_ = ",";
