@@ -279,7 +279,8 @@ TEST_F(AddressBookTokenizerTest, AGroupsMenuListsEveryMemberSwitchedOn) {
     EXPECT_EQ(header->stringValue(), "Recipients");
     EXPECT_EQ(header->textColor(), kit::Color::named("secondaryLabelColor"));
     EXPECT_EQ(menu->itemAtIndex(1)->view()->frame().height(), 5);
-    EXPECT_EQ(rowsOf(menu), (std::vector<Row>{{"carol@x.example (Carol Baker)", true}, {"bob@x.example (Bob Miller)", true}}));
+    EXPECT_EQ(rowsOf(menu),
+              (std::vector<Row>{{"carol@x.example (Carol Baker)", true}, {"bob@x.example (Bob Miller)", true}}));
     EXPECT_EQ(menu->itemAtIndex(5)->title(), "Done");
     for (long i = 1; i < menu->numberOfItems(); ++i) {
         auto width = menu->itemAtIndex(i)->view()->frame().width();
@@ -308,10 +309,26 @@ TEST_F(AddressBookTokenizerTest, ChoicesInATokenMenuShowAgainInItsNextMenu) {
     EXPECT_EQ(rowsOf(menuOfToken(0)), (std::vector<Row>{{"john@x.example", false},
                                                         {"jsmith@home.example", false},
                                                         {"j@old.example", true}}));
+    EXPECT_EQ(tokenizer_->selectedEmailsForRecipients(tokens()), std::vector<std::string>{"j@old.example"});
     // Switching back on takes the address out of the unchecked ones.
     buttonOf(menuOfToken(0)->itemAtIndex(2))->performClick(nullptr);
     EXPECT_TRUE(tokenizer_->explicitlyUnselectedItems().empty());
     EXPECT_EQ(rowsOf(menuOfToken(0))[0], (Row{"john@x.example", true}));
+    EXPECT_EQ(tokenizer_->selectedEmailsForRecipients(tokens()),
+              (std::vector<std::string>{"john@x.example", "j@old.example"}));
+}
+
+TEST_F(AddressBookTokenizerTest, TheSelectedAddressesFollowTheTokensAndTheirMenus) {
+    complete("tea");
+    complete("jo");
+    field_->userTypeToken("ann@x.example");
+    // By default a group's members and a person's first address.
+    EXPECT_EQ(tokenizer_->selectedEmailsForRecipients(tokens()),
+              (std::vector<std::string>{"carol@x.example", "bob@x.example", "john@x.example", "ann@x.example"}));
+    auto menu = menuOfToken(0);
+    buttonOf(menu->itemAtIndex(3))->performClick(nullptr);  // Bob off
+    EXPECT_EQ(tokenizer_->selectedEmailsForRecipients(tokens()),
+              (std::vector<std::string>{"carol@x.example", "john@x.example", "ann@x.example"}));
 }
 
 TEST_F(AddressBookTokenizerTest, DoneClosesTheOpenMenu) {

@@ -306,6 +306,19 @@ void VNTAddressBookTokenizer::selectedRecipientsForRecipient(const Recipient& re
     }
 }
 
+std::vector<std::string> VNTAddressBookTokenizer::selectedEmailsForRecipients(const Recipients& recipients) const {
+    std::vector<std::string> emails;
+    for (const auto& recipient : recipients) {
+        const auto selection = selectedRecipientsForRecipient(recipient);
+        for (const auto& listed : recipientAllRecipients(recipient)) {
+            if (selection.count(listed)) {
+                emails.push_back(listed->email());
+            }
+        }
+    }
+    return emails;
+}
+
 bool VNTAddressBookTokenizer::recipientsNamesAreIdentical(const Recipients& recipients) {
     return std::all_of(recipients.begin(), recipients.end(),
                        [&](const Recipient& r) { return r->name() == recipients.front()->name(); });

@@ -57,8 +57,8 @@ public:
     // recipient of the trimmed text, with it as address when it is a valid one.
     kit::Ref<kit::Object> tokenFieldRepresentedObjectForEditingString(const kit::Ref<kit::TokenField>& field,
                                                                       const std::string& editingString) override;
-    std::optional<std::string> tokenFieldDisplayStringForRepresentedObject(const kit::Ref<kit::TokenField>& field,
-                                                                           const kit::Ref<kit::Object>& object) override;
+    std::optional<std::string> tokenFieldDisplayStringForRepresentedObject(
+        const kit::Ref<kit::TokenField>& field, const kit::Ref<kit::Object>& object) override;
     // The new recipients that have an address, as many as still fit into the field.
     std::optional<std::vector<kit::Ref<kit::Object>>> tokenFieldShouldAddObjects(
         const kit::Ref<kit::TokenField>& field, const std::vector<kit::Ref<kit::Object>>& objects, long index) override;
@@ -88,6 +88,10 @@ public:
     // selections of its sub-recipients), plus the addresses switched on, minus those
     // switched off.
     RecipientSet selectedRecipientsForRecipient(const Recipient& recipient) const;
+    // The addresses that the token menus show switched on, for the recipients in order: for
+    // each, the addresses its menu lists that are selected. Duplicates stay. Sending only to
+    // these, in place of every address behind the tokens, is the compose view's choice.
+    std::vector<std::string> selectedEmailsForRecipients(const Recipients& recipients) const;
     // Whether every recipient has the name of the first; YES for fewer than two.
     static bool recipientsNamesAreIdentical(const Recipients& recipients);
     // Menu rows: "address (name)", or the address alone where all names are the same.
