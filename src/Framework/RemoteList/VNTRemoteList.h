@@ -126,7 +126,8 @@ public:
     void cancelUploadItem(const Item& item);
     void cancelUploadItemForCell(const kit::Ref<kit::View>& cell);
     // Inserts at an index of the shown list without asking the server.
-    void insertItemAtIndex(const Item& item, std::size_t index);
+    // Appending goes through it, so a list kind may refuse an item here.
+    virtual void insertItemAtIndex(const Item& item, std::size_t index);
     void appendItem(const Item& item);
     void appendItems(const std::vector<Item>& items);
     // Removes those of the items that are in the list.

@@ -22,10 +22,7 @@ kit::Ref<kit::Error> withoutAttachmentError(const std::string& fileName) {
 kit::Ref<VNTFileUploadChunked> VNTFileUploadChunked::newWithFileURLFunc(URLFunc urlFunc, std::string category) {
     auto upload = kit::make<VNTFileUploadChunked>();
     upload->setUrlFunc(std::move(urlFunc));
-    {
-        std::lock_guard lock(upload->mutex_);
-        upload->category_ = std::move(category);
-    }
+    upload->setCategory(std::move(category));
     upload->validateFileIfPossible();
     return upload;
 }
@@ -42,6 +39,11 @@ kit::Ref<VNTApiOperationProtocol> VNTFileUploadChunked::copy() const {
 std::string VNTFileUploadChunked::category() const {
     std::lock_guard lock(mutex_);
     return category_;
+}
+
+void VNTFileUploadChunked::setCategory(std::string category) {
+    std::lock_guard lock(mutex_);
+    category_ = std::move(category);
 }
 
 kit::Ref<VNTFileUploadBase> VNTFileUploadChunked::upload() const {

@@ -46,6 +46,8 @@ public:
 
 protected:
     kit::Ref<VNTApiOperation> newInstance() const override { return kit::make<VNTFileUploadChunked>(); }
+    // For the uploads of a kind that derive from this one and are made by their own factory.
+    void setCategory(std::string category);
 
 private:
     struct Part {

@@ -1,0 +1,39 @@
+#include "Common/API/RemoteList/VNTCommonUploadOperation.h"
+
+#include <filesystem>
+
+#include "Common/Utilities/Log/VNTLog.h"
+#include "foundation/FileManager.h"
+#include "foundation/UUID.h"
+#include "Framework/NSURL+PathRemoteList.h"
+#include "services/ZipArchive.h"
+
+kit::URL VNTCommonUploadOperation::prepareFile(const kit::URL& url) {
+    const auto prepared = VNTRemoteListUploadOperation::prepareFile(url);
+    auto files = kit::FileManager::defaultManager();
+    bool isDirectory = false;
+    if (!files->fileExistsAtPath(prepared.path(), &isDirectory) || !isDirectory) {
+        return prepared;
+    }
+    auto folder = operationTemporaryDirectory();
+    if (!folder) {
+        folder = Path::remoteListUploadTempDirectory().URLByAppendingPathComponent(kit::UUID().UUIDString(), true);
+        setOperationTemporaryDirectory(folder);
+    }
+    // The copy aside failed when prepared is the user's own folder: its temporary folder is
+    // gone then, so it is made again for the archive alone.
+    kit::Ref<kit::Error> error;
+    if (!files->createDirectoryAtPath(folder->path(), true, &error)) {
+        VNTLogError("Could not make a folder for the archive of {}: {}", prepared.lastPathComponent(),
+                    VNTLogErrorText(error));
+        return url;
+    }
+    const auto archive = folder->URLByAppendingPathComponent(prepared.lastPathComponent() + ".zip");
+    if (!kit::ZipArchive::createWithContentsOfFolder(std::filesystem::path(prepared.path()),
+                                                     std::filesystem::path(archive.path()), &error)) {
+        VNTLogError("Could not zip {}: {}", prepared.lastPathComponent(),
+                    VNTLogErrorText(error));
+        return url;
+    }
+    return archive;
+}
