@@ -1,0 +1,246 @@
+#include "Common/API/ComposeOptions/VNTMessageOptionsController.h"
+
+#include <algorithm>
+
+#include "Common/API/Message/VNTMessage.h"
+#include "Common/API/NSDictionary+VantoraCommon.h"
+#include "Common/API/VNTApi.h"
+#include "Utilities/NSError+VantoraUtils.h"
+#include "Utilities/ui/NSButton+VantoraUtils.h"
+
+namespace {
+
+nlohmann::json loadedClientInfo() { return VNTApi::shared()->clientInfo().value_or(nlohmann::json::object()); }
+
+std::string levelText(const VNTMessageOptionsController::Levels& table, std::uint64_t level) {
+    auto found = table.find(level);
+    return found != table.end() ? found->second : std::string();
+}
+
+// The position of the level among the items; the first one when it is not there.
+unsigned long positionOf(const std::vector<std::uint64_t>& items, std::uint64_t level) {
+    auto found = std::find(items.begin(), items.end(), level);
+    return found != items.end() ? static_cast<unsigned long>(found - items.begin()) : 0;
+}
+
+}  // namespace
+
+const VNTMessageOptionsController::Levels& VNTMessageOptionsController::accessRestrictionsTitles() {
+    static const Levels titles{
+        {0, "Anyone can download"},
+        {1, "Anyone with access to the randomized link can download"},
+        {2, "Only Specified Recipients and Local Users can download"},
+        {3, "Only Specified Recipients can download"},
+        {4, "Only Specified recipients and Recipient Domains can download"},
+    };
+    return titles;
+}
+
+const VNTMessageOptionsController::Levels& VNTMessageOptionsController::accessRestrictionsTokens() {
+    static const Levels tokens{
+        {0, "anyone can download"},
+        {1, "anyone authenticated"},
+        {2, "specified recipients and local users"},
+        {3, "specified recipients"},
+        {4, "specified recipients and recipient domains"},
+    };
+    return tokens;
+}
+
+void VNTMessageOptionsController::prepareForShowingMessage() {
+    if (auto button = authSwitch()) {
+        button->setEnabled(false);
+    }
+    auto dropDown = authDropDown();
+    if (auto popUp = dropDown ? dropDown->popUpButton() : nullptr) {
+        popUp->setEnabled(false);
+    }
+}
+
+void VNTMessageOptionsController::showMessage(const kit::Ref<VNTMessage>& message) {
+    if (!message) {
+        return;
+    }
+    const std::uint64_t level = message->authorization();
+    // A message anyone may download shows the switch off: the drop-down beside a switch
+    // does not list that level.
+    VantoraUtils::setOn(authSwitch(), level != VantoraCommon::VNTMessageAuthorizationAnyone);
+    if (auto dropDown = authDropDown()) {
+        dropDown->setSelectedItemIndex(positionOf(items_, level));
+    }
+    authorizationChanged();
+}
+
+void VNTMessageOptionsController::viewDidLoad() {
+    VNTTargetApiController::viewDidLoad();
+    if (auto button = authErrorButton()) {
+        button->setPresentingError(VantoraUtils::defaultDomainErrorForCode(1205));
+    }
+}
+
+void VNTMessageOptionsController::appearingSegue(const kit::Ref<kit::StoryboardSegue>& segue) {
+    auto panel = segue ? std::dynamic_pointer_cast<VNTComposeOptionsController>(segue->destinationController())
+                       : nullptr;
+    if (panel) {
+        compose_ = panel;
+        // The panel asks this controller before its view loads and applies the client info.
+        panel->setComposer(sharedAs<VNTMessageOptionsController>());
+    }
+    VNTTargetApiController::appearingSegue(segue);
+    if (!panel) {
+        return;
+    }
+    panel->loadViewIfNeeded();
+    const std::pair<kit::Ref<VNTErrorButton>, long> errors[] = {
+        {panel->expirationErrorButton(), 1201},
+        {panel->expiresAfterErrorButton(), 1202},
+        {panel->privateErrorButton(), 1203},
+        {panel->bccMyselfErrorButton(), 1204},
+    };
+    for (const auto& [button, code] : errors) {
+        if (button) {
+            button->setPresentingError(VantoraUtils::defaultDomainErrorForCode(code));
+        }
+    }
+}
+
+std::string VNTMessageOptionsController::maxFileSizeInMb() const {
+    return std::to_string(VantoraCommon::messageMaxFileSize(loadedClientInfo())) + " MB";
+}
+
+std::optional<std::string> VNTMessageOptionsController::blockedExtensions() const {
+    return VantoraCommon::clientInfoBlockedExtensions(loadedClientInfo());
+}
+
+void VNTMessageOptionsController::updateViewsWithClientInfo(const nlohmann::json& clientInfo, bool setup) {
+    VNTTargetApiController::updateViewsWithClientInfo(clientInfo, setup);
+    using namespace VantoraCommon;
+
+    canChangeAuthorization_ = canChangeAuthorization(clientInfo);
+    const bool anyoneAllowed = messageCanUseAnyone(clientInfo);
+    const auto defaultLevel = static_cast<std::uint64_t>(messageDefaultAuthorization(clientInfo));
+    auto button = authSwitch();
+
+    // Off means anyone may download, so the switch starts on, and stays on, unless the
+    // account allows that.
+    VantoraUtils::setOn(button, anyoneAllowed ? defaultLevel != VNTMessageAuthorizationAnyone : true);
+    if (button) {
+        button->setEnabled(canChangeAuthorization_ && anyoneAllowed);
+    }
+    if (auto errorButton = authErrorButton()) {
+        errorButton->setHidden(canChangeAuthorization_);
+    }
+
+    const std::pair<std::uint64_t, bool> levels[] = {
+        {VNTMessageAuthorizationAnyone, !button && anyoneAllowed},
+        {VNTMessageAuthorizationAnyoneWithAuthentication, messageCanUseAnyoneWithAuth(clientInfo)},
+        {VNTMessageAuthorizationSpecifiedRecipientsAndLocal, messageCanUseSpecifiedRecipientsAndLocal(clientInfo)},
+        {VNTMessageAuthorizationSpecifiedRecipients, messageCanUseSpecifiedRecipients(clientInfo)},
+        {VNTMessageAuthorizationSpecifiedRecipientsAndDomains, messageCanUseSpecifiedRecipientsAndDomains(clientInfo)},
+    };
+    items_.clear();
+    titles_.clear();
+    allowedTitles_.clear();
+    for (const auto& [level, allowed] : levels) {
+        if (allowed) {
+            const std::string title = levelText(accessRestrictionsTitles(), level);
+            items_.push_back(level);
+            titles_.push_back(title);
+            allowedTitles_.emplace(level, title);
+        }
+    }
+
+    const bool required = !button || VantoraUtils::isOn(button);
+    const std::uint64_t selected = required ? defaultLevel : std::uint64_t{VNTMessageAuthorizationAnyone};
+    if (auto dropDown = authDropDown()) {
+        dropDown->setItems(titles_);
+        dropDown->setSelectedItemIndex(positionOf(items_, selected));
+    }
+    followAuthSwitch();
+    authorizationChanged();
+}
+
+bool VNTMessageOptionsController::canChangeExpiration(const nlohmann::json& clientInfo) const {
+    return VantoraCommon::messageCanChangeExpiration(clientInfo);
+}
+
+bool VNTMessageOptionsController::canChangeExpiresAfter(const nlohmann::json& clientInfo) const {
+    return VantoraCommon::messageCanChangeExpiresAfter(clientInfo);
+}
+
+bool VNTMessageOptionsController::canChangePrivateMessage(const nlohmann::json& clientInfo) const {
+    return VantoraCommon::messageCanChangePrivateMessage(clientInfo);
+}
+
+bool VNTMessageOptionsController::canChangeBccMyself(const nlohmann::json& clientInfo) const {
+    return VantoraCommon::messageCanChangeBccMyself(clientInfo);
+}
+
+bool VNTMessageOptionsController::canChangeAuthorization(const nlohmann::json& clientInfo) const {
+    return VantoraCommon::messageCanChangeAuthorization(clientInfo);
+}
+
+std::int64_t VNTMessageOptionsController::defaultExpiration(const nlohmann::json& clientInfo) const {
+    return VantoraCommon::messageDefaultExpiration(clientInfo);
+}
+
+std::int64_t VNTMessageOptionsController::maximumExpiration(const nlohmann::json& clientInfo) const {
+    return VantoraCommon::messageMaxExpiration(clientInfo);
+}
+
+bool VNTMessageOptionsController::defaultPrivateMessage(const nlohmann::json& clientInfo) const {
+    return VantoraCommon::messageDefaultPrivateMessage(clientInfo);
+}
+
+bool VNTMessageOptionsController::defaultBccMyself(const nlohmann::json& clientInfo) const {
+    return VantoraCommon::messageDefaultBccMyself(clientInfo);
+}
+
+void VNTMessageOptionsController::restoreMessageOptions(const kit::Ref<VNTMessageOptionsController>& previous) {
+    if (!previous || previous.get() == this) {
+        return;
+    }
+    auto previousDropDown = previous->authDropDown();
+    if (auto dropDown = authDropDown(); dropDown && previousDropDown) {
+        const unsigned long position = previousDropDown->selectedItemIndex();
+        dropDown->setSelectedItemIndex(position < items_.size() ? position : 0);
+    }
+    // A switch this account does not let the user turn keeps the state set up for it.
+    auto button = authSwitch();
+    if (auto previousButton = previous->authSwitch(); button && previousButton && button->isEnabled()) {
+        VantoraUtils::setOn(button, VantoraUtils::isOn(previousButton));
+    }
+    followAuthSwitch();
+    // The label shows the level that counts, also where the copied choice was adjusted.
+    authorizationChanged();
+}
+
+bool VNTMessageOptionsController::requireAuthentication() const { return VantoraUtils::isOn(authSwitch()); }
+
+std::uint64_t VNTMessageOptionsController::fileDownloadAuthorization() const {
+    if (items_.empty()) {
+        return static_cast<std::uint64_t>(VantoraCommon::messageDefaultAuthorization(loadedClientInfo()));
+    }
+    auto button = authSwitch();
+    if (button && !VantoraUtils::isOn(button)) {
+        return VantoraCommon::VNTMessageAuthorizationAnyone;
+    }
+    auto dropDown = authDropDown();
+    const unsigned long position = dropDown ? dropDown->selectedItemIndex() : 0;
+    // A position beyond the items (set before they changed) reads as the first item.
+    return items_[position < items_.size() ? position : 0];
+}
+
+void VNTMessageOptionsController::authorizationChanged() {
+    if (auto label = authValueLabel()) {
+        label->setStringValue(levelText(accessRestrictionsTitles(), fileDownloadAuthorization()));
+    }
+}
+
+void VNTMessageOptionsController::followAuthSwitch() {
+    auto dropDown = authDropDown();
+    if (auto popUp = dropDown ? dropDown->popUpButton() : nullptr) {
+        auto button = authSwitch();
+        popUp->setEnabled(canChangeAuthorization_ && (!button || VantoraUtils::isOn(button)));
+    }
+}
