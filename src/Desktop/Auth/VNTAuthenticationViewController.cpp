@@ -1,0 +1,222 @@
+#include "Desktop/Auth/VNTAuthenticationViewController.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "Common/Utilities/Log/VNTLog.h"
+#include "Common/Utilities/NSURL+Path.h"
+#include "Desktop/Auth/VNTExternalAuthViewControllerOSX.h"
+#include "Desktop/Auth/VNTExternalAuthWindowController.h"
+#include "Utilities/NSString+VantoraUtils.h"
+#include "Utilities/ui/NSControl+VantoraUtils.h"
+#include "Utilities/ui/VNTView.h"
+#include "appkit/SecureTextField.h"
+#include "appkit/Storyboard.h"
+#include "appkit/Window.h"
+#include "foundation/FileContents.h"
+
+namespace {
+
+constexpr const char* kLoginAction = "onLoginButtonAction:";
+constexpr const char* kInsertNewlineCommand = "insertNewline:";
+
+// The text under "serverPath" of the configuration file at the path; none when there is no
+// usable one. Only that key is read: the file is outside input.
+std::optional<std::string> configuredServerPath(const std::filesystem::path& file) {
+    std::error_code ignored;
+    if (!std::filesystem::exists(file, ignored)) {
+        return std::nullopt;
+    }
+    kit::Ref<kit::Error> error;
+    auto bytes = kit::readFileContents(file.string(), &error);
+    if (!bytes) {
+        VNTLogWarn("The client configuration {} cannot be read: {}", file.string(), VNTLogErrorText(error));
+        return std::nullopt;
+    }
+    if (bytes->empty()) {
+        return std::nullopt;
+    }
+    auto config = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
+    if (config.is_discarded()) {
+        VNTLogWarn("The client configuration {} is not valid JSON; it is ignored", file.string());
+        return std::nullopt;
+    }
+    if (!config.is_object()) {
+        VNTLogWarn("The client configuration {} is not a JSON object; it is ignored", file.string());
+        return std::nullopt;
+    }
+    auto entry = config.find(VNTAuthenticationViewController::kClientConfigServerPathKey);
+    if (entry == config.end()) {
+        return std::nullopt;
+    }
+    if (!entry->is_string()) {
+        VNTLogWarn("The client configuration {} holds no text under \"{}\"; it is ignored", file.string(),
+                   VNTAuthenticationViewController::kClientConfigServerPathKey);
+        return std::nullopt;
+    }
+    return entry->get<std::string>();
+}
+
+}  // namespace
+
+void VNTAuthenticationViewController::setup() {
+    VNTAuthenticationController::setup();
+    registerAction(kLoginAction, [this](const kit::Ref<kit::Object>& sender) { onLoginButtonAction(sender); });
+    registerAction("quit:", [this](const kit::Ref<kit::Object>& sender) { quit(sender); });
+}
+
+void VNTAuthenticationViewController::viewDidLoad() {
+    VNTAuthenticationController::viewDidLoad();
+    if (auto button = loginButton()) {
+        button->setBezelStyle(kit::kBezelStyleRounded);
+    }
+    makeLoginButtonDefault();
+    loadClientConfig();
+}
+
+void VNTAuthenticationViewController::viewDidMoveToWindow() {
+    VNTAuthenticationController::viewDidMoveToWindow();
+    makeLoginButtonDefault();
+}
+
+void VNTAuthenticationViewController::makeLoginButtonDefault() {
+    auto button = loginButton();
+    auto window = isViewLoaded() ? view()->window() : nullptr;
+    if (button && window) {
+        window->setDefaultButtonCell(button->buttonCell());
+    }
+}
+
+void VNTAuthenticationViewController::loadClientConfig() {
+    const auto file = std::filesystem::path(Path::applicationDirectory().path()) / kClientConfigFileName;
+    auto serverPath = configuredServerPath(file);
+    if (!serverPath) {
+        return;
+    }
+    VantoraUtils::setText(serverPathTextField(), *serverPath);
+    // A pre-filled address can be signed in to at once.
+    enableLoginButtonIfPossible();
+}
+
+void VNTAuthenticationViewController::setServerPathToTextField(const std::optional<std::string>& path) {
+    VNTAuthenticationController::setServerPathToTextField(
+        path ? std::optional<std::string>(VantoraUtils::stringByRemovingURLScheme(*path)) : std::nullopt);
+}
+
+void VNTAuthenticationViewController::onLoginButtonAction(const kit::Ref<kit::Object>& sender) {
+    VNTAuthenticationController::onLoginButtonAction(sender);
+    if (auto window = isViewLoaded() ? view()->window() : nullptr) {
+        window->makeFirstResponder(nullptr);
+    }
+}
+
+void VNTAuthenticationViewController::authDidStarted() {
+    VNTAuthenticationController::authDidStarted();
+    setConnecting(true);
+}
+
+void VNTAuthenticationViewController::authDidFinished() {
+    VNTAuthenticationController::authDidFinished();
+    setConnecting(false);
+}
+
+void VNTAuthenticationViewController::authLucky() {
+    VNTAuthenticationController::authLucky();
+    if (auto window = isViewLoaded() ? view()->window() : nullptr) {
+        window->close();
+    }
+}
+
+void VNTAuthenticationViewController::loginToHostExternal(const kit::Ref<VNTFeatures>& features) {
+    auto board = storyboard();
+    auto controller = std::dynamic_pointer_cast<VNTExternalAuthWindowController>(
+        board ? board->instantiateControllerWithIdentifier(VNTExternalAuthWindowController::kSceneIdentifier)
+              : nullptr);
+    if (!controller) {
+        VNTLogError("The web sign-in window \"{}\" is missing from the sign-in view's storyboard",
+                    VNTExternalAuthWindowController::kSceneIdentifier);
+        return;
+    }
+    controller->setup(features);
+    auto web = controller->viewController();
+    if (!web) {
+        VNTLogError("The web sign-in window has no web sign-in view");
+        return;
+    }
+    kit::WeakRef<VNTAuthenticationViewController> weak = sharedAs<VNTAuthenticationViewController>();
+    web->setUserAccountVerificationCompleted([weak] {
+        auto self = weak.lock();
+        if (!self) {
+            return;
+        }
+        if (auto window = self->isViewLoaded() ? self->view()->window() : nullptr) {
+            window->close();
+        }
+        if (auto completed = self->userAccountVerificationCompleted()) {
+            completed();
+        }
+    });
+    web->open(features, autoSelectedProtocol());
+    controller->showWindow(sharedAs<kit::Object>());
+    windowController_ = controller;
+}
+
+void VNTAuthenticationViewController::controlTextDidChange(const kit::Notification&) {
+    onTextFieldChanged(nullptr);
+}
+
+bool VNTAuthenticationViewController::controlTextViewDoCommandBySelector(const kit::Ref<kit::Control>&,
+                                                                         const kit::Ref<kit::TextView>&,
+                                                                         const std::string& command) {
+    if (command != kInsertNewlineCommand) {
+        return false;
+    }
+    if (auto button = loginButton()) {
+        button->performClick(button);
+    }
+    return true;
+}
+
+void VNTAuthenticationViewController::registerScenes(const std::string& bundleKey, const std::string& storyboardName) {
+    const auto factory = [](const kit::Ref<kit::StoryboardScene>&) -> kit::Ref<kit::Object> {
+        auto controller = kit::make<VNTAuthenticationViewController>(kit::fromInterfaceFile);
+        controller->setTitle("Sign In");
+        controller->setViewLoader([](kit::ViewController& c) {
+            auto& signIn = static_cast<VNTAuthenticationViewController&>(c);
+            auto self = signIn.sharedAs<VNTAuthenticationViewController>();
+            auto view = kit::make<VNTView>(kit::Rect{0, 0, 360, 150});
+            auto server = kit::make<kit::TextField>(kit::Rect{20, 110, 320, 22});
+            server->setPlaceholderString("Server address");
+            auto credentials = kit::make<kit::View>(kit::Rect{20, 50, 320, 56});
+            auto username = kit::make<kit::TextField>(kit::Rect{0, 30, 320, 22});
+            username->setPlaceholderString("E-mail address");
+            auto password = kit::make<kit::SecureTextField>(kit::Rect{0, 0, 320, 22});
+            password->setPlaceholderString("Password");
+            credentials->addSubview(username);
+            credentials->addSubview(password);
+            credentials->setHidden(true);
+            auto errorLabel = kit::TextField::labelWithString<IXErrorLabel>("");
+            errorLabel->setFrame({20, 30, 320, 17});
+            auto login = kit::Button::buttonWithTitle("Login", self, kLoginAction);
+            login->setFrame({240, 0, 100, 30});
+            for (const auto& field : {server, username, kit::Ref<kit::TextField>(password)}) {
+                field->setDelegate(self);
+            }
+            for (const auto& subview : std::vector<kit::Ref<kit::View>>{server, credentials, errorLabel, login}) {
+                view->addSubview(subview);
+            }
+            signIn.setServerPathTextField(server);
+            signIn.setUsernameTextField(username);
+            signIn.setPasswordTextField(password);
+            signIn.setCredentialsView(credentials);
+            signIn.setErrorLabel(errorLabel);
+            signIn.setLoginButton(login);
+            return view;
+        });
+        return controller;
+    };
+    kit::Storyboard::registerScene(bundleKey, storyboardName, kSceneIdentifier, factory);
+    VNTExternalAuthWindowController::registerScene(bundleKey, storyboardName);
+}

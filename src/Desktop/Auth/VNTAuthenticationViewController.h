@@ -1,0 +1,61 @@
+#pragma once
+
+#include <string>
+
+#include "Common/API/UI/Auth/Controller/VNTAuthenticationController.h"
+#include "appkit/TextFieldDelegate.h"
+
+class VNTExternalAuthWindowController;
+
+// The sign-in view of the desktop interface and the Mail extension: the fields, the Login
+// button and the error label of the sign-in controller, the server address pre-filled from
+// the optional "clientConfig.json" of the application folder, Return in any field as Login,
+// the connecting flag while a sign-in runs, the window closed after a sign-in, and the web
+// sign-in window for servers that sign in through a web page. Main thread only.
+class VNTAuthenticationViewController : public VNTAuthenticationController, public kit::TextFieldDelegate {
+public:
+    static constexpr const char* kSceneIdentifier = "Authentication";
+    static constexpr const char* kClientConfigFileName = "clientConfig.json";
+    static constexpr const char* kClientConfigServerPathKey = "serverPath";
+
+    using VNTAuthenticationController::VNTAuthenticationController;
+
+    // The Login button as the window's default button, then the configuration file.
+    void viewDidLoad() override;
+    // The default button needs the window, which the view often gets after loading.
+    void viewDidMoveToWindow() override;
+    // Puts the "serverPath" text of the configuration file into the server field. A missing
+    // file, one that does not parse, or one without a text under the key changes nothing; each
+    // such case but the missing file is logged. Nothing else is read from the file.
+    void loadClientConfig();
+    // The server field shows the address without its scheme.
+    void setServerPathToTextField(const std::optional<std::string>& path) override;
+    void onLoginButtonAction(const kit::Ref<kit::Object>& sender) override;
+    void authDidStarted() override;
+    void authDidFinished() override;
+    // The completion runs first (it may take the view out of its window), then the window
+    // the view is still in closes.
+    void authLucky() override;
+    void loginToHostExternal(const kit::Ref<VNTFeatures>& features) override;
+
+    // Editing re-evaluates the Login button; Return presses it.
+    void controlTextDidChange(const kit::Notification& notification) override;
+    bool controlTextViewDoCommandBySelector(const kit::Ref<kit::Control>& control,
+                                            const kit::Ref<kit::TextView>& textView,
+                                            const std::string& command) override;
+
+    // The web sign-in window while it is open; the next hand-over replaces it.
+    kit::Ref<VNTExternalAuthWindowController> windowController() const { return windowController_; }
+
+    // Registers the sign-in view and the web sign-in window ("externalAuth") in the
+    // storyboard of the bundle.
+    static void registerScenes(const std::string& bundleKey, const std::string& storyboardName);
+
+protected:
+    void setup() override;
+
+private:
+    void makeLoginButtonDefault();
+
+    kit::Ref<VNTExternalAuthWindowController> windowController_;
+};
