@@ -19,6 +19,7 @@
 #include "Common/API/Attachment/VNTAttachmentsLoadOperation.h"
 #include "Common/API/Attachment/VNTRemoteAttachmentsCacheStorage.h"
 #include "Framework/NSURL+PathRemoteList.h"
+#include "Utilities/NSError+VantoraUtils.h"
 
 namespace fs = std::filesystem;
 using testserver::Endpoint;
@@ -249,6 +250,47 @@ TEST_F(AttachmentListsTest, AFolderIsCheckedUnderItsOwnNameBeforeAnythingIsSent)
         EXPECT_EQ(list->allItems()->size(), 1u) << "a refused upload keeps its row with the error";
         EXPECT_EQ(leftInUploadFolder(), 0u);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AttachmentListsTest, ARetryOfAFailedUploadSendsTheKeptCopyUnderTheSamePlaceholder) {
+    auto list = composeList();
+    server().failNext(1, 500, R"({"error":"busy"})", Endpoint::Upload);
+    auto placeholder = list->uploadFileAtURL(makeFile("draft.txt", "first"));
+    settle();
+    const auto error = list->itemOperation()->lastErrorForItem(placeholder);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(leftInUploadFolder(), 1u) << "the copy aside stays for the retry";
+
+    // The user's file changes meanwhile; the retry sends the bytes that were copied.
+    makeFile("draft.txt", "changed");
+    VantoraUtils::recoveryErrorRecursive(error);
+    settle();
+    const auto stored = server().attachments(kEmail);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(contents(stored[0].file), "first");
+    ASSERT_EQ(list->allItems()->size(), 1u);
+    auto uploaded = shown(list, 0);
+    ASSERT_TRUE(uploaded);
+    EXPECT_EQ(uploaded->attachmentId(), stored[0].id);
+    EXPECT_FALSE(list->itemOperation()->lastErrorForItem(placeholder)) << "the retry cleared the row's error";
+    EXPECT_EQ(leftInUploadFolder(), 0u);
+}
+
+TEST_F(AttachmentListsTest, AFolderThatCannotBeArchivedAsideIsNeverArchivedBesideItself) {
+    makeFile("Reports/summary.txt", "sum");
+    const auto blocker = makeFile("not-a-folder", "x");
+    const auto folder = kit::URL::fileURLWithPath(filePath("Reports").string());
+    auto upload = kit::make<VNTAttachmentUploadOperation>();
+    upload->setLocalURL(folder);
+    // A temporary folder that cannot be made: below a regular file.
+    upload->setOperationTemporaryDirectory(blocker.URLByAppendingPathComponent("aside", true));
+    EXPECT_EQ(upload->prepareFile(folder).path(), folder.path()) << "the folder itself, which the upload refuses";
+    EXPECT_FALSE(fs::exists(filePath("Reports.zip")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(filePath("Reports")), fs::directory_iterator()), 1);
 }
 
 }  // namespace
