@@ -299,19 +299,27 @@ TEST_F(MessageDefaultOptionsTest, BeforeThePanelsOpenTheMessageCarriesTheAccount
     }
 }
 
-TEST_F(MessageDefaultOptionsTest, TheLevelFallsBackToTheAccountsDefault) {
-    load({{"message_default_authorization", 4}, {"message_max_size", 250}, {"blocked_extensions", "exe,bat"}});
+TEST_F(MessageDefaultOptionsTest, TheAccountsLimitsAndTheLevelOfOptionsWhoseControllerIsGone) {
+    load({{"message_can_change_authorization", true},
+          {"message_can_use_anyone", true},
+          {"message_can_use_specified_recipients_and_domains", true},
+          {"message_default_authorization", 4},
+          {"message_max_size", 250},
+          {"blocked_extensions", "exe,bat"}});
     MessageOptionsPanel panel;
-    EXPECT_EQ(panel.controller->authDropDownItems(), Levels{});  // no level allowed
-    EXPECT_EQ(panel.controller->fileDownloadAuthorization(), 4u);
+    EXPECT_EQ(panel.controller->authDropDownItems(), Levels{4});
     EXPECT_EQ(panel.controller->maxFileSizeInMb(), "250 MB");
     EXPECT_EQ(panel.controller->blockedExtensions(), "exe,bat");
 
-    // Options whose controller is gone never read as "anyone".
+    // Options whose controller is gone read the account's default level, never "anyone".
     auto options = [] {
         MessageOptionsPanel gone;
-        return VNTMessageOptions::messageOptionsWithController(gone.controller);
+        gone.flipAuthSwitch();
+        auto live = VNTMessageOptions::messageOptionsWithController(gone.controller);
+        EXPECT_EQ(live->fileDownloadAuthorization(), 0u);
+        return live;
     }();
+    EXPECT_FALSE(options->message());
     EXPECT_EQ(options->fileDownloadAuthorization(), 4u);
 }
 
