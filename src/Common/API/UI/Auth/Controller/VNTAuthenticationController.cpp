@@ -324,13 +324,9 @@ void VNTAuthenticationController::loginToHost() {
             self->serverFeatures_ = features;
             self->lastCheckedServerPath_ = url;
         }
-        self.reset();
+        // The controller lives on the main thread: it is let go there too.
         VantoraUtils::performAction(
-            kit::Thread::mainThread(),
-            [weak, features] {
-                if (auto controller = weak.lock()) controller->finishProbe(features);
-            },
-            false);
+            kit::Thread::mainThread(), [self = std::move(self), features] { self->finishProbe(features); }, false);
     });
 }
 
