@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../../API/ApiTestSupport.h"
+#include "../../API/SignInTestSupport.h"
+#include "../../TestLogFolder.h"
+#include "Common/API/Attachment/VNTAttachment.h"
+#include "Common/API/Attachment/VNTAttachmentDelete.h"
+#include "Common/API/Attachment/VNTAttachmentList.h"
+#include "Common/API/Attachment/VNTRemoteAttachmentsCacheStorage.h"
+#include "Common/API/FileLink/VNTFileLinkDelete.h"
+#include "Common/API/JSON/Serializer/VNTFeaturesJsonSerializer.h"
+#include "Common/API/Message/VNTMessageCompose.h"
+#include "Common/API/Upload/VNTAvailableChunks.h"
+#include "Common/API/Upload/VNTFileUpload.h"
+#include "Common/API/Upload/VNTFileUploadChunkExists.h"
+#include "Common/API/VNTClientInfo.h"
+#include "Common/API/VNTFeatures.h"
+#include "Common/API/VNTLogout.h"
+#include "Common/API/VNTRetrieveApiKey.h"
+#include "Common/Client/VNTClient.h"
+#include "Common/Target/Application/VNTCommonApplication.h"
+#include "Common/Target/Preferences/VNTPreferences.h"
+#include "Common/Utilities/Log/VNTLog.h"
+#include "Common/Utilities/NSURL+Path.h"
+#include "Framework/NSURL+PathRemoteList.h"
+#include "Utilities/NSURL+VantoraUtils.h"
+#include "appkit/Application.h"
+#include "foundation/Bundle.h"
+#include "services/AnalyticsClient.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testserver::Endpoint;
+
+// The serializer table of every request class the application installs.
+struct Registry {
+    const char* name;
+    VNTApiSerializerTable& (*table)();
+};
+
+const std::vector<Registry>& registry() {
+    static const std::vector<Registry> tables = {
+        {"VNTRetrieveApiKey", &VNTRetrieveApiKey::serializers},
+        {"VNTFeatures", &VNTFeatures::serializers},
+        {"VNTClientInfo", &VNTClientInfo::serializers},
+        {"VNTAttachmentList", &VNTAttachmentList::serializers},
+        {"VNTAttachmentDelete", &VNTAttachmentDelete::serializers},
+        {"VNTFileLinkDelete", &VNTFileLinkDelete::serializers},
+        {"VNTFileUploadChunkExists", &VNTFileUploadChunkExists::serializers},
+        {"VNTAvailableChunks", &VNTAvailableChunks::serializers},
+        {"VNTFileUpload", &VNTFileUpload::serializers},
+        {"VNTMessageCompose", &VNTMessageCompose::serializers},
+        {"VNTLogout", &VNTLogout::serializers},
+    };
+    return tables;
+}
+
+// The client's application object installed as the application's delegate, in a fresh home,
+// with no serializer installed before it launches.
+class ApplicationTest : public ApiServerTest {
+protected:
+    void SetUp() override {
+        ApiServerTest::SetUp();
+        mainBundlePath_ = kit::Bundle::mainBundle()->bundlePath();
+        mainBundleIdentifier_ = kit::Bundle::mainBundle()->bundleIdentifier().value_or("");
+        kit::AnalyticsClient::shared()->reset();
+        for (const auto& entry : registry()) {
+            entry.table().removeAllEntries();
+        }
+        application_ = kit::make<VNTCommonApplication>();
+        kit::Application::shared()->setDelegate(application_);
+        monitorBefore_ = VNTClient::sharedInstance()->reachabilityMonitor();
+    }
+    void TearDown() override {
+        if (auto monitor = VNTClient::sharedInstance()->reachabilityMonitor(); monitor && monitor != monitorBefore_) {
+            monitor->stopMonitoring();
+        }
+        kit::Application::shared()->setDelegate(nullptr);
+        kit::Bundle::configureMainBundle(mainBundlePath_, mainBundleIdentifier_);
+        kit::AnalyticsClient::shared()->reset();
+        // The next test starts from default preferences.
+        fs::remove_all(Path::preferencesDirectory().path());
+        VNTPreferences::shared()->load();
+        ApiServerTest::TearDown();
+    }
+
+    void launch() {
+        application_->willLaunch();
+        application_->didLaunch();
+    }
+    // A main bundle whose info dictionary is the given JSON text.
+    void useInfoDictionary(const std::string& json) {
+        auto folder = home_.root() / "bundle";
+        fs::create_directories(folder);
+        std::ofstream(folder / "Info.json") << json;
+        kit::Bundle::configureMainBundle(folder.string(), mainBundleIdentifier_);
+    }
+    static void leaveFileIn(const fs::path& folder) {
+        fs::create_directories(folder);
+        std::ofstream(folder / "left-over.bin") << "earlier run";
+    }
+    static bool existsEmpty(const fs::path& folder) {
+        return fs::is_directory(folder) && fs::is_empty(folder);
+    }
+
+    kit::Ref<VNTCommonApplication> application_;
+    kit::Ref<kit::Reachability> monitorBefore_;
+    std::string mainBundlePath_;
+    std::string mainBundleIdentifier_;
+};
+
+TEST_F(ApplicationTest, LaunchLoadsTheStoredStateAndEmptiesTheWorkingFolders) {
+    startServer();
+    const auto key = issueKey();
+    {
+        // What an earlier run left: preferences, a signed-in account, files in the folders.
+        auto preferences = kit::make<VNTPreferences>();
+        preferences->setShowNotifications(true);
+        preferences->setRequestedUploadSpeed(256);
+        preferences->save();
+        auto stored = kit::make<VNTAccount>();
+        stored->setApiUrlString(server().baseURL(), false);
+        stored->setUsername(kEmail);
+        stored->setToken(key);
+        stored->save();
+    }
+    const fs::path temporary = VantoraUtils::temporaryDirectory().path();
+    const fs::path picker = Path::pickerTempDirectory().path();
+    const fs::path sharedUpload = Path::uploadSharedTempDirectory()->path();
+    const fs::path listUpload = Path::remoteListUploadTempDirectory().path();
+    for (const auto& folder : {temporary, picker, sharedUpload, listUpload}) {
+        leaveFileIn(folder);
+    }
+    ASSERT_FALSE(account()->authenticated());
+
+    launch();
+
+    EXPECT_TRUE(VNTPreferences::shared()->showNotifications());
+    EXPECT_EQ(VNTPreferences::shared()->requestedUploadSpeed(), 256u);
+    EXPECT_TRUE(account()->authenticated());
+    EXPECT_EQ(account()->token(), key);
+    EXPECT_EQ(account()->username(), kEmail);
+    ASSERT_TRUE(VNTLog::shared()->fileURL());
+    EXPECT_TRUE(fs::exists(VNTLog::shared()->directory()->path()));
+    for (const auto& folder : {picker, sharedUpload, listUpload}) {
+        EXPECT_TRUE(existsEmpty(folder)) << folder;
+    }
+    // The temporary folder holds nothing but the folders made again inside it.
+    EXPECT_TRUE(fs::is_directory(temporary));
+    EXPECT_FALSE(fs::exists(temporary / "left-over.bin"));
+    EXPECT_TRUE(fs::is_directory(Path::apiCacheDirectory().path()));
+    EXPECT_TRUE(fs::is_directory(Path::apiCacheSharedDirectory()->path()));
+    // A stored server is watched.
+    EXPECT_NE(VNTClient::sharedInstance()->reachabilityMonitor(), nullptr);
+    EXPECT_NE(VNTClient::sharedInstance()->reachabilityMonitor(), monitorBefore_);
+}
+
+TEST_F(ApplicationTest, LaunchInstallsTheJsonFormatAndAFreshSerializerPairForEveryRequest) {
+    launch();
+    auto format = VNTApi::shared()->format();
+    ASSERT_TRUE(format);
+    EXPECT_EQ(format->type(), "JSON");
+    EXPECT_EQ(format->contentType(), "application/json; charset=utf-8");
+    for (const auto& entry : registry()) {
+        auto json = entry.table().entry("JSON");
+        ASSERT_TRUE(json) << entry.name;
+        auto request = json->find(kApiRequestSerializer);
+        auto response = json->find(kApiResponsSerializer);
+        ASSERT_TRUE(request != json->end() && request->second) << entry.name;
+        ASSERT_TRUE(response != json->end() && response->second) << entry.name;
+    }
+    auto features = VNTFeatures::serializers().entry("JSON");
+    EXPECT_TRUE(std::dynamic_pointer_cast<VNTFeaturesJsonSerializer>(features->at(kApiResponsSerializer)));
+    EXPECT_NE(features->at(kApiRequestSerializer), features->at(kApiResponsSerializer));
+}
+
+TEST_F(ApplicationTest, TheRegisteredApiQueueRunsRequestsBehindTheClientInfo) {
+    startServer();
+    signIn();
+    server().addAttachment(kEmail, "message", "report.pdf", "%PDF");
+    launch();
+    auto queues = application_->queues();
+    ASSERT_EQ(queues.size(), 1u);
+    EXPECT_EQ(queues[0], apiQueue());
+
+    auto list = VNTAttachmentList::attachmentList();
+    apiQueue()->addOperation(list);
+    apiQueue()->runLoopUntilFinished();
+    drainMainRunLoop();
+    EXPECT_FALSE(list->error()) << list->error()->localizedDescription();
+    EXPECT_TRUE(VNTApi::shared()->clientInfoLoaded());
+    EXPECT_EQ(server().requestCount(Endpoint::Account), 1u);
+}
+
+TEST_F(ApplicationTest, ALaunchWithoutAStoredServerWatchesNothing) {
+    launch();
+    EXPECT_EQ(VNTClient::sharedInstance()->reachabilityMonitor(), monitorBefore_);
+    EXPECT_TRUE(fs::is_directory(Path::pickerTempDirectory().path()));
+}
+
+// ---- the analytics client ----
+
+struct AnalyticsCase {
+    const char* name;
+    const char* info;
+    bool starts;
+};
+
+class AnalyticsLaunchTest : public ApplicationTest, public testing::WithParamInterface<AnalyticsCase> {};
+
+TEST_P(AnalyticsLaunchTest, StartsOnlyWithAnAppSecretAndNeverStopsTheLaunch) {
+    useInfoDictionary(GetParam().info);
+    launch();
+    if (GetParam().starts) {
+        ASSERT_TRUE(runMainUntil([] { return kit::AnalyticsClient::shared()->isStarted(); }));
+        EXPECT_EQ(kit::AnalyticsClient::shared()->appSecret(), "app-secret-1");
+        EXPECT_EQ(kit::AnalyticsClient::shared()->services(),
+                  (std::vector<kit::AnalyticsService>{kit::AnalyticsService::Analytics,
+                                                      kit::AnalyticsService::Crashes}));
+    } else {
+        EXPECT_FALSE(kit::AnalyticsClient::shared()->isStarted());
+    }
+    // Everything else of the launch ran.
+    EXPECT_TRUE(VNTFeatures::serializers().entry("JSON"));
+    EXPECT_EQ(application_->queues().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InfoDictionaries, AnalyticsLaunchTest,
+    testing::Values(AnalyticsCase{"NoKey", R"({"CFBundleName": "Vantora"})", false},
+                    AnalyticsCase{"EmptySecret", R"({"VNTAnalyticsAppSecret": ""})", false},
+                    AnalyticsCase{"SecretNotText", R"({"VNTAnalyticsAppSecret": 17})", false},
+                    AnalyticsCase{"Secret", R"({"VNTAnalyticsAppSecret": "app-secret-1"})", true}),
+    [](const testing::TestParamInfo<AnalyticsCase>& info) { return std::string(info.param.name); });
+
+// ---- signing out ----
+
+TEST_F(ApplicationTest, SignOutTellsTheServerWithTheKeyThenForgetsIt) {
+    installSignInSerializers();
+    startServer();
+    server().announceWebSignIn(true, true);
+    const auto key = signIn();
+    launch();
+    auto probe = VNTFeatures::features();
+    apiQueue()->addOperation(probe);
+    apiQueue()->runLoopUntilFinished();
+    drainMainRunLoop();
+    ASSERT_TRUE(VNTApi::shared()->clientInfoLoaded());
+    const auto before = apiQueue();
+    VNTRemoteAttachmentsCacheStorage::shared()->setItems(VNTRemoteListItemArray{kit::make<VNTAttachment>()});
+
+    application_->logOut();
+
+    EXPECT_NE(apiQueue(), before);
+    EXPECT_FALSE(VNTApi::shared()->clientInfoLoaded());
+    EXPECT_FALSE(account()->authenticated());
+    EXPECT_EQ(account()->token(), "");
+    EXPECT_FALSE(keychain_->contains(kVNTMakerPrefix, ""));
+    EXPECT_FALSE(VNTRemoteAttachmentsCacheStorage::shared()->items());
+    apiQueue()->runLoopUntilFinished();
+    drainMainRunLoop();
+    auto logout = server().requests(Endpoint::Logout);
+    ASSERT_EQ(logout.size(), 1u);
+    EXPECT_EQ(logout[0].method, "DELETE");
+    EXPECT_EQ(logout[0].headerKeyLabel, server().keyLabel(key));
+    EXPECT_FALSE(server().isKeyValid(key));
+    // Server and user stay for the next sign-in; the signed-out client fetches no client info.
+    EXPECT_EQ(account()->serverPath(), server().baseURL());
+    EXPECT_EQ(account()->username(), kEmail);
+    EXPECT_FALSE(VNTApi::shared()->clientInfoLoaded());
+    // The launch pointed the log at this home: the key is in none of its files.
+    VNTLog::shared()->flush();
+    EXPECT_TRUE(TestLogFolder::filesContainingAny(Path::logsSharedDirectory()->path(), {key}).empty());
+}
+
+}  // namespace
