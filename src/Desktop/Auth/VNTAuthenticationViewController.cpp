@@ -20,6 +20,7 @@
 namespace {
 
 constexpr const char* kLoginAction = "onLoginButtonAction:";
+constexpr const char* kProtocolAction = "protocolPopUpButtonAction:";
 constexpr const char* kInsertNewlineCommand = "insertNewline:";
 
 // The text under "serverPath" of the configuration file at the path; none when there is no
@@ -64,6 +65,8 @@ std::optional<std::string> configuredServerPath(const std::filesystem::path& fil
 void VNTAuthenticationViewController::setup() {
     VNTAuthenticationController::setup();
     registerAction(kLoginAction, [this](const kit::Ref<kit::Object>& sender) { onLoginButtonAction(sender); });
+    registerAction(kProtocolAction,
+                   [this](const kit::Ref<kit::Object>& sender) { protocolPopUpButtonAction(sender); });
     registerAction("quit:", [this](const kit::Ref<kit::Object>& sender) { quit(sender); });
 }
 
@@ -73,7 +76,18 @@ void VNTAuthenticationViewController::viewDidLoad() {
         button->setBezelStyle(kit::kBezelStyleRounded);
     }
     makeLoginButtonDefault();
+    if (auto popUp = protocolPopUpButton()) {
+        popUp->removeAllItems();
+        popUp->addItemsWithTitles(protocols());
+        popUp->selectItemWithTitle(selectedProtocol());
+    }
     loadClientConfig();
+}
+
+void VNTAuthenticationViewController::protocolPopUpButtonAction(const kit::Ref<kit::Object>&) {
+    if (auto popUp = protocolPopUpButton()) {
+        setSelectedProtocol(popUp->titleOfSelectedItem());
+    }
 }
 
 void VNTAuthenticationViewController::viewDidMoveToWindow() {
@@ -189,6 +203,10 @@ void VNTAuthenticationViewController::registerScenes(const std::string& bundleKe
             auto view = kit::make<VNTView>(kit::Rect{0, 0, 360, 150});
             auto server = kit::make<kit::TextField>(kit::Rect{20, 110, 320, 22});
             server->setPlaceholderString("Server address");
+            auto protocol = kit::make<kit::PopUpButton>(kit::Rect{250, 110, 90, 22});
+            protocol->setTarget(self);
+            protocol->setAction(kProtocolAction);
+            server->setFrame({20, 110, 220, 22});
             auto credentials = kit::make<kit::View>(kit::Rect{20, 50, 320, 56});
             auto username = kit::make<kit::TextField>(kit::Rect{0, 30, 320, 22});
             username->setPlaceholderString("E-mail address");
@@ -204,10 +222,11 @@ void VNTAuthenticationViewController::registerScenes(const std::string& bundleKe
             for (const auto& field : {server, username, kit::Ref<kit::TextField>(password)}) {
                 field->setDelegate(self);
             }
-            for (const auto& subview : std::vector<kit::Ref<kit::View>>{server, credentials, errorLabel, login}) {
+            for (const auto& subview : std::vector<kit::Ref<kit::View>>{server, protocol, credentials, errorLabel, login}) {
                 view->addSubview(subview);
             }
             signIn.setServerPathTextField(server);
+            signIn.setProtocolPopUpButton(protocol);
             signIn.setUsernameTextField(username);
             signIn.setPasswordTextField(password);
             signIn.setCredentialsView(credentials);

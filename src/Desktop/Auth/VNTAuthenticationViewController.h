@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Common/API/UI/Auth/Controller/VNTAuthenticationController.h"
+#include "appkit/PopUpButton.h"
 #include "appkit/TextFieldDelegate.h"
 
 class VNTExternalAuthWindowController;
@@ -20,7 +21,14 @@ public:
 
     using VNTAuthenticationController::VNTAuthenticationController;
 
-    // The Login button as the window's default button, then the configuration file.
+    // Outlet, held weakly: the scheme choice, offering the controller's protocols.
+    kit::Ref<kit::PopUpButton> protocolPopUpButton() const { return protocolPopUpButton_.lock(); }
+    void setProtocolPopUpButton(const kit::Ref<kit::PopUpButton>& button) { protocolPopUpButton_ = button; }
+    // The user picked a scheme choice.
+    void protocolPopUpButtonAction(const kit::Ref<kit::Object>& sender);
+
+    // The Login button as the window's default button, the scheme choice shown, then the
+    // configuration file.
     void viewDidLoad() override;
     // The default button needs the window, which the view often gets after loading.
     void viewDidMoveToWindow() override;
@@ -57,5 +65,6 @@ protected:
 private:
     void makeLoginButtonDefault();
 
+    kit::WeakRef<kit::PopUpButton> protocolPopUpButton_;
     kit::Ref<VNTExternalAuthWindowController> windowController_;
 };

@@ -1,15 +1,8 @@
 #include "SignInViewTestSupport.h"
 
-#include "Common/API/JSON/Serializer/VNTApiJsonSerializer.h"
-#include "Common/API/JSON/Serializer/VNTClientInfoJsonSerializer.h"
-#include "Common/API/JSON/Serializer/VNTFeaturesJsonSerializer.h"
-#include "Common/API/JSON/Serializer/VNTRetrieveApiKeyJsonSerializer.h"
 #include "Common/API/VNTApi.h"
-#include "Common/API/VNTApiFormat.h"
 #include "Common/API/VNTApiOperationQueue.h"
-#include "Common/API/VNTClientInfo.h"
-#include "Common/API/VNTFeatures.h"
-#include "Common/API/VNTRetrieveApiKey.h"
+#include "Common/Target/Application/VNTCommonApplication.h"
 #include "Common/Utilities/NSURL+Path.h"
 #include "appkit/Alert.h"
 #include "appkit/Storyboard.h"
@@ -18,22 +11,11 @@
 #include "foundation/RunLoop.h"
 #include "network/TrustSettings.h"
 
-namespace {
-
-template <class Serializer>
-VNTApiSerializerTable::Entry entryOf() {
-    return {{kApiRequestSerializer, kit::make<Serializer>()}, {kApiResponsSerializer, kit::make<Serializer>()}};
-}
-
-}  // namespace
-
 void SignInViewTest::SetUp() {
     kit::Keychain::setDefaultKeychain(keychain_);
     account()->load();
-    VNTApi::shared()->setFormat(kit::make<VNTApiFormat>(kVNTApiFormatTypeJSON, kVNTApiFormatContentTypeJSON));
-    VNTRetrieveApiKey::serializers().setEntry(kVNTApiFormatTypeJSON, entryOf<VNTRetrieveApiKeyJsonSerializer>());
-    VNTClientInfo::serializers().setEntry(kVNTApiFormatTypeJSON, entryOf<VNTClientInfoJsonSerializer>());
-    VNTFeatures::serializers().setEntry(kVNTApiFormatTypeJSON, entryOf<VNTFeaturesJsonSerializer>());
+    // The format and serializers as the application installs them at launch.
+    kit::make<VNTCommonApplication>()->installFormat();
     VNTApi::shared()->install();
     VNTAuthenticationWindowController::registerScene(kBundle, kStoryboard);
     kit::Alert::setAnswerProvider([this](const kit::Ref<kit::Alert>& alert) -> std::optional<kit::ModalResponse> {

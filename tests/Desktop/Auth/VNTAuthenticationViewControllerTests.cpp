@@ -94,6 +94,21 @@ TEST_F(SignInViewTest, LoginIsThePushButtonPressedByReturnInTheWindow) {
     EXPECT_EQ(window_->window()->defaultButtonCell(), view->loginButton()->buttonCell());
 }
 
+TEST_F(SignInViewTest, TheSchemeChoiceShowsTheStoredSchemeAndTakesThePick) {
+    account()->setApiUrlString("http://vault.example/api", false);
+    account()->save();
+    auto view = showSignInView();
+    ASSERT_TRUE(view);
+    auto popUp = view->protocolPopUpButton();
+    ASSERT_TRUE(popUp);
+    EXPECT_EQ(popUp->itemTitles(), VNTAuthenticationController::protocols());
+    EXPECT_EQ(popUp->titleOfSelectedItem(), "HTTP");
+    view->serverPathTextField()->userSetText("vault.example/api");
+    popUp->userSelectItemAtIndex(2);
+    EXPECT_EQ(view->selectedProtocol(), "HTTPS");
+    EXPECT_EQ(view->serverPathWithSelectedSchemeOrDefault(), "https://vault.example/api");
+}
+
 // ---- editing ----
 
 TEST_F(SignInViewTest, EditingTheServerFieldDecidesWhetherLoginIsOn) {
