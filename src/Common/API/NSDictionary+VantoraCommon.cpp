@@ -1,10 +1,8 @@
 #include "Common/API/NSDictionary+VantoraCommon.h"
 
-#include <cctype>
-#include <cmath>
 #include <initializer_list>
-#include <limits>
 
+#include "Common/API/JSON/VNTJsonValue.h"
 #include "Common/API/VNTClientInfo.h"
 #include "Utilities/NSDate+VantoraUtils.h"
 #include "Utilities/NSError+VantoraUtils.h"
@@ -28,97 +26,14 @@ const nlohmann::json* firstPresent(const nlohmann::json& info, std::initializer_
     return nullptr;
 }
 
-std::size_t skipWhitespace(const std::string& text) {
-    std::size_t at = 0;
-    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) {
-        ++at;
-    }
-    return at;
-}
-
-// The platform's reading of a text as a truth value: after white space, an optional sign
-// and leading zeros, "Y", "y", "T", "t" or a digit from 1 to 9 read as YES.
-bool textTruth(const std::string& text) {
-    std::size_t at = skipWhitespace(text);
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-        ++at;
-    }
-    while (at < text.size() && text[at] == '0') {
-        ++at;
-    }
-    if (at == text.size()) {
-        return false;
-    }
-    char c = text[at];
-    return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
-}
-
-// The leading integer of a text, after white space; 0 when there is none; clamped.
-std::int64_t textInteger(const std::string& text) {
-    std::size_t at = skipWhitespace(text);
-    bool negative = false;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-        negative = text[at] == '-';
-        ++at;
-    }
-    std::int64_t value = 0;
-    constexpr std::int64_t kLimit = std::numeric_limits<std::int64_t>::max();
-    for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at) {
-        int digit = text[at] - '0';
-        if (value > (kLimit - digit) / 10) {
-            return negative ? std::numeric_limits<std::int64_t>::min() : kLimit;
-        }
-        value = value * 10 + digit;
-    }
-    return negative ? -value : value;
-}
-
 bool truth(const nlohmann::json& info, std::initializer_list<const char*> keys, bool fallback) {
     const auto* value = firstPresent(info, keys);
-    if (!value) {
-        return fallback;
-    }
-    if (value->is_boolean()) {
-        return value->get<bool>();
-    }
-    if (value->is_number()) {
-        return value->get<double>() != 0;
-    }
-    if (value->is_string()) {
-        return textTruth(value->get_ref<const std::string&>());
-    }
-    return false;
+    return value ? VNTJsonValue::boolValue(*value) : fallback;
 }
 
 std::int64_t integer(const nlohmann::json& info, std::initializer_list<const char*> keys, std::int64_t fallback) {
     const auto* value = firstPresent(info, keys);
-    if (!value) {
-        return fallback;
-    }
-    if (value->is_boolean()) {
-        return value->get<bool>() ? 1 : 0;
-    }
-    if (value->is_number_unsigned()) {
-        auto number = value->get<std::uint64_t>();
-        return number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
-                   ? std::numeric_limits<std::int64_t>::max()
-                   : static_cast<std::int64_t>(number);
-    }
-    if (value->is_number_integer()) {
-        return value->get<std::int64_t>();
-    }
-    if (value->is_number_float()) {
-        double number = value->get<double>();
-        if (!std::isfinite(number)) {
-            return 0;
-        }
-        constexpr double kMax = 9.2e18;
-        return static_cast<std::int64_t>(std::trunc(std::clamp(number, -kMax, kMax)));
-    }
-    if (value->is_string()) {
-        return textInteger(value->get_ref<const std::string&>());
-    }
-    return 0;
+    return value ? VNTJsonValue::integerValue(*value) : fallback;
 }
 
 std::optional<std::string> rawText(const nlohmann::json& info, std::initializer_list<const char*> keys) {

@@ -5,28 +5,14 @@
 #include <cstdio>
 #include <functional>
 
+#include "Common/API/JSON/VNTJsonValue.h"
 #include "Common/API/NSDate+VNTFileLinksView.h"
-#include "foundation/JSONDescription.h"
 #include "foundation/UUID.h"
 
 namespace {
 
-const nlohmann::json* field(const nlohmann::json& dictionary, const char* key) {
-    if (!dictionary.is_object()) {
-        return nullptr;
-    }
-    const auto found = dictionary.find(key);
-    return found == dictionary.end() || found->is_null() ? nullptr : &*found;
-}
-
-// A text as the server sent it; a number is taken as its digits.
-std::string text(const nlohmann::json& dictionary, const char* key) {
-    const auto* value = field(dictionary, key);
-    if (!value || !(value->is_string() || value->is_number())) {
-        return {};
-    }
-    return kit::descriptionOfJSON(*value);
-}
+using VNTJsonValue::field;
+using VNTJsonValue::text;
 
 // A byte count read whole, beyond 2 GiB: a number, or the leading digits of a text.
 std::uint64_t unsignedNumber(const nlohmann::json& dictionary, const char* key) {
@@ -66,32 +52,9 @@ std::uint64_t unsignedNumber(const nlohmann::json& dictionary, const char* key) 
     return 0;
 }
 
-// The platform's truth rule: a number is true when not zero; a text after blanks, a sign and
-// zeros starts with Y, T or a digit 1 to 9 ("true", "yes", "1").
 bool truth(const nlohmann::json& dictionary, const char* key) {
     const auto* value = field(dictionary, key);
-    if (!value) {
-        return false;
-    }
-    if (value->is_boolean()) {
-        return value->get<bool>();
-    }
-    if (value->is_number()) {
-        return value->get<double>() != 0;
-    }
-    if (!value->is_string()) {
-        return false;
-    }
-    const auto& string = value->get_ref<const std::string&>();
-    std::size_t at = 0;
-    while (at < string.size() && std::isspace(static_cast<unsigned char>(string[at]))) ++at;
-    if (at < string.size() && (string[at] == '+' || string[at] == '-')) ++at;
-    while (at < string.size() && string[at] == '0') ++at;
-    if (at == string.size()) {
-        return false;
-    }
-    const char first = string[at];
-    return first == 'Y' || first == 'y' || first == 'T' || first == 't' || (first >= '1' && first <= '9');
+    return value && VNTJsonValue::boolValue(*value);
 }
 
 }  // namespace

@@ -5,9 +5,26 @@
 #include <limits>
 #include <string>
 
+#include "foundation/JSONDescription.h"
 #include "foundation/StringValue.h"
 
 namespace VNTJsonValue {
+
+const nlohmann::json* field(const nlohmann::json& dictionary, const char* key) {
+    if (!dictionary.is_object()) {
+        return nullptr;
+    }
+    const auto found = dictionary.find(key);
+    return found == dictionary.end() || found->is_null() ? nullptr : &*found;
+}
+
+std::string text(const nlohmann::json& dictionary, const char* key) {
+    const auto* value = field(dictionary, key);
+    if (!value || !(value->is_string() || value->is_number())) {
+        return {};
+    }
+    return kit::descriptionOfJSON(*value);
+}
 
 std::int64_t integerValue(const nlohmann::json& value) {
     if (value.is_boolean()) {

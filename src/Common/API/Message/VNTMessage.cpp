@@ -4,26 +4,11 @@
 
 #include "Common/API/JSON/VNTJsonValue.h"
 #include "Common/API/NSDate+VNTFileLinksView.h"
-#include "foundation/JSONDescription.h"
 
 namespace {
 
-const nlohmann::json* field(const nlohmann::json& dictionary, const char* key) {
-    if (!dictionary.is_object()) {
-        return nullptr;
-    }
-    const auto found = dictionary.find(key);
-    return found == dictionary.end() || found->is_null() ? nullptr : &*found;
-}
-
-// A text as the server sent it; a number (an id, say) is taken as its digits.
-std::string text(const nlohmann::json& dictionary, const char* key) {
-    const auto* value = field(dictionary, key);
-    if (!value || !(value->is_string() || value->is_number())) {
-        return {};
-    }
-    return kit::descriptionOfJSON(*value);
-}
+using VNTJsonValue::field;
+using VNTJsonValue::text;
 
 std::optional<std::string> optionalText(const nlohmann::json& dictionary, const char* key) {
     const auto* value = field(dictionary, key);
