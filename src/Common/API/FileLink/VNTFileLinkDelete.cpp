@@ -1,25 +1,11 @@
 #include "Common/API/FileLink/VNTFileLinkDelete.h"
 
+#include "Common/API/FileLink/VNTFileLinkPath.h"
 #include "Common/API/NSDictionary+VantoraCommon.h"
 #include "Common/API/VNTApi.h"
-#include "foundation/CharacterSet.h"
-#include "foundation/PercentEncoding.h"
-
-namespace {
-
-// The characters a path segment keeps as they are: letters, digits, "-", "_" and "~". Dots
-// are encoded too, so that an id of "." or ".." stays a name.
-const kit::CharacterSet& segmentCharacters() {
-    static const auto allowed = kit::CharacterSet::withCharacters(
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_~");
-    return allowed;
-}
-
-}  // namespace
 
 kit::Ref<VNTFileLinkDelete> VNTFileLinkDelete::newWithID(const std::string& fileLinkId) {
-    return kit::make<VNTFileLinkDelete>(
-        URLPath("link/" + kit::PercentEncoding::encode(fileLinkId, segmentCharacters())));
+    return kit::make<VNTFileLinkDelete>(URLPath(VNTFileLinkPath::pathWithID(fileLinkId)));
 }
 
 VNTApiSerializerTable& VNTFileLinkDelete::serializers() {
