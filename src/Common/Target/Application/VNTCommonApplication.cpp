@@ -10,6 +10,7 @@
 #include "Common/API/JSON/Serializer/VNTFeaturesJsonSerializer.h"
 #include "Common/API/JSON/Serializer/VNTRetrieveApiKeyJsonSerializer.h"
 #include "Common/API/FileLink/VNTFileLinkSerializers.h"
+#include "Common/API/FileLink/VNTFileLinksSharedStorage.h"
 #include "Common/API/Message/VNTMessageSerializers.h"
 #include "Common/API/Upload/VNTUploadSerializers.h"
 #include "Common/API/VNTAccount.h"
@@ -134,5 +135,6 @@ void VNTCommonApplication::logOut() {
     VNTAccount::shared()->logOut();
     VNTApi::shared()->queue()->addOperation(task);
     // The next account must not see this one's lists.
+    VNTFileLinksSharedStorage::shared()->setItems(std::nullopt);
     VNTRemoteAttachmentsCacheStorage::shared()->setItems(std::nullopt);
 }

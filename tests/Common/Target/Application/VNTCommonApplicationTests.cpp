@@ -13,7 +13,14 @@
 #include "Common/API/Attachment/VNTAttachmentDelete.h"
 #include "Common/API/Attachment/VNTAttachmentList.h"
 #include "Common/API/Attachment/VNTRemoteAttachmentsCacheStorage.h"
+#include "Common/API/FileLink/VNTFileLink.h"
+#include "Common/API/FileLink/VNTFileLinkCreate.h"
 #include "Common/API/FileLink/VNTFileLinkDelete.h"
+#include "Common/API/FileLink/VNTFileLinkList.h"
+#include "Common/API/FileLink/VNTFileLinkUpdateDownloadConfirmation.h"
+#include "Common/API/FileLink/VNTFileLinkUpdateExpiresAt.h"
+#include "Common/API/FileLink/VNTFileLinkUpdateRequireAuthentication.h"
+#include "Common/API/FileLink/VNTFileLinksSharedStorage.h"
 #include "Common/API/JSON/Serializer/VNTFeaturesJsonSerializer.h"
 #include "Common/API/Message/VNTMessageCompose.h"
 #include "Common/API/Upload/VNTAvailableChunks.h"
@@ -52,6 +59,11 @@ const std::vector<Registry>& registry() {
         {"VNTClientInfo", &VNTClientInfo::serializers},
         {"VNTAttachmentList", &VNTAttachmentList::serializers},
         {"VNTAttachmentDelete", &VNTAttachmentDelete::serializers},
+        {"VNTFileLinkList", &VNTFileLinkList::serializers},
+        {"VNTFileLinkCreate", &VNTFileLinkCreate::serializers},
+        {"VNTFileLinkUpdateRequireAuthentication", &VNTFileLinkUpdateRequireAuthentication::serializers},
+        {"VNTFileLinkUpdateDownloadConfirmation", &VNTFileLinkUpdateDownloadConfirmation::serializers},
+        {"VNTFileLinkUpdateExpiresAt", &VNTFileLinkUpdateExpiresAt::serializers},
         {"VNTFileLinkDelete", &VNTFileLinkDelete::serializers},
         {"VNTFileUploadChunkExists", &VNTFileUploadChunkExists::serializers},
         {"VNTAvailableChunks", &VNTAvailableChunks::serializers},
@@ -255,6 +267,7 @@ TEST_F(ApplicationTest, SignOutTellsTheServerWithTheKeyThenForgetsIt) {
     ASSERT_TRUE(VNTApi::shared()->clientInfoLoaded());
     const auto before = apiQueue();
     VNTRemoteAttachmentsCacheStorage::shared()->setItems(VNTRemoteListItemArray{kit::make<VNTAttachment>()});
+    VNTFileLinksSharedStorage::shared()->setItems(VNTRemoteListItemArray{kit::make<VNTFileLink>()});
 
     application_->logOut();
 
@@ -264,6 +277,7 @@ TEST_F(ApplicationTest, SignOutTellsTheServerWithTheKeyThenForgetsIt) {
     EXPECT_EQ(account()->token(), "");
     EXPECT_FALSE(keychain_->contains(kVNTMakerPrefix, ""));
     EXPECT_FALSE(VNTRemoteAttachmentsCacheStorage::shared()->items());
+    EXPECT_FALSE(VNTFileLinksSharedStorage::shared()->items());
     apiQueue()->runLoopUntilFinished();
     drainMainRunLoop();
     auto logout = server().requests(Endpoint::Logout);
