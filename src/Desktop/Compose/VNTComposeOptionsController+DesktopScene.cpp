@@ -1,0 +1,80 @@
+#include "Desktop/Compose/VNTComposeOptionsController+DesktopScene.h"
+
+#include <vector>
+
+#include "appkit/Button.h"
+#include "appkit/DatePicker.h"
+#include "appkit/Popover.h"
+#include "appkit/TextField.h"
+#include "appkit/ViewController.h"
+#include "Utilities/ui/VNTDatePickerControl.h"
+#include "Utilities/ui/VNTErrorButton.h"
+
+namespace DesktopScene {
+
+void addComposeOptionsControls(VNTComposeOptionsController& panel, const kit::Ref<kit::View>& view,
+                               const kit::Ref<kit::StoryboardScene>& scene) {
+    auto self = panel.shared_from_this();
+    auto expirationLabel = kit::TextField::labelWithString("Expires");
+    expirationLabel->setFrame({20, 200, 100, 20});
+    auto expirationButton = kit::Button::buttonWithTitle("", nullptr, "");
+    expirationButton->setFrame({120, 196, 160, 28});
+    // The picker lives in the popover's content; the control reaches it as its outlet.
+    auto datePicker = kit::make<VNTDatePickerControl>();
+    auto popover = scene->keep(kit::make<kit::Popover>());
+    auto pickerContent = kit::make<kit::ViewController>();
+    kit::WeakRef<VNTDatePickerControl> weakControl = datePicker;
+    pickerContent->setViewLoader([weakControl](kit::ViewController&) {
+        auto content = kit::make<kit::View>(kit::Rect{0, 0, 160, 160});
+        auto picker = kit::make<kit::DatePicker>(kit::Rect{0, 0, 160, 160});
+        content->addSubview(picker);
+        if (auto control = weakControl.lock()) {
+            control->setPicker(picker);
+        }
+        return content;
+    });
+    popover->setContentViewController(pickerContent);
+    datePicker->setPopover(popover);
+    datePicker->setTargetButton(expirationButton);
+    datePicker->setTarget(self);
+    datePicker->setAction("datePickerAction:");
+    scene->keepObject(datePicker);
+
+    auto limitSwitch = kit::Button::checkboxWithTitle("Expires after", self, "expiresAfterButtonAction:");
+    limitSwitch->setFrame({20, 160, 120, 20});
+    auto limitLabel = kit::TextField::labelWithString("downloads");
+    limitLabel->setFrame({200, 160, 80, 20});
+    auto countField = kit::make<kit::TextField>(kit::Rect{140, 158, 50, 22});
+    auto countLabel = kit::TextField::labelWithString("");
+    countLabel->setHidden(true);
+    auto privateSwitch = kit::Button::checkboxWithTitle("Private message", self, "privateMessageButtonAction:");
+    privateSwitch->setFrame({20, 120, 200, 20});
+    auto bccMyselfSwitch = kit::Button::checkboxWithTitle("Send me a copy", nullptr, "");
+    bccMyselfSwitch->setFrame({20, 90, 200, 20});
+    std::vector<kit::Ref<VNTErrorButton>> errors;
+    for (double y : {200.0, 160.0, 120.0, 90.0}) {
+        auto button = kit::make<VNTErrorButton>(kit::Rect{290, y, 20, 20});
+        errors.push_back(button);
+    }
+    for (const auto& subview : std::vector<kit::Ref<kit::View>>{expirationLabel, expirationButton, limitSwitch,
+                                                                  countField, limitLabel, countLabel, privateSwitch,
+                                                                  bccMyselfSwitch, errors[0], errors[1], errors[2],
+                                                                  errors[3]}) {
+        view->addSubview(subview);
+    }
+    panel.setExpirationLabel(expirationLabel);
+    panel.setExpirationButton(expirationButton);
+    panel.setExpirationDatePicker(datePicker);
+    panel.setExpiresAfterSwitch(limitSwitch);
+    panel.setExpiresAfterTextField(countField);
+    panel.setExpiresAfterValueLabel(countLabel);
+    panel.setExpiresAfterLabel(limitLabel);
+    panel.setPrivateSwitch(privateSwitch);
+    panel.setBccMyselfSwitch(bccMyselfSwitch);
+    panel.setExpirationErrorButton(errors[0]);
+    panel.setExpiresAfterErrorButton(errors[1]);
+    panel.setPrivateErrorButton(errors[2]);
+    panel.setBccMyselfErrorButton(errors[3]);
+}
+
+}  // namespace DesktopScene

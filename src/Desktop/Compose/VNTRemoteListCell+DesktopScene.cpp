@@ -1,0 +1,67 @@
+#include "Desktop/Compose/VNTRemoteListCell+DesktopScene.h"
+
+#include <vector>
+
+#include "Framework/RemoteList/VNTRemoteListCell.h"
+#include "appkit/Button.h"
+#include "appkit/ProgressIndicator.h"
+#include "appkit/TableColumn.h"
+#include "appkit/TextField.h"
+#include "Utilities/ui/VNTErrorButton.h"
+
+namespace DesktopScene {
+namespace {
+
+kit::Ref<kit::View> makeFileCell(const kit::Ref<VNTRemoteList>& list, bool withCheckbox) {
+    auto cell = kit::make<VNTRemoteListCell>(kit::Rect{0, 0, 360, 40});
+    std::vector<kit::Ref<kit::View>> subviews;
+    if (withCheckbox) {
+        auto checkbox = kit::Button::checkboxWithTitle("", list, "checkboxAction:");
+        checkbox->setFrame({8, 10, 20, 20});
+        cell->setCheckbox(checkbox);
+        subviews.push_back(checkbox);
+    }
+    auto title = kit::TextField::labelWithString("");
+    title->setFrame({36, 20, 200, 16});
+    auto subtitle = kit::TextField::labelWithString("");
+    subtitle->setFrame({36, 4, 200, 14});
+    auto progressView = kit::make<kit::View>(kit::Rect{240, 0, 120, 40});
+    auto indicator = kit::make<kit::ProgressIndicator>(kit::Rect{0, 10, 90, 20});
+    auto cancel = kit::Button::buttonWithTitle("", list, "cancelUploadAction:");
+    cancel->setFrame({96, 10, 20, 20});
+    progressView->addSubview(indicator);
+    progressView->addSubview(cancel);
+    auto errorView = kit::make<kit::View>(kit::Rect{240, 0, 120, 40});
+    auto errorButton = kit::make<VNTErrorButton>(kit::Rect{96, 10, 20, 20});
+    errorView->addSubview(errorButton);
+    for (const auto& view : {kit::Ref<kit::View>(title), kit::Ref<kit::View>(subtitle), progressView, errorView}) {
+        subviews.push_back(view);
+    }
+    for (const auto& view : subviews) {
+        cell->addSubview(view);
+    }
+    cell->setTitleLabel(title);
+    cell->setSubtitleLabel(subtitle);
+    cell->setProgressView(progressView);
+    cell->setProgressIndicator(indicator);
+    cell->setCancelUploadButton(cancel);
+    cell->setErrorView(errorView);
+    cell->setErrorButton(errorButton);
+    cell->awakeFromNib();
+    return cell;
+}
+
+}  // namespace
+
+kit::Ref<VNTTableView> makeFilesTable(const kit::Ref<VNTRemoteList>& list, bool withCheckboxes) {
+    auto table = kit::make<VNTTableView>(kit::Rect{0, 0, 360, 0});
+    table->addTableColumn(kit::make<kit::TableColumn>("name"));
+    table->setAllowsMultipleSelection(true);
+    kit::WeakRef<VNTRemoteList> weakList = list;
+    table->registerViewFactory(VNTRemoteListCellID, [weakList, withCheckboxes](const kit::Ref<kit::Object>&) {
+        return makeFileCell(weakList.lock(), withCheckboxes);
+    });
+    return table;
+}
+
+}  // namespace DesktopScene
