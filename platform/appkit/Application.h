@@ -13,6 +13,7 @@ namespace kit {
 
 class Window;
 class Event;
+class Menu;
 
 inline constexpr const char* kApplicationWillFinishLaunchingNotification =
     "NSApplicationWillFinishLaunchingNotification";
@@ -84,6 +85,10 @@ public:
     bool isActive() const { return active_; }
     Ref<DockTile> dockTile() const { return dockTile_; }
 
+    // The menu of the menu bar, set by the host's interface file.
+    Ref<Menu> mainMenu() const { return mainMenu_; }
+    void setMainMenu(const Ref<Menu>& menu) { mainMenu_ = menu; }
+
 private:
     friend class Window;
     void setCurrentEvent(const Ref<Event>& event) { currentEvent_ = event; }
@@ -104,6 +109,7 @@ private:
     std::vector<bool> activationRequests_;
     bool active_ = false;
     Ref<DockTile> dockTile_ = make<DockTile>();
+    Ref<Menu> mainMenu_;
 };
 
 }  // namespace kit

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "appkit/Screen.h"
+#include "appkit/Window.h"
+
 namespace kit {
 
 Ref<StatusBar> StatusBar::systemStatusBar() {
@@ -13,6 +16,7 @@ Ref<StatusItem> StatusBar::statusItemWithLength(double length) {
     auto item = make<StatusItem>(length);
     item->statusBar_ = std::static_pointer_cast<StatusBar>(shared_from_this());
     items_.push_back(item);
+    placeItems();
     return item;
 }
 
@@ -21,6 +25,19 @@ void StatusBar::removeStatusItem(const Ref<StatusItem>& item) {
     if (it != items_.end()) {
         (*it)->statusBar_.reset();
         items_.erase(it);
+        placeItems();
+    }
+}
+
+void StatusBar::placeItems() {
+    auto screen = Screen::mainScreen();
+    const Rect screenFrame = screen ? screen->frame() : Rect{};
+    double right = screenFrame.maxX();
+    for (const auto& item : items_) {
+        right -= item->length();
+        if (auto window = item->window()) {
+            window->setFrame({right, screenFrame.maxY() - thickness(), item->length(), thickness()}, true);
+        }
     }
 }
 

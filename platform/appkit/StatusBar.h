@@ -6,7 +6,8 @@
 
 namespace kit {
 
-// The system's status bar (the menu bar's right side): the items the application put there.
+// The system's status bar (the menu bar's right side): the items the application put there,
+// laid out from the main screen's right edge leftwards in the order they were made.
 class StatusBar : public Object {
 public:
     static Ref<StatusBar> systemStatusBar();
@@ -17,6 +18,10 @@ public:
     const std::vector<Ref<StatusItem>>& items() const { return items_; }
 
 private:
+    friend class StatusItem;
+    // Moves the windows of the items to their places in the bar.
+    void placeItems();
+
     std::vector<Ref<StatusItem>> items_;
 };
 

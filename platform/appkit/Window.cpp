@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "appkit/AnimationContext.h"
 #include "appkit/Application.h"
 #include "appkit/ButtonCell.h"
 #include "appkit/Cursor.h"
@@ -119,6 +120,16 @@ void Window::setFrame(const Rect& frame, bool display, bool animate) {
     if (old.origin != frame.origin) {
         postNotice(kWindowDidMoveNotification);
     }
+}
+
+void Window::animateFrame(const Rect& frame, bool display) {
+    animatedChanges_.push_back({"frame", frame, alphaValue_, AnimationContext::currentContext().duration()});
+    setFrame(frame, display, true);
+}
+
+void Window::animateAlphaValue(double alpha) {
+    animatedChanges_.push_back({"alphaValue", frame_, alpha, AnimationContext::currentContext().duration()});
+    setAlphaValue(alpha);
 }
 
 void Window::setFrameOrigin(Point origin) { setFrame({origin, frame_.size}, true); }

@@ -84,6 +84,18 @@ public:
     };
     // Every frame the window was given, in order.
     const std::vector<FrameChange>& frameChanges() const { return frameChanges_; }
+    // Changes through the window's animator, made inside an animation grouping: the window
+    // takes the end value at once (a frame change counts as animated) and records the change
+    // with the grouping's duration.
+    struct AnimatedChange {
+        std::string key;  // "frame" or "alphaValue"
+        Rect frame;
+        double alphaValue = 0;
+        double duration = 0;
+    };
+    void animateFrame(const Rect& frame, bool display);
+    void animateAlphaValue(double alpha);
+    const std::vector<AnimatedChange>& animatedChanges() const { return animatedChanges_; }
     Rect convertRectToScreen(const Rect& rect) const;
     Rect convertRectFromScreen(const Rect& rect) const;
     Point convertPointToScreen(Point point) const;
@@ -172,6 +184,7 @@ private:
     Rect frame_;
     unsigned long styleMask_;
     std::vector<FrameChange> frameChanges_;
+    std::vector<AnimatedChange> animatedChanges_;
     Ref<View> contentView_;
     Ref<ViewController> contentViewController_;
     WeakRef<WindowController> windowController_;
