@@ -130,6 +130,14 @@ public:
     bool performDragOperation(const Ref<DraggingInfo>& info) override;
     // The user drags rows out: the drag pasteboard with the data source's writers.
     Ref<Pasteboard> userDragRows(const IndexSet& rows);
+    // The operations a drag of rows offers to a destination in this application (local) or
+    // in another; by default every operation locally and none to others.
+    void setDraggingSourceOperationMask(DragOperation mask, bool local) {
+        (local ? localDragMask_ : externalDragMask_) = mask;
+    }
+    DragOperation draggingSourceOperationMaskForLocal(bool local) const {
+        return local ? localDragMask_ : externalDragMask_;
+    }
 
 private:
     struct Row {
@@ -165,6 +173,8 @@ private:
     long lastScrolledRow_ = -1;
     long dropRow_ = -1;
     TableViewDropOperation dropOperation_ = TableViewDropOperation::On;
+    DragOperation localDragMask_ = kDragOperationEvery;
+    DragOperation externalDragMask_ = kDragOperationNone;
 };
 
 }  // namespace kit

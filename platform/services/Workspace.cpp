@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 
 #include "services/Task.h"
 
@@ -72,6 +73,27 @@ Ref<Image> Workspace::iconForFileType(const std::string& extension) {
         icon = make<Image>(Size{32, 32});
     }
     return icon;
+}
+
+bool Workspace::setIcon(const Ref<Image>& image, const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) {
+        return false;
+    }
+    std::lock_guard lock(mutex_);
+    customIcons_[path] = image;
+    return true;
+}
+
+Ref<Image> Workspace::iconForFile(const std::string& path) {
+    {
+        std::lock_guard lock(mutex_);
+        if (auto custom = customIcons_.find(path); custom != customIcons_.end() && custom->second) {
+            return custom->second;
+        }
+    }
+    const auto extension = std::filesystem::path(path).extension().string();
+    return iconForFileType(extension.empty() ? extension : extension.substr(1));
 }
 
 }  // namespace kit

@@ -35,12 +35,18 @@ public:
     // The icon of a file type, named by extension (letter case ignored); the same image for
     // the same type.
     Ref<Image> iconForFileType(const std::string& extension);
+    // Gives an existing file a custom icon, kept by the workspace for the file's path;
+    // answers NO when there is no file at the path.
+    bool setIcon(const Ref<Image>& image, const std::string& path);
+    // The custom icon of the file, else the icon of its extension's type.
+    Ref<Image> iconForFile(const std::string& path);
 
 private:
     mutable std::mutex mutex_;
     std::vector<URL> opened_;
     URLOpener opener_;
     std::map<std::string, Ref<Image>> icons_;
+    std::map<std::string, Ref<Image>> customIcons_;
 };
 
 }  // namespace kit
