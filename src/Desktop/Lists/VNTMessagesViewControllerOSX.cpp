@@ -1,0 +1,141 @@
+#include "Desktop/Lists/VNTMessagesViewControllerOSX.h"
+
+#include <vector>
+
+#include "appkit/Storyboard.h"
+#include "appkit/TableColumn.h"
+#include "Common/API/Message/VNTMessageListCell.h"
+#include "Common/API/Message/VNTMessageListOperation.h"
+#include "Desktop/Lists/VNTMessageShowSegue.h"
+#include "Desktop/Lists/VNTMessageShowSegueSender.h"
+#include "Utilities/ui/NSTableView+VantoraUtils.h"
+#include "Utilities/ui/VNTErrorView.h"
+#include "Utilities/ui/VNTView.h"
+
+void VNTMessagesViewControllerOSX::setup() {
+    VNTMessagesViewController::setup();
+    registerAction("showMessageAction:", [this](const kit::Ref<kit::Object>& sender) { showMessageAction(sender); });
+}
+
+kit::Ref<VNTTableView> VNTMessagesViewControllerOSX::tableView() const {
+    return std::dynamic_pointer_cast<VNTTableView>(VNTMessagesViewController::tableView());
+}
+
+void VNTMessagesViewControllerOSX::viewDidLoad() {
+    VNTMessagesViewController::viewDidLoad();
+    auto table = tableView();
+    if (!table) {
+        return;
+    }
+    const kit::WeakRef<VNTMessagesViewControllerOSX> weakSelf = sharedAs<VNTMessagesViewControllerOSX>();
+    table->setDoubleClick([weakSelf](const kit::Ref<kit::Event>& event) {
+        auto self = weakSelf.lock();
+        auto list = self ? self->remoteList() : nullptr;
+        if (!list) {
+            return;
+        }
+        auto cell = VantoraUtils::cellForMouseEvent(self->tableView(), event);
+        if (auto message = list->remoteItemForMouseEvent(event)) {
+            self->showMessage(message, cell);
+        }
+    });
+}
+
+void VNTMessagesViewControllerOSX::showMessageAction(const kit::Ref<kit::Object>& sender) {
+    auto view = std::dynamic_pointer_cast<kit::View>(sender);
+    auto list = remoteList();
+    if (auto message = list && view ? list->remoteItemForView(view) : nullptr) {
+        showMessage(message, view);
+    }
+}
+
+void VNTMessagesViewControllerOSX::showMessage(const kit::Ref<VNTRemoteListItem>& message,
+                                               const kit::Ref<kit::View>& view) {
+    VNTMessageShowSegueSender::Values values;
+    if (view) {
+        values[VNTMessageShowSegueSenderKey] = view;
+    }
+    if (auto object = std::dynamic_pointer_cast<kit::Object>(message)) {
+        values[VNTMessageShowSegueMessageKey] = object;
+    }
+    performSegueWithIdentifier(VNTMessageShowSegueIdentifier, kit::make<VNTMessageShowSegueSender>(std::move(values)));
+}
+
+namespace {
+
+// A row of a message list: sender, subject and date.
+kit::Ref<kit::View> makeMessageCell(const kit::Ref<kit::Object>& controller) {
+    auto cell = kit::make<VNTMessageListCell>();
+    cell->setFrame({0, 0, 320, 44});
+    auto title = kit::TextField::labelWithString("");
+    title->setFrame({8, 22, 220, 18});
+    auto subtitle = kit::TextField::labelWithString("");
+    subtitle->setFrame({8, 4, 220, 16});
+    auto date = kit::TextField::labelWithString("");
+    date->setFrame({232, 22, 84, 18});
+    auto show = kit::Button::buttonWithTitle("Show", controller, "showMessageAction:");
+    show->setFrame({260, 2, 56, 20});
+    for (const auto& view : std::vector<kit::Ref<kit::View>>{title, subtitle, date, show}) {
+        cell->addSubview(view);
+    }
+    cell->setTitleLabel(title);
+    cell->setSubtitleLabel(subtitle);
+    cell->setDateLabel(date);
+    cell->awakeFromNib();
+    return cell;
+}
+
+}  // namespace
+
+void VNTMessagesViewControllerOSX::registerScene(const std::string& bundleKey, const std::string& storyboardName,
+                                                 const std::string& identifier, const std::string& showScene) {
+    kit::Storyboard::registerScene(
+        bundleKey, storyboardName, identifier,
+        [showScene](const kit::Ref<kit::StoryboardScene>& scene) -> kit::Ref<kit::Object> {
+            auto controller = kit::make<VNTMessagesViewControllerOSX>(kit::fromInterfaceFile);
+            auto list = scene->keep(kit::make<VNTRemoteMessages>());
+            list->setLoadOperation(kit::make<VNTMessageListOperation>());
+            controller->setRemoteList(list);
+            controller->setRowConfiguration(scene->keep(kit::make<VNTTableRowConfiguration>()));
+            if (!showScene.empty()) {
+                kit::SegueDeclaration show;
+                show.identifier = VNTMessageShowSegueIdentifier;
+                show.kind = kit::SegueKind::Show;
+                show.segueClass = kit::segueClass<VNTMessageShowSegue>();
+                show.destination = showScene;
+                scene->declareSegue(std::move(show));
+            }
+            controller->setViewLoader([](kit::ViewController& c) {
+                auto& self = static_cast<VNTMessagesViewControllerOSX&>(c);
+                auto view = kit::make<VNTView>(kit::Rect{0, 0, 320, 400});
+                auto table = kit::make<VNTTableView>(kit::Rect{0, 0, 320, 400});
+                table->addTableColumn(kit::make<kit::TableColumn>("message"));
+                table->setRowHeight(44);
+                table->setRowConfiguration(self.rowConfiguration());
+                const kit::WeakRef<kit::Object> weakController = self.shared_from_this();
+                table->registerViewFactory(VNTRemoteListCellID, [weakController](const kit::Ref<kit::Object>&) {
+                    return makeMessageCell(weakController.lock());
+                });
+                auto errorView = kit::make<VNTErrorView>(kit::Rect{20, 160, 280, 80});
+                auto what = kit::TextField::labelWithString("");
+                what->setFrame({0, 50, 280, 20});
+                auto why = kit::TextField::labelWithString("");
+                why->setFrame({0, 28, 280, 20});
+                errorView->addSubview(what);
+                errorView->addSubview(why);
+                errorView->setWhatLabel(what);
+                errorView->setWhyLabel(why);
+                errorView->setHidden(true);
+                view->addSubview(table);
+                view->addSubview(errorView);
+                self.setTableView(table);
+                self.setErrorView(errorView);
+                if (auto list = self.remoteList()) {
+                    list->setTableView(table);
+                    list->setItemsView(table);
+                }
+                return view;
+            });
+            return controller;
+        });
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+#include "Common/API/Message/VNTMessagesViewController.h"
+#include "Utilities/ui/VNTTableRowConfiguration.h"
+#include "Utilities/ui/VNTTableView.h"
+
+// The view of a message list (inbox or sent) in the desktop: a double click on a message,
+// or a row's show control, opens it through the segue "VNTMessageShowSegue". Main thread
+// only.
+class VNTMessagesViewControllerOSX : public VNTMessagesViewController {
+public:
+    using VNTMessagesViewController::VNTMessagesViewController;
+
+    // The table as the client's table; none when the outlet is another kind.
+    kit::Ref<VNTTableView> tableView() const;
+    const kit::Ref<VNTTableRowConfiguration>& rowConfiguration() const { return rowConfiguration_; }
+    void setRowConfiguration(kit::Ref<VNTTableRowConfiguration> configuration) {
+        rowConfiguration_ = std::move(configuration);
+    }
+
+    // The inherited loading, then the double click (holding this controller weakly).
+    void viewDidLoad() override;
+
+    // The message of the row that holds the sender, opened with the sender.
+    void showMessageAction(const kit::Ref<kit::Object>& sender);
+    // Performs "VNTMessageShowSegue" with the view (when there is one) and the message.
+    void showMessage(const kit::Ref<VNTRemoteListItem>& message, const kit::Ref<kit::View>& view);
+
+    // Registers a message-list view under the identifier, its list with a message-list load
+    // (the tab segues choose which list); its show segue leads to the scene `showScene`,
+    // none when empty.
+    static void registerScene(const std::string& bundleKey, const std::string& storyboardName,
+                              const std::string& identifier, const std::string& showScene);
+
+protected:
+    // Registers "showMessageAction:".
+    void setup() override;
+
+private:
+    kit::Ref<VNTTableRowConfiguration> rowConfiguration_;
+};
