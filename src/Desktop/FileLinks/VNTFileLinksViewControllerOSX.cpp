@@ -12,10 +12,10 @@
 #include "Common/API/FileLink/VNTFileLinksSharedStorage.h"
 #include "Common/API/FileLink/VNTFileLinksUpdateOperation.h"
 #include "Common/Target/Preferences/VNTPreferences.h"
+#include "Desktop/Lists/VNTErrorView+DesktopScene.h"
 #include "Framework/VNTTargetOperation.h"
 #include "Utilities/NSError+VantoraUtils.h"
 #include "Utilities/ui/VNTErrorButton.h"
-#include "Utilities/ui/VNTErrorView.h"
 #include "Utilities/ui/VNTToolBox.h"
 #include "Utilities/ui/VNTView.h"
 
@@ -178,20 +178,7 @@ void VNTFileLinksViewControllerOSX::registerScene(const std::string& bundleKey, 
                 table->registerViewFactory(VNTRemoteListCellID, [weakList](const kit::Ref<kit::Object>&) {
                     return makeFileLinkCell(weakList.lock());
                 });
-                auto errorView = kit::make<VNTErrorView>(kit::Rect{20, 160, 280, 80});
-                auto what = kit::TextField::labelWithString("");
-                what->setFrame({0, 50, 280, 20});
-                auto why = kit::TextField::labelWithString("");
-                why->setFrame({0, 28, 280, 20});
-                auto retry = kit::Button::buttonWithTitle("Retry", nullptr, "");
-                retry->setFrame({100, 0, 80, 24});
-                for (const auto& subview : std::vector<kit::Ref<kit::View>>{what, why, retry}) {
-                    errorView->addSubview(subview);
-                }
-                errorView->setWhatLabel(what);
-                errorView->setWhyLabel(why);
-                errorView->setRetryButton(retry);
-                errorView->setHidden(true);
+                auto errorView = DesktopScene::makeListErrorView();
                 view->addSubview(table);
                 view->addSubview(errorView);
                 self.setTableView(table);

@@ -8,8 +8,8 @@
 #include "Common/API/Message/VNTMessageListOperation.h"
 #include "Desktop/Lists/VNTMessageShowSegue.h"
 #include "Desktop/Lists/VNTMessageShowSegueSender.h"
+#include "Desktop/Lists/VNTErrorView+DesktopScene.h"
 #include "Utilities/ui/NSTableView+VantoraUtils.h"
-#include "Utilities/ui/VNTErrorView.h"
 #include "Utilities/ui/VNTView.h"
 
 void VNTMessagesViewControllerOSX::setup() {
@@ -116,16 +116,7 @@ void VNTMessagesViewControllerOSX::registerScene(const std::string& bundleKey, c
                 table->registerViewFactory(VNTRemoteListCellID, [weakController](const kit::Ref<kit::Object>&) {
                     return makeMessageCell(weakController.lock());
                 });
-                auto errorView = kit::make<VNTErrorView>(kit::Rect{20, 160, 280, 80});
-                auto what = kit::TextField::labelWithString("");
-                what->setFrame({0, 50, 280, 20});
-                auto why = kit::TextField::labelWithString("");
-                why->setFrame({0, 28, 280, 20});
-                errorView->addSubview(what);
-                errorView->addSubview(why);
-                errorView->setWhatLabel(what);
-                errorView->setWhyLabel(why);
-                errorView->setHidden(true);
+                auto errorView = DesktopScene::makeListErrorView();
                 view->addSubview(table);
                 view->addSubview(errorView);
                 self.setTableView(table);
