@@ -239,6 +239,13 @@ TEST_F(RemoteFileLinksOSXTest, TheRowMenuHasItsFourItemsTaggedWithTheRow) {
 
     menu->performActionForItemAtIndex(1);
     EXPECT_EQ(shown, (std::vector<kit::Ref<VNTFileLink>>{visibleLink(2)}));
+    // "Copy link" puts the row's link on the general pasteboard (from a background queue).
+    auto general = kit::Pasteboard::generalPasteboard();
+    general->clearContents();
+    menu->performActionForItemAtIndex(0);
+    EXPECT_TRUE(kit::RunLoop::current()->runUntil(
+        [&] { return general->stringForType(kit::kPasteboardTypeString) == visibleLink(2)->url()->absoluteString(); },
+        kit::Clock::now() + std::chrono::seconds(10)));
 
     for (long row : {-1L, 3L}) {
         EXPECT_FALSE(list->contextualMenuForRow(row)) << row;
