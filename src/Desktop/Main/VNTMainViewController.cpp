@@ -66,7 +66,7 @@ void VNTMainViewController::viewWillAppear(bool animated) {
 void VNTMainViewController::appearingSegue(const kit::Ref<kit::StoryboardSegue>& segue) {
     VNTTargetApiController::appearingSegue(segue);
     const auto destination = segue ? segue->destinationController() : nullptr;
-    if (auto fileLinks = std::dynamic_pointer_cast<VNTFileLinksViewController>(destination)) {
+    if (auto fileLinks = std::dynamic_pointer_cast<VNTFileLinksViewControllerOSX>(destination)) {
         myFilesTableViewController_ = fileLinks;
         addChildTargetViewControllerIfNo(fileLinks);
     }

@@ -7,10 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Common/API/FileLink/VNTFileLinksViewController.h"
 #include "Common/API/RemoteList/VNTRemoteListViewController.h"
 #include "Common/API/VNTApi.h"
 #include "Common/Client/VNTTargetApiController.h"
+#include "Desktop/FileLinks/VNTFileLinksViewControllerOSX.h"
 #include "Utilities/ui/DSClickableURLTextField.h"
 #include "Utilities/ui/VNTTabViewController.h"
 #include "appkit/Button.h"
@@ -38,8 +38,8 @@ public:
     using VNTTargetApiController::VNTTargetApiController;
 
     // The embedded lists, set by the segues that embed them.
-    kit::Ref<VNTFileLinksViewController> myFilesTableViewController() const { return myFilesTableViewController_; }
-    void setMyFilesTableViewController(const kit::Ref<VNTFileLinksViewController>& controller) {
+    kit::Ref<VNTFileLinksViewControllerOSX> myFilesTableViewController() const { return myFilesTableViewController_; }
+    void setMyFilesTableViewController(const kit::Ref<VNTFileLinksViewControllerOSX>& controller) {
         myFilesTableViewController_ = controller;
     }
     kit::Ref<VNTTabViewController> tabsController() const { return tabsController_; }
@@ -122,7 +122,7 @@ private:
     const std::vector<std::string>& dockBadgeTags();
     static void popUp(const kit::Ref<kit::Menu>& menu, const kit::Ref<kit::Object>& sender);
 
-    kit::Ref<VNTFileLinksViewController> myFilesTableViewController_;
+    kit::Ref<VNTFileLinksViewControllerOSX> myFilesTableViewController_;
     kit::Ref<VNTTabViewController> tabsController_;
     kit::Ref<kit::Menu> popUpMenu_;
     kit::WeakRef<kit::View> fileLinksView_;

@@ -1,8 +1,8 @@
 #include <string>
 #include <vector>
 
-#include "Common/API/FileLink/VNTFileLinksViewController.h"
 #include "Common/API/Message/VNTMessagesViewController.h"
+#include "Desktop/FileLinks/VNTFileLinksViewControllerOSX.h"
 #include "Framework/VNTTargetOperation.h"
 #include "MainViewTestSupport.h"
 #include "Utilities/VNTStringToken.h"
@@ -182,7 +182,7 @@ TEST_F(MainViewTest, UploadAsksForFilesOnlyWhenTheAccountMayUseFileLinks) {
         panels.clear();
         panelAnswer = {c.response, chosen};
         auto main = makeMainView();
-        auto fileLinks = kit::make<VNTFileLinksViewController>();
+        auto fileLinks = kit::make<VNTFileLinksViewControllerOSX>();
         auto list = makeWaitingList();
         fileLinks->setRemoteList(list);
         main->setMyFilesTableViewController(fileLinks);
@@ -230,7 +230,7 @@ TEST_F(MainViewTest, ReloadGoesToTheActiveTabsListElseToTheFileLinks) {
                           Case{"a tab without a list", Active::PlainView, true}}) {
         SCOPED_TRACE(c.name);
         auto main = makeMainView();
-        auto fileLinks = kit::make<VNTFileLinksViewController>();
+        auto fileLinks = kit::make<VNTFileLinksViewControllerOSX>();
         auto fileLinkList = makeWaitingList();
         fileLinks->setRemoteList(fileLinkList);
         main->setMyFilesTableViewController(fileLinks);
@@ -253,7 +253,7 @@ TEST_F(MainViewTest, ReloadGoesToTheActiveTabsListElseToTheFileLinks) {
 
 TEST_F(MainViewTest, EmbeddedListsAndTabsArriveThroughSegues) {
     auto main = makeMainView();
-    auto fileLinks = kit::make<VNTFileLinksViewController>();
+    auto fileLinks = kit::make<VNTFileLinksViewControllerOSX>();
     auto tabs = kit::make<VNTTabViewController>();
     auto messages = kit::make<VNTMessagesViewController>();
     main->appearingSegue(kit::make<kit::StoryboardSegue>("embedFileLinks", main, fileLinks));
