@@ -1,0 +1,84 @@
+#include "DesktopAppDelegate.h"
+
+#include "Desktop/App/VNTMainViewScene.h"
+#include "Desktop/Main/VNTMainViewController.h"
+#include "Desktop/Preferences/VNTPreferencesWindowController.h"
+#include "appkit/Storyboard.h"
+#include "appkit/Window.h"
+
+void DesktopAppDelegate::registerMainStoryboard(const std::string& bundleKey) {
+    const auto factory = [](const kit::Ref<kit::StoryboardScene>& scene) -> kit::Ref<kit::Object> {
+        auto controller = kit::make<VNTMainWindowController>(kit::fromInterfaceFile);
+        kit::Ref<kit::Storyboard> board = scene->storyboard();
+        controller->setWindowLoader([board](kit::WindowController&) -> kit::Ref<kit::Window> {
+            auto content = std::dynamic_pointer_cast<VNTMainViewController>(
+                board->instantiateControllerWithIdentifier(VNTMainViewScene::kSceneIdentifier));
+            if (!content) {
+                return nullptr;
+            }
+            auto window = kit::make<kit::Window>(kit::Rect{0, 0, 360, 420});
+            window->setTitle("Vantora");
+            window->setContentViewController(content);
+            return window;
+        });
+        return controller;
+    };
+    kit::Storyboard::registerScene(bundleKey, kMainStoryboardName, kMainWindowScene, factory);
+    VNTMainViewScene::registerScene(bundleKey, kMainStoryboardName);
+    VNTAuthenticationWindowController::registerScene(bundleKey, kMainStoryboardName);
+    VNTPreferencesWindowController::registerStoryboard(bundleKey);
+}
+
+template <class T>
+kit::Ref<T> DesktopAppDelegate::instantiate(const char* identifier) const {
+    auto board = mainStoryboard();
+    return board ? std::dynamic_pointer_cast<T>(board->instantiateControllerWithIdentifier(identifier)) : nullptr;
+}
+
+kit::Ref<VNTMainViewController> DesktopAppDelegate::mainController() const {
+    return mainWindowController_ ? mainWindowController_->mainController() : nullptr;
+}
+
+void DesktopAppDelegate::closeAllWindows() {
+    if (mainWindowController_) {
+        mainWindowController_->close();
+    }
+    if (authWindowController_) {
+        authWindowController_->close();
+        authWindowController_.reset();
+    }
+}
+
+void DesktopAppDelegate::showMainWindow(bool) {
+    // Kept until the next sign-in: this may run inside the sign-in window's own completion.
+    if (authWindowController_) {
+        authWindowController_->close();
+    }
+    if (!mainWindowController_) {
+        mainWindowController_ = instantiate<VNTMainWindowController>(kMainWindowScene);
+    }
+    if (mainWindowController_) {
+        mainWindowController_->showWindow();
+    }
+}
+
+void DesktopAppDelegate::showAuthWindow(bool) {
+    if (mainWindowController_) {
+        mainWindowController_->close();
+    }
+    if (authWindowController_) {
+        authWindowController_->close();
+    }
+    authWindowController_ = instantiate<VNTAuthenticationWindowController>(VNTAuthenticationWindowController::kSceneIdentifier);
+    if (!authWindowController_) {
+        return;
+    }
+    auto weakSelf = std::weak_ptr<DesktopAppDelegate>(sharedAs<DesktopAppDelegate>());
+    authWindowController_->window();
+    authWindowController_->setUserAccountVerificationCompleted([weakSelf] {
+        if (auto self = weakSelf.lock()) {
+            self->showMainWindow(false);
+        }
+    });
+    authWindowController_->showWindow();
+}

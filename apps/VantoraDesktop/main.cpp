@@ -1,0 +1,299 @@
+// VantoraDesktop: the desktop application, headless. It launches the client with the
+// desktop delegate and its storyboard "Main", then plays the user: signs in when asked to,
+// hands the files on its command line to the application (as the desktop does when the
+// user opens files with it), sends the vantora:// URLs on its command line as URL events,
+// waits for the uploads into the file-link list and prints the link of each uploaded file.
+//   VantoraDesktop [options] [--] [FILE | vantora://URL]...
+//   --server URL       sign in to this server (its address as the sign-in view takes it)
+//   --email ADDRESS    the account's e-mail address, with --server
+//   --password-stdin   read the password from the first line of standard input; without
+//                      it the password is read from the environment variable VANTORA_PASSWORD
+//   --yes              answer "Upload" when a URL asks to upload files (otherwise "Cancel")
+//   --memory-keychain  keep the API key in memory for this run, not in the desktop's keychain
+//   --ca-file FILE     trust the certificates in FILE too (a local test server's own CA)
+//   --sign-out         sign out before quitting
+//   --timeout SECONDS  how long to wait for the server at each step (default 300)
+// Prints one line per uploaded file, its link, in the order of the arguments. Exit status:
+// 0 when every step succeeded, 1 when the sign-in or an upload failed, 2 for a wrong
+// command line.
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <optional>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Common/API/FileLink/VNTFileLinkUploadOperation.h"
+#include "Common/API/VNTAccount.h"
+#include "Common/API/VNTApi.h"
+#include "Common/API/VNTApiOperationQueue.h"
+#include "Desktop/Main/VNTMainViewController.h"
+#include "DesktopAppDelegate.h"
+#include "HostSupport/SignInUser.h"
+#include "appkit/Alert.h"
+#include "appkit/AppleEventManager.h"
+#include "appkit/Application.h"
+#include "appkit/Storyboard.h"
+#include "foundation/Bundle.h"
+#include "foundation/Clock.h"
+#include "foundation/DispatchQueue.h"
+#include "foundation/RunLoop.h"
+#include "foundation/Thread.h"
+#include "network/TrustSettings.h"
+#include "services/MemoryKeychain.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kBundleIdentifier = "com.vantora.desktop";
+
+struct Options {
+    std::string server;
+    std::string email;
+    bool passwordFromStandardInput = false;
+    bool yes = false;
+    bool memoryKeychain = false;
+    std::string caFile;
+    bool signOut = false;
+    std::chrono::seconds timeout{300};
+    std::vector<std::string> files;
+    std::vector<std::string> urls;
+};
+
+int usage(const std::string& problem) {
+    std::cerr << "VantoraDesktop: " << problem << "\n"
+              << "usage: VantoraDesktop [--server URL --email ADDRESS [--password-stdin]] [--yes]\n"
+                 "                      [--memory-keychain] [--ca-file FILE] [--sign-out] [--timeout SECONDS]\n"
+                 "                      [--] [FILE | vantora://URL]...\n";
+    return 2;
+}
+
+std::optional<std::string> parse(int argc, char** argv, Options& options) {
+    bool argumentsOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (!argumentsOnly && argument == "--") {
+            argumentsOnly = true;
+        } else if (!argumentsOnly && argument == "--server" && hasValue) {
+            options.server = argv[++i];
+        } else if (!argumentsOnly && argument == "--email" && hasValue) {
+            options.email = argv[++i];
+        } else if (!argumentsOnly && argument == "--password-stdin") {
+            options.passwordFromStandardInput = true;
+        } else if (!argumentsOnly && argument == "--yes") {
+            options.yes = true;
+        } else if (!argumentsOnly && argument == "--memory-keychain") {
+            options.memoryKeychain = true;
+        } else if (!argumentsOnly && argument == "--ca-file" && hasValue) {
+            options.caFile = argv[++i];
+        } else if (!argumentsOnly && argument == "--sign-out") {
+            options.signOut = true;
+        } else if (!argumentsOnly && argument == "--timeout" && hasValue) {
+            char* end = nullptr;
+            const long seconds = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || seconds <= 0) {
+                return std::string("the timeout is a number of seconds above 0");
+            }
+            options.timeout = std::chrono::seconds(seconds);
+        } else if (!argumentsOnly && argument.starts_with("--")) {
+            return "unknown or incomplete option " + argument + " (put -- before a file whose name starts with --)";
+        } else if (argument.starts_with("vantora://")) {
+            options.urls.push_back(argument);
+        } else {
+            std::error_code error;
+            auto file = fs::absolute(argument, error);
+            if (error || !fs::is_regular_file(file, error)) {
+                return "no such file: " + argument;
+            }
+            options.files.push_back(file.string());
+        }
+    }
+    if (options.server.empty() != options.email.empty()) {
+        return std::string("--server and --email go together");
+    }
+    return std::nullopt;
+}
+
+// Plays the user in front of the application; every step runs on the main thread and
+// passes the main run loop while it waits.
+class User {
+public:
+    User(const Options& options, kit::Ref<DesktopAppDelegate> delegate)
+        : options_(options), delegate_(std::move(delegate)) {}
+
+    // The alerts the application shows, in order: their texts go to standard error.
+    std::vector<std::string> alerts;
+
+    int play() {
+        if (!options_.server.empty() && !signIn()) {
+            return 1;
+        }
+        if (!VNTAccount::shared()->authenticated()) {
+            std::cerr << "VantoraDesktop: not signed in; give --server and --email\n";
+            return 1;
+        }
+        if (!delegate_->mainController()) {
+            delegate_->showMainWindow(false);
+        }
+        auto main = delegate_->mainController();
+        auto files = main ? main->myFilesTableViewController() : nullptr;
+        auto list = files ? files->remoteList() : nullptr;
+        if (!list) {
+            std::cerr << "VantoraDesktop: the main window has no file-link list\n";
+            return 1;
+        }
+        const auto before = uploadsOf(list);
+        for (const auto& url : options_.urls) {
+            kit::AppleEventManager::sharedAppleEventManager().dispatch(kit::AppleEventDescriptor::getURLEvent(url));
+        }
+        if (!options_.files.empty()) {
+            kit::Application::shared()->openFiles(options_.files);
+        }
+        std::vector<kit::Ref<VNTFileLinkUploadOperation>> started;
+        for (const auto& upload : uploadsOf(list)) {
+            if (std::find(before.begin(), before.end(), upload) == before.end()) {
+                started.push_back(upload);
+            }
+        }
+        int status = report(started);
+        if (options_.signOut) {
+            delegate_->logOut();
+            VNTApi::shared()->queue()->runLoopUntilFinished();
+        }
+        return status;
+    }
+
+private:
+    bool waitFor(const std::function<bool()>& condition) const {
+        return kit::RunLoop::current()->runUntil(condition, kit::Clock::now() + options_.timeout);
+    }
+
+    bool signIn() {
+        const auto password = SignInUser::password(options_.passwordFromStandardInput);
+        if (!password) {
+            std::cerr << "VantoraDesktop: no password (use --password-stdin or " << SignInUser::kPasswordVariable
+                      << ")\n";
+            return false;
+        }
+        auto window = delegate_->authWindowController();
+        if (!window || !window->window()->isVisible()) {
+            delegate_->showAuthWindow(false);
+            window = delegate_->authWindowController();
+        }
+        auto view = window ? window->authenticationController() : nullptr;
+        if (!view) {
+            std::cerr << "VantoraDesktop: the sign-in window is missing\n";
+            return false;
+        }
+        const SignInUser person(options_.server, options_.email, options_.timeout);
+        const auto failure = person.signIn(view, *password, alerts, [this] {
+            return delegate_->mainController() != nullptr && VNTAccount::shared()->authenticated();
+        });
+        if (failure) {
+            std::cerr << "VantoraDesktop: sign-in failed: " << *failure << "\n";
+            return false;
+        }
+        return true;
+    }
+
+    // The uploads into the list that its task queue holds.
+    static std::vector<kit::Ref<VNTFileLinkUploadOperation>> uploadsOf(const kit::Ref<VNTRemoteList>& list) {
+        std::vector<kit::Ref<VNTFileLinkUploadOperation>> uploads;
+        auto queue = list->operationQueue();
+        for (const auto& operation : queue ? queue->operations() : std::vector<kit::Ref<kit::Operation>>{}) {
+            if (auto upload = std::dynamic_pointer_cast<VNTFileLinkUploadOperation>(operation)) {
+                uploads.push_back(upload);
+            }
+        }
+        return uploads;
+    }
+
+    // Waits for the uploads, then prints each one's link or its error.
+    int report(const std::vector<kit::Ref<VNTFileLinkUploadOperation>>& uploads) const {
+        int status = 0;
+        waitFor([&] {
+            for (const auto& upload : uploads) {
+                if (!upload->isFinished()) {
+                    return false;
+                }
+            }
+            return true;
+        });
+        // The steps the uploads hand to the main thread when they end.
+        kit::RunLoop::current()->drain();
+        for (const auto& upload : uploads) {
+            auto item = upload->item();
+            const std::string name = item ? item->remoteItemName() : std::string("a file");
+            auto link = upload->create() ? upload->create()->link() : nullptr;
+            if (!upload->isFinished()) {
+                std::cerr << "VantoraDesktop: " << name << ": the upload did not end in time\n";
+                status = 1;
+            } else if (upload->error() || !link || !link->url()) {
+                std::cerr << "VantoraDesktop: " << name << ": upload failed"
+                          << (upload->error() ? ": " + upload->error()->localizedDescription() : std::string())
+                          << "\n";
+                status = 1;
+            } else {
+                std::cout << link->url()->absoluteString() << std::endl;
+            }
+        }
+        return status;
+    }
+
+    const Options& options_;
+    kit::Ref<DesktopAppDelegate> delegate_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    kit::Thread::markCurrentAsMain();
+    Options options;
+    if (auto problem = parse(argc, argv, options)) {
+        return usage(*problem);
+    }
+    if (options.memoryKeychain) {
+        kit::Keychain::setDefaultKeychain(std::make_shared<kit::MemoryKeychain>());
+    }
+    if (!options.caFile.empty()) {
+        if (auto error = kit::TrustSettings::setAdditionalCertificatesFile(options.caFile)) {
+            return usage("cannot use the CA file: " + error->localizedDescription());
+        }
+    }
+    // The program's own folder stands for the application bundle.
+    std::error_code error;
+    const auto executable = fs::read_symlink("/proc/self/exe", error);
+    kit::Bundle::configureMainBundle(error ? fs::current_path().string() : executable.parent_path().string(),
+                                     kBundleIdentifier);
+
+    auto delegate = kit::make<DesktopAppDelegate>();
+    DesktopAppDelegate::registerMainStoryboard(kit::Storyboard::keyForBundle(kit::Bundle::mainBundle()));
+    auto application = kit::Application::shared();
+    application->setDelegate(delegate);
+
+    User user(options, delegate);
+    // The user reads each alert; only the question before an upload named by a URL is
+    // answered as the command line says, any other with its default button.
+    kit::Alert::setAnswerProvider([&](const kit::Ref<kit::Alert>& alert) -> std::optional<kit::ModalResponse> {
+        std::cerr << "VantoraDesktop: alert: " << alert->messageText() << " " << alert->informativeText() << "\n";
+        user.alerts.push_back(alert->messageText() + " " + alert->informativeText());
+        if (alert->messageText() == VNTAppDelegate::kUploadQuestionMessage && !options.yes) {
+            return kit::kAlertSecondButtonReturn;
+        }
+        return kit::kAlertFirstButtonReturn;
+    });
+
+    int status = 0;
+    kit::DispatchQueue::main().async([&] {
+        status = user.play();
+        application->terminate();
+    });
+    application->run();
+    return status;
+}

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The client's main job, end to end on this machine: builds the desktop application and the
+# local server, starts the server on a free loopback port (HTTPS, with a certificate
+# authority of its own) with a demo account, signs the desktop application in to it, uploads
+# a sample file into the file-link list, prints the file's link and stops the server.
+#   scripts/demo.sh [FILE...]     uploads the files given instead of the sample
+# Everything the run leaves (account, logs, the server's CA) stays in a temporary folder
+# that is removed at the end; the API key is kept in memory only.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ "$(id -u)" -eq 0 ]; then
+  bash scripts/setup.sh
+elif command -v sudo >/dev/null 2>&1; then
+  sudo bash scripts/setup.sh
+fi
+
+build=build/demo
+launcher=()
+command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVNT_BENCHMARKS=OFF "${launcher[@]}" >/dev/null
+cmake --build "$build" -j "$(nproc)" --target VantoraDesktop vnt-testserver
+
+work=$(mktemp -d)
+server_pid=
+cleanup() {
+  if [ -n "$server_pid" ]; then
+    kill "$server_pid" 2>/dev/null || true
+    wait "$server_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A home of the run's own, so that the demo touches none of the user's files.
+export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" \
+  XDG_CACHE_HOME="$work/cache" TMPDIR="$work/tmp"
+mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$TMPDIR"
+
+email=demo@example.com
+password=$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')
+# Port 0: the system picks a free port, which the server prints with its base URL.
+"$build/tools/testserver/vnt-testserver" --port 0 --https --cert-dir "$work/ca" \
+  --user "$email:$password" >"$work/server.log" 2>&1 &
+server_pid=$!
+base_url=
+for _ in $(seq 1 100); do
+  base_url=$(sed -n 's/^Base URL: //p' "$work/server.log")
+  [ -n "$base_url" ] && break
+  if ! kill -0 "$server_pid" 2>/dev/null; then
+    echo "demo: the server did not start:" >&2
+    cat "$work/server.log" >&2
+    exit 1
+  fi
+  sleep 0.1
+done
+ca_file=$(sed -n 's/^CA file: //p' "$work/server.log")
+if [ -z "$base_url" ] || [ -z "$ca_file" ]; then
+  echo "demo: the server did not tell its address" >&2
+  exit 1
+fi
+echo "Server: $base_url (account $email)"
+
+files=("$@")
+if [ ${#files[@]} -eq 0 ]; then
+  sample="$work/Quarterly report.txt"
+  printf 'Quarterly report\n\nShared through a file link.\n' >"$sample"
+  files=("$sample")
+fi
+
+echo "Signing in and uploading: ${files[*]}"
+printf '%s\n' "$password" | "$build/apps/VantoraDesktop" --server "$base_url" --email "$email" \
+  --password-stdin --memory-keychain --ca-file "$ca_file" --timeout 120 -- "${files[@]}"

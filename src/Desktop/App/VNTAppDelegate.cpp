@@ -1,0 +1,273 @@
+#include "Desktop/App/VNTAppDelegate.h"
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "Common/API/VNTAccount.h"
+#include "Common/Target/Preferences/VNTPreferences.h"
+#include "Common/Utilities/Log/VNTLog.h"
+#include "Common/Utilities/VNTSupport.h"
+#include "Desktop/Main/VNTMainViewController.h"
+#include "Framework/RemoteList/VNTRemoteList.h"
+#include "Utilities/NSArray+VantoraUtils.h"
+#include "Utilities/NSBundle+VantoraUtils.h"
+#include "Utilities/ui/NSApplication+VantoraUtils.h"
+#include "appkit/Alert.h"
+#include "appkit/Application.h"
+#include "foundation/Bundle.h"
+#include "foundation/FileManager.h"
+#include "foundation/PercentEncoding.h"
+#include "foundation/UserDefaults.h"
+
+namespace {
+
+constexpr std::string_view kScheme = "vantora://";
+// The handler's own form: a seven-letter command after the scheme, one character that is
+// not compared, then file paths as they are, separated by "&file=":
+//   vantora://filelnk?&file=/home/me/a.pdf&file=/home/me/b.pdf
+constexpr std::string_view kCommandFormPrefix = "vantora://message?";
+constexpr std::size_t kCommandLength = 7;
+constexpr std::string_view kFileSeparator = "&file=";
+// The share extension's form: a word after the scheme, directly followed by one
+// percent-encoded absolute path: vantora://linkfile/home/me/a%20b.pdf
+constexpr std::string_view kSharedFormWords[] = {"linkfile", "message"};
+
+// A path with a NUL names another file than the text shows: the system reads up to the NUL.
+bool holdsNul(std::string_view path) { return path.find('\0') != std::string_view::npos; }
+
+// The share extension's form: none when the URL is not in it; else the decoded path when
+// it names an existing regular file, or no path.
+std::optional<std::vector<std::string>> pathsInSharedForm(std::string_view url) {
+    for (const auto word : kSharedFormWords) {
+        const std::string prefix = std::string(kScheme) + std::string(word);
+        if (!url.starts_with(prefix)) {
+            continue;
+        }
+        // Decoded once: a path that still holds escapes afterwards is taken as it is.
+        const auto path = kit::PercentEncoding::decode(url.substr(prefix.size()));
+        if (!path || !path->starts_with('/')) {
+            continue;
+        }
+        if (holdsNul(*path)) {
+            return std::vector<std::string>{};
+        }
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(*path, error)) {
+            return std::vector<std::string>{};
+        }
+        return std::vector<std::string>{*path};
+    }
+    return std::nullopt;
+}
+
+// The handler's own form: the non-empty pieces that name existing files that are not
+// folders, in order; none when the URL is too short or carries another command.
+std::optional<std::vector<std::string>> pathsInCommandForm(std::string_view url) {
+    if (url.size() < kCommandFormPrefix.size()) {
+        return std::nullopt;
+    }
+    const auto command = url.substr(kScheme.size(), kCommandLength);
+    if (command != "filelnk" && command != "message") {
+        return std::nullopt;
+    }
+    std::vector<std::string> paths;
+    auto rest = url.substr(kCommandFormPrefix.size());
+    const auto fileManager = kit::FileManager::defaultManager();
+    while (true) {
+        const auto end = rest.find(kFileSeparator);
+        const auto piece = rest.substr(0, end);
+        bool isDirectory = false;
+        if (!piece.empty() && !holdsNul(piece) && fileManager->fileExistsAtPath(std::string(piece), &isDirectory) &&
+            !isDirectory) {
+            paths.emplace_back(piece);
+        }
+        if (end == std::string_view::npos) {
+            break;
+        }
+        rest.remove_prefix(end + kFileSeparator.size());
+    }
+    return paths;
+}
+
+}  // namespace
+
+void VNTAppDelegate::postInit() {
+    VNTCommonApplication::postInit();
+    registerAction("logOut:", [this](const kit::Ref<kit::Object>& sender) { logOut(sender); });
+    registerAction("onReloadFileLinks:", [this](const kit::Ref<kit::Object>& sender) { onReloadFileLinks(sender); });
+    registerAction("emailSupport:", [this](const kit::Ref<kit::Object>& sender) { emailSupport(sender); });
+    registerAction("emailSupportWithLogs:",
+                   [this](const kit::Ref<kit::Object>& sender) { emailSupportWithLogs(sender); });
+    registerAction("enableVerboseLogging:",
+                   [this](const kit::Ref<kit::Object>& sender) { enableVerboseLogging(sender); });
+    registerAction("disableVerboseLogging:",
+                   [this](const kit::Ref<kit::Object>& sender) { disableVerboseLogging(sender); });
+    registerAction("quit:", [this](const kit::Ref<kit::Object>& sender) { quit(sender); });
+}
+
+// ---- hooks ----
+
+void VNTAppDelegate::showDefaultWindow(bool flag) {
+    if (!VNTAccount::shared()->authenticated()) {
+        showAuthWindow(flag);
+        return;
+    }
+    // A main view busy with a message stays.
+    if (auto main = mainController(); main && !main->isMessageCompleted()) {
+        return;
+    }
+    showMainWindow(flag);
+}
+
+void VNTAppDelegate::uploadFilesWithURLs(const std::vector<kit::URL>& urls) {
+    if (auto list = fileLinksList()) {
+        list->uploadFilesAtURLs(urls);
+        return;
+    }
+    filesToUploadAfterLaunch_.insert(filesToUploadAfterLaunch_.end(), urls.begin(), urls.end());
+}
+
+void VNTAppDelegate::logOut() {
+    VNTCommonApplication::logOut();
+    closeAllWindows();
+    showDefaultWindow(false);
+}
+
+kit::Ref<VNTRemoteList> VNTAppDelegate::fileLinksList() const {
+    auto main = mainController();
+    auto files = main ? main->myFilesTableViewController() : nullptr;
+    return files ? files->remoteList() : nullptr;
+}
+
+// ---- the application's life ----
+
+void VNTAppDelegate::applicationWillFinishLaunching(const kit::Notification&) {
+    const auto mainBundle = kit::Bundle::mainBundle();
+    VantoraUtils::loadBundleWithName(*mainBundle, "CommonBundleOSX");
+    VantoraUtils::loadBundleWithName(*mainBundle, "TargetBundleOSX");
+    willLaunch();
+    auto weakSelf = std::weak_ptr<VNTAppDelegate>(sharedAs<VNTAppDelegate>());
+    kit::AppleEventManager::sharedAppleEventManager().setEventHandler(
+        kit::kInternetEventClass, kit::kAEGetURL,
+        [weakSelf](const kit::Ref<kit::AppleEventDescriptor>& event, const kit::Ref<kit::AppleEventDescriptor>& reply) {
+            if (auto self = weakSelf.lock()) {
+                self->handleGetURLEvent(event, reply);
+            }
+        });
+    if ((VNTPreferences::shared()->availability() & VNTPreferences::kAvailabilityDock) == 0) {
+        kit::Application::shared()->setActivationPolicy(kit::ApplicationActivationPolicy::Accessory);
+    }
+    filesToUploadAfterLaunch_.clear();
+}
+
+void VNTAppDelegate::applicationDidFinishLaunching(const kit::Notification&) {
+    kit::UserDefaults::standardUserDefaults()->registerDefaults({{kCrashOnExceptionsDefault, true}});
+    mainStoryboard_ = kit::Storyboard::storyboardWithName(kMainStoryboardName);
+    didLaunch();
+    showVerboseLoggingItems(VNTLog::shared()->verboseEnabled());
+    showDefaultWindow(false);
+    if (filesToUploadAfterLaunch_.empty()) {
+        return;
+    }
+    if (auto list = fileLinksList()) {
+        // Handed over once: nothing reads the queue again.
+        auto queued = std::move(filesToUploadAfterLaunch_);
+        filesToUploadAfterLaunch_.clear();
+        list->uploadFilesAtURLs(queued);
+    }
+}
+
+void VNTAppDelegate::applicationWillTerminate(const kit::Notification&) {
+    VNTAccount::shared()->save();
+    VNTPreferences::shared()->save();
+}
+
+void VNTAppDelegate::applicationOpenFiles(const kit::Ref<kit::Application>&, const std::vector<std::string>& paths) {
+    uploadFilesWithURLs(VantoraUtils::arrayWithUrlsFromPaths(paths));
+}
+
+bool VNTAppDelegate::applicationShouldHandleReopen(const kit::Ref<kit::Application>&, bool hasVisibleWindows) {
+    if (!hasVisibleWindows) {
+        showDefaultWindow(false);
+    }
+    return true;
+}
+
+void VNTAppDelegate::handleGetURLEvent(const kit::Ref<kit::AppleEventDescriptor>& event,
+                                       const kit::Ref<kit::AppleEventDescriptor>&) {
+    const auto url = event ? event->stringParameter(kit::keyDirectObject) : std::nullopt;
+    if (!url) {
+        return;
+    }
+    auto paths = pathsInSharedForm(*url);
+    if (!paths) {
+        paths = pathsInCommandForm(*url);
+    }
+    // Nothing is reported to the program that sent the URL.
+    if (!paths || paths->empty() || !confirmUploadFromOtherProgram(*paths)) {
+        return;
+    }
+    applicationOpenFiles(kit::Application::shared(), *paths);
+}
+
+bool VNTAppDelegate::confirmUploadFromOtherProgram(const std::vector<std::string>& paths) {
+    std::string list = kUploadQuestionInformative;
+    for (const auto& path : paths) {
+        list += "\n" + path;
+    }
+    auto alert = kit::make<kit::Alert>();
+    alert->setAlertStyle(kit::AlertStyle::Warning);
+    alert->setMessageText(kUploadQuestionMessage);
+    alert->setInformativeText(list);
+    alert->addButtonWithTitle(kUploadButtonTitle);
+    alert->addButtonWithTitle(kCancelButtonTitle);
+    return alert->runModal() == kit::kAlertFirstButtonReturn;
+}
+
+// ---- actions ----
+
+void VNTAppDelegate::onReloadFileLinks(const kit::Ref<kit::Object>&) {
+    if (auto list = fileLinksList()) {
+        list->load();
+    }
+}
+
+void VNTAppDelegate::emailSupport(const kit::Ref<kit::Object>&, bool includingLogs) {
+    if (VNTSupport::canContact()) {
+        kit::make<VNTSupport>()->contactAsyncIncludingLogs(includingLogs);
+    }
+}
+
+void VNTAppDelegate::enableVerboseLogging(const kit::Ref<kit::Object>&) {
+    auto alert = kit::make<kit::Alert>();
+    alert->setAlertStyle(kit::AlertStyle::Informational);
+    alert->setMessageText(kRestartMessage);
+    alert->setInformativeText(kRestartInformative);
+    alert->addButtonWithTitle("Restart");
+    alert->addButtonWithTitle(kCancelButtonTitle);
+    if (alert->runModal() != kit::kAlertFirstButtonReturn) {
+        return;
+    }
+    VNTLog::shared()->setVerboseEnabled(true);
+    showVerboseLoggingItems(true);
+    if (auto failure = VantoraUtils::relaunch(kit::Application::shared())) {
+        VNTLogError("Relaunch failed: {}", failure->localizedDescription());
+    }
+}
+
+void VNTAppDelegate::disableVerboseLogging(const kit::Ref<kit::Object>&) {
+    VNTLog::shared()->setVerboseEnabled(false);
+    showVerboseLoggingItems(false);
+}
+
+void VNTAppDelegate::quit(const kit::Ref<kit::Object>&) { kit::Application::shared()->terminate(nullptr); }
+
+void VNTAppDelegate::showVerboseLoggingItems(bool verboseEnabled) {
+    if (auto item = enableVerboseLoggingMenuItem()) {
+        item->setHidden(verboseEnabled);
+    }
+    if (auto item = disableVerboseLoggingMenuItem()) {
+        item->setHidden(!verboseEnabled);
+    }
+}

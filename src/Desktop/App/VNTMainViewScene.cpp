@@ -1,0 +1,78 @@
+#include "Desktop/App/VNTMainViewScene.h"
+
+#include <vector>
+
+#include "Desktop/FileLinks/VNTFileLinksViewControllerOSX.h"
+#include "Desktop/Main/VNTMainViewController.h"
+#include "Framework/VNTTargetOperationQueue.h"
+#include "Utilities/ui/VNTView.h"
+#include "appkit/Button.h"
+#include "appkit/ProgressIndicator.h"
+#include "appkit/Storyboard.h"
+
+namespace {
+
+// The area that receives the file-link list.
+constexpr long kFileLinksAreaTag = 1;
+
+kit::Ref<kit::View> loadMainView(kit::ViewController& c) {
+    auto& main = static_cast<VNTMainViewController&>(c);
+    auto self = main.sharedAs<VNTMainViewController>();
+    auto view = kit::make<VNTView>(kit::Rect{0, 0, 360, 420});
+    auto server = kit::make<DSClickableURLTextField>(kit::Rect{20, 390, 200, 20});
+    auto reload = kit::Button::buttonWithTitle("Reload", self, "reloadFileLinks:");
+    reload->setFrame({230, 386, 60, 26});
+    auto menu = kit::Button::buttonWithTitle("Menu", self, "showApplicationMenu:");
+    menu->setFrame({296, 386, 44, 26});
+    auto area = kit::make<kit::View>(kit::Rect{0, 80, 360, 300});
+    area->setTag(kFileLinksAreaTag);
+    auto upload = kit::Button::buttonWithTitle("Upload", self, "uploadFiles:");
+    upload->setFrame({20, 44, 100, 28});
+    auto newMessage = kit::Button::buttonWithTitle("New Message", self, "newMessageButtonAction:");
+    newMessage->setFrame({130, 44, 100, 28});
+    auto fileRequest = kit::Button::buttonWithTitle("Request Files", self, "fileRequestAction:");
+    fileRequest->setFrame({240, 44, 100, 28});
+    // Enabled once the account's rights are known.
+    for (const auto& button : {upload, newMessage, fileRequest}) {
+        button->setEnabled(false);
+    }
+    auto spinner = kit::make<kit::ProgressIndicator>(kit::Rect{20, 12, 16, 16});
+    auto status = kit::TextField::labelWithString("");
+    status->setFrame({44, 10, 296, 20});
+    for (const auto& subview :
+         std::vector<kit::Ref<kit::View>>{server, reload, menu, area, upload, newMessage, fileRequest, spinner, status}) {
+        view->addSubview(subview);
+    }
+    main.setServerPathTextField(server);
+    main.setButtonReload(reload);
+    main.setButtonShowMainMenu(menu);
+    main.setFileLinksView(area);
+    main.setButtonUpload(upload);
+    main.setButtonNewMessage(newMessage);
+    main.setButtonFileRequest(fileRequest);
+    main.setProgressIndicatorOperations(spinner);
+    main.setTextFieldOperationMessage(status);
+    return view;
+}
+
+}  // namespace
+
+void VNTMainViewScene::registerScene(const std::string& bundleKey, const std::string& storyboardName) {
+    const auto factory = [](const kit::Ref<kit::StoryboardScene>& scene) -> kit::Ref<kit::Object> {
+        auto controller = kit::make<VNTMainViewController>(kit::fromInterfaceFile);
+        // The tasks of the main view and of the lists it embeds run on its queue.
+        controller->setOperationQueue(kit::make<VNTTargetOperationQueue>());
+        controller->setViewLoader(loadMainView);
+        kit::SegueDeclaration embed;
+        embed.kind = kit::SegueKind::Embed;
+        embed.destination = VNTFileLinksViewControllerOSX::kSceneIdentifier;
+        embed.anchorView = [](const kit::Ref<kit::Object>& source) -> kit::Ref<kit::View> {
+            auto main = std::dynamic_pointer_cast<VNTMainViewController>(source);
+            return main ? main->fileLinksView() : nullptr;
+        };
+        scene->declareSegue(std::move(embed));
+        return controller;
+    };
+    kit::Storyboard::registerScene(bundleKey, storyboardName, kSceneIdentifier, factory);
+    VNTFileLinksViewControllerOSX::registerScene(bundleKey, storyboardName);
+}
