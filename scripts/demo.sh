@@ -4,6 +4,8 @@
 # authority of its own) with a demo account, signs the desktop application in to it, uploads
 # a sample file into the file-link list, prints the file's link and stops the server.
 #   scripts/demo.sh [FILE...]     uploads the files given instead of the sample
+# VNT_DEMO_BUILD names another build folder to use (one already configured is built as it
+# is), VNT_JOBS the number of parallel build jobs (default: every processor).
 # Everything the run leaves (account, logs, the server's CA) stays in a temporary folder
 # that is removed at the end; the API key is kept in memory only.
 set -euo pipefail
@@ -15,11 +17,13 @@ elif command -v sudo >/dev/null 2>&1; then
   sudo bash scripts/setup.sh
 fi
 
-build=build/demo
-launcher=()
-command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVNT_BENCHMARKS=OFF "${launcher[@]}" >/dev/null
-cmake --build "$build" -j "$(nproc)" --target VantoraDesktop vnt-testserver
+build=${VNT_DEMO_BUILD:-build/demo}
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  launcher=()
+  command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVNT_BENCHMARKS=OFF "${launcher[@]}" >/dev/null
+fi
+cmake --build "$build" -j "${VNT_JOBS:-$(nproc)}" --target VantoraDesktop vnt-testserver
 
 work=$(mktemp -d)
 server_pid=
