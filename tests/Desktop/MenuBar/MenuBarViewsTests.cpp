@@ -207,6 +207,7 @@ TEST(NetworkStatusViewTest, DotStartsFromTheMonitorAndFollowsEveryNotice) {
     };
     // The client keeps the last announced state; a view woken later starts from it.
     auto client = VNTClient::sharedInstance();
+    const bool connectedBefore = client->connected();
     for (bool reachable : {true, false}) {
         announce(reachable);
         ASSERT_EQ(client->connected(), reachable);
@@ -240,6 +241,7 @@ TEST(NetworkStatusViewTest, DotStartsFromTheMonitorAndFollowsEveryNotice) {
     announce(true);
     view->display();
     EXPECT_EQ(view->lastDrawing()->commands()[0].color, kit::Color::blue());
+    announce(connectedBefore);
 }
 
 }  // namespace
