@@ -3,6 +3,8 @@
 #include "Desktop/App/VNTMainViewScene.h"
 #include "Desktop/Main/VNTMainViewController.h"
 #include "Desktop/Preferences/VNTPreferencesWindowController.h"
+#include "appkit/Application.h"
+#include "appkit/Menu.h"
 #include "appkit/Storyboard.h"
 #include "appkit/Window.h"
 
@@ -27,6 +29,20 @@ void DesktopAppDelegate::registerMainStoryboard(const std::string& bundleKey) {
     VNTMainViewScene::registerScene(bundleKey, kMainStoryboardName);
     VNTAuthenticationWindowController::registerScene(bundleKey, kMainStoryboardName);
     VNTPreferencesWindowController::registerStoryboard(bundleKey);
+}
+
+void DesktopAppDelegate::installMainMenu() {
+    auto menu = kit::make<kit::Menu>("Vantora");
+    menu->addItemWithTitle("Reload File Links", "onReloadFileLinks:", "r");
+    menu->addItemWithTitle("Email Support", "emailSupport:", "");
+    menu->addItemWithTitle("Email Support with Logs", "emailSupportWithLogs:", "");
+    auto enable = menu->addItemWithTitle("Enable Verbose Logging", "enableVerboseLogging:", "");
+    auto disable = menu->addItemWithTitle("Disable Verbose Logging", "disableVerboseLogging:", "");
+    menu->addItemWithTitle("Sign Out", "logOut:", "");
+    menu->addItemWithTitle("Quit Vantora", "quit:", "q");
+    setEnableVerboseLoggingMenuItem(enable);
+    setDisableVerboseLoggingMenuItem(disable);
+    kit::Application::shared()->setMainMenu(menu);
 }
 
 template <class T>

@@ -13,6 +13,9 @@ public:
 
     // Registers the desktop's interface file as the storyboard "Main" of the bundle.
     static void registerMainStoryboard(const std::string& bundleKey);
+    // The application's menu of the interface file: its items send the delegate's actions
+    // through the responder chain; the verbose-logging items become the delegate's outlets.
+    void installMainMenu();
 
     kit::Ref<VNTMainViewController> mainController() const override;
     void closeAllWindows() override;

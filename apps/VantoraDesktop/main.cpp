@@ -37,6 +37,7 @@
 #include "appkit/Alert.h"
 #include "appkit/AppleEventManager.h"
 #include "appkit/Application.h"
+#include "appkit/Menu.h"
 #include "appkit/Storyboard.h"
 #include "foundation/Bundle.h"
 #include "foundation/Clock.h"
@@ -163,7 +164,11 @@ public:
         }
         int status = report(started);
         if (options_.signOut) {
-            delegate_->logOut();
+            // As the user does it: the menu's item.
+            auto application = kit::Application::shared();
+            if (auto item = application->mainMenu()->itemWithTitle("Sign Out")) {
+                application->sendAction(item->action(), item->target(), item);
+            }
             VNTApi::shared()->queue()->runLoopUntilFinished();
         }
         return status;
@@ -274,6 +279,7 @@ int main(int argc, char** argv) {
 
     auto delegate = kit::make<DesktopAppDelegate>();
     DesktopAppDelegate::registerMainStoryboard(kit::Storyboard::keyForBundle(kit::Bundle::mainBundle()));
+    delegate->installMainMenu();
     auto application = kit::Application::shared();
     application->setDelegate(delegate);
 
