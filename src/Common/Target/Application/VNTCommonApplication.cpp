@@ -11,7 +11,10 @@
 #include "Common/API/JSON/Serializer/VNTRetrieveApiKeyJsonSerializer.h"
 #include "Common/API/FileLink/VNTFileLinkSerializers.h"
 #include "Common/API/FileLink/VNTFileLinksSharedStorage.h"
+#include "Common/API/FileRequest/VNTFileRequestSerializers.h"
+#include "Common/API/Message/VNTInboxMessagesSharedStorage.h"
 #include "Common/API/Message/VNTMessageSerializers.h"
+#include "Common/API/Message/VNTSentMessagesSharedStorage.h"
 #include "Common/API/Upload/VNTUploadSerializers.h"
 #include "Common/API/VNTAccount.h"
 #include "Common/API/VNTApi.h"
@@ -125,6 +128,7 @@ void VNTCommonApplication::installFormat() {
     VNTInstallFileLinkSerializers();
     VNTInstallUploadSerializers();
     VNTInstallMessageSerializers();
+    VNTInstallFileRequestSerializers();
     install<VNTApiJsonSerializer>(VNTLogout::serializers());
 }
 
@@ -137,4 +141,6 @@ void VNTCommonApplication::logOut() {
     // The next account must not see this one's lists.
     VNTFileLinksSharedStorage::shared()->setItems(std::nullopt);
     VNTRemoteAttachmentsCacheStorage::shared()->setItems(std::nullopt);
+    VNTInboxMessagesSharedStorage::shared()->setItems(std::nullopt);
+    VNTSentMessagesSharedStorage::shared()->setItems(std::nullopt);
 }

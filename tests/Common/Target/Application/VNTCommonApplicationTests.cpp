@@ -22,7 +22,11 @@
 #include "Common/API/FileLink/VNTFileLinkUpdateRequireAuthentication.h"
 #include "Common/API/FileLink/VNTFileLinksSharedStorage.h"
 #include "Common/API/JSON/Serializer/VNTFeaturesJsonSerializer.h"
+#include "Common/API/FileRequest/VNTFileRequest.h"
+#include "Common/API/Message/VNTInboxMessagesSharedStorage.h"
 #include "Common/API/Message/VNTMessageCompose.h"
+#include "Common/API/Message/VNTMessageList.h"
+#include "Common/API/Message/VNTSentMessagesSharedStorage.h"
 #include "Common/API/Upload/VNTAvailableChunks.h"
 #include "Common/API/Upload/VNTFileUpload.h"
 #include "Common/API/Upload/VNTFileUploadChunkExists.h"
@@ -69,6 +73,8 @@ const std::vector<Registry>& registry() {
         {"VNTAvailableChunks", &VNTAvailableChunks::serializers},
         {"VNTFileUpload", &VNTFileUpload::serializers},
         {"VNTMessageCompose", &VNTMessageCompose::serializers},
+        {"VNTMessageList (inbox and sent)", &VNTMessageList::serializers},
+        {"VNTFileRequest", &VNTFileRequest::serializers},
         {"VNTLogout", &VNTLogout::serializers},
     };
     return tables;
@@ -268,6 +274,8 @@ TEST_F(ApplicationTest, SignOutTellsTheServerWithTheKeyThenForgetsIt) {
     const auto before = apiQueue();
     VNTRemoteAttachmentsCacheStorage::shared()->setItems(VNTRemoteListItemArray{kit::make<VNTAttachment>()});
     VNTFileLinksSharedStorage::shared()->setItems(VNTRemoteListItemArray{kit::make<VNTFileLink>()});
+    VNTInboxMessagesSharedStorage::shared()->setItems(VNTRemoteListItemArray{kit::make<VNTMessage>()});
+    VNTSentMessagesSharedStorage::shared()->setItems(VNTRemoteListItemArray{kit::make<VNTMessage>()});
 
     application_->logOut();
 
@@ -278,6 +286,8 @@ TEST_F(ApplicationTest, SignOutTellsTheServerWithTheKeyThenForgetsIt) {
     EXPECT_FALSE(keychain_->contains(kVNTMakerPrefix, ""));
     EXPECT_FALSE(VNTRemoteAttachmentsCacheStorage::shared()->items());
     EXPECT_FALSE(VNTFileLinksSharedStorage::shared()->items());
+    EXPECT_FALSE(VNTInboxMessagesSharedStorage::shared()->items());
+    EXPECT_FALSE(VNTSentMessagesSharedStorage::shared()->items());
     apiQueue()->runLoopUntilFinished();
     drainMainRunLoop();
     auto logout = server().requests(Endpoint::Logout);
