@@ -4,6 +4,7 @@
 
 #include "appkit/Storyboard.h"
 #include "appkit/TableColumn.h"
+#include "Common/API/Compose/VNTComposeController.h"
 #include "Common/API/Message/VNTMessageListCell.h"
 #include "Common/API/Message/VNTMessageListOperation.h"
 #include "Desktop/Lists/VNTMessageShowSegue.h"
@@ -59,6 +60,24 @@ void VNTMessagesViewControllerOSX::showMessage(const kit::Ref<VNTRemoteListItem>
         values[VNTMessageShowSegueMessageKey] = object;
     }
     performSegueWithIdentifier(VNTMessageShowSegueIdentifier, kit::make<VNTMessageShowSegueSender>(std::move(values)));
+}
+
+void VNTMessagesViewControllerOSX::prepareSuperForSegue(const kit::Ref<kit::StoryboardSegue>& segue,
+                                                       const kit::Ref<kit::Object>& sender) {
+    VNTMessagesViewController::prepareSuperForSegue(segue, sender);
+    if (!segue || segue->identifier() != VNTMessageShowSegueIdentifier) {
+        return;
+    }
+    auto compose = std::dynamic_pointer_cast<VNTComposeController>(segue->destinationController());
+    auto values = std::dynamic_pointer_cast<VNTMessageShowSegueSender>(sender);
+    auto message = values ? std::dynamic_pointer_cast<VNTMessage>(values->objectForKey(VNTMessageShowSegueMessageKey))
+                          : nullptr;
+    if (!compose || !message) {
+        return;
+    }
+    compose->view();
+    compose->prepareForShowingMessage();
+    compose->showMessage(message);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "Common/API/Message/VNTMessageListOperation.h"
 #include "Common/API/Message/VNTSent.h"
 #include "Common/API/Message/VNTSentMessagesSharedStorage.h"
+#include "Desktop/Compose/VNTMessageComposeControllerOSX.h"
 #include "Desktop/FileLinks/VNTFileLinksViewControllerOSX.h"
 #include "Desktop/Lists/VNTMessageShowSegue.h"
 #include "Desktop/Lists/VNTMessageShowSegueSender.h"
@@ -208,6 +209,33 @@ TEST_F(ListTabsTest, ADoubleClickOrARowsShowControlOpensTheMessageWithItsRowAndN
     ASSERT_EQ(shown->senders.size(), 1u);
     EXPECT_EQ(shown->senders[0]->objectForKey(VNTMessageShowSegueMessageKey), message);
     EXPECT_EQ(shown->senders[0]->objectForKey(VNTMessageShowSegueSenderKey), show);
+}
+
+TEST_F(ListTabsTest, AMessageOpenedInTheComposeViewIsShownThereReadOnly) {
+    VNTMessageComposeControllerOSX::registerScenes(kBundle, kStoryboard);
+    VNTMessagesViewControllerOSX::registerScene(kBundle, kStoryboard, VNTTabsControllerOSX::kInboxScene,
+                                                VNTMessageComposeControllerOSX::kSceneIdentifier);
+    auto messages = makeMessages();
+    ASSERT_TRUE(messages);
+    messages->view();
+    const auto message = VNTMessage::messageWithDictionary(
+        {{"id", "msg-1"}, {"subject", "Quarterly figures"}, {"sender", "ann@example.com"}, {"message", "See the files."}});
+    messages->remoteList()->appendItem(message);
+    messages->showMessage(message, nullptr);
+
+    kit::Ref<VNTMessageComposeControllerOSX> compose;
+    for (const auto& window : kit::Window::windows()) {
+        if (auto shown = std::dynamic_pointer_cast<VNTMessageComposeControllerOSX>(window->contentViewController());
+            shown && window->isVisible()) {
+            compose = shown;
+        }
+    }
+    ASSERT_TRUE(compose);
+    ASSERT_TRUE(compose->subjectTextField());
+    EXPECT_EQ(compose->subjectTextField()->stringValue(), "Quarterly figures");
+    EXPECT_FALSE(compose->subjectTextField()->isEditable());
+    ASSERT_TRUE(compose->sendButton());
+    EXPECT_TRUE(compose->sendButton()->isHidden());
 }
 
 }  // namespace
