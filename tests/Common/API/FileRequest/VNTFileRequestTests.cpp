@@ -6,6 +6,8 @@
 
 #include "../ApiTestSupport.h"
 #include "../Compose/ComposeTestSupport.h"
+#include "Common/API/ComposeOptions/VNTComposeOptions.h"
+#include "Common/API/ComposeOptions/VNTComposeOptionsController.h"
 #include "Common/API/ComposeOptions/VNTComposeOptionsTokenizer.h"
 #include "Common/API/FileRequest/VNTFileRequestController.h"
 #include "Common/API/FileRequest/VNTFileRequestDefaultOptions.h"
@@ -16,6 +18,8 @@
 #include "Common/Target/Preferences/VNTPreferences.h"
 #include "Utilities/NSDate+VantoraUtils.h"
 #include "Utilities/NSError+VantoraUtils.h"
+#include "appkit/StoryboardSegue.h"
+#include "appkit/Window.h"
 #include "services/Sound.h"
 #include "services/UserNotificationCenter.h"
 
@@ -181,6 +185,15 @@ TEST_F(FileRequestTest, AnAccountWithoutFileRequestsIsRefusedBeforeSending) {
     loadClientInfo({{"can_use_file_requests", nullptr}});
     EXPECT_FALSE(send()->error());
     EXPECT_EQ(server().fileRequests(kEmail).size(), 1u);
+
+    // A server that turns the request down fails the task, which tells nothing either.
+    center()->removeAllDeliveredNotifications();
+    kit::Sound::clearPlayedSounds();
+    server().failNext(1, 500, R"({"error":"mail is resting"})", Endpoint::FileRequest);
+    EXPECT_TRUE(send()->error());
+    EXPECT_EQ(server().fileRequests(kEmail).size(), 1u);
+    EXPECT_TRUE(center()->deliveredNotifications().empty());
+    EXPECT_TRUE(kit::Sound::playedSounds().empty());
 }
 
 TEST_F(FileRequestTest, ABodyTheWriterCannotWriteFailsTheRequestBeforeAnythingIsSent) {
@@ -257,6 +270,33 @@ TEST_F(FileRequestTest, TheSheetNamesTheMissingFields) {
     }
     sheet->highlightRecipientsAction(nullptr);
     sheet->highlightSubjectAction(nullptr);
+}
+
+TEST_F(FileRequestTest, TheSheetsButtonsTakeTheUserToTheField) {
+    auto window = kit::make<kit::Window>();
+    view->toField->setEditable(true);
+    view->subject->setEditable(true);
+    window->contentView()->addSubview(view->toField);
+    window->contentView()->addSubview(view->subject);
+    auto sheet = kit::make<VNTFileRequestUnfilledController>();
+    composer->prepareUnfilled(sheet);
+    sheet->highlightRecipientsAction(nullptr);
+    EXPECT_EQ(window->firstResponder(), std::static_pointer_cast<kit::Responder>(view->toField));
+    sheet->highlightSubjectAction(nullptr);
+    EXPECT_EQ(window->firstResponder(), std::static_pointer_cast<kit::Responder>(view->subject));
+}
+
+TEST_F(FileRequestTest, OnceTheOptionsPanelAppearedTheOptionsFollowIt) {
+    const auto defaults = view->options();
+    auto other = kit::make<kit::StoryboardSegue>("other", view, kit::make<VNTFileRequestUnfilledController>());
+    composer->appearingSegue(other);
+    EXPECT_EQ(view->options(), defaults);
+
+    auto panel = kit::make<VNTComposeOptionsController>();
+    composer->appearingSegue(kit::make<kit::StoryboardSegue>("options", view, panel));
+    auto live = std::dynamic_pointer_cast<VNTComposeOptions>(view->options());
+    ASSERT_TRUE(live);
+    EXPECT_EQ(live->compose(), panel);
 }
 
 TEST_F(FileRequestTest, TheTaskCarriesItsStatusAndTags) {
