@@ -52,8 +52,9 @@ protected:
         return received;
     }
 
-    std::filesystem::path root = std::filesystem::temp_directory_path() /
-                                 ("kit-promise-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::filesystem::path root =
+        std::filesystem::temp_directory_path() /
+        ("kit-promise-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
     std::filesystem::path folder = root / "Desktop";
     std::shared_ptr<Promising> delegate = std::make_shared<Promising>();
 };

@@ -22,19 +22,22 @@ void VNTFileLinkOptionsViewControllerOSX::viewDidLoad() {
 }
 
 void VNTFileLinkOptionsViewControllerOSX::cancel(const kit::Ref<kit::Object>& sender) {
-    performSegue(VNTStoryboardUnwindSegue::unwindSegueWithDestination<VNTFileLinkOptionsCancelSegue>(shared_from_this()),
-                 sender);
+    performSegue(
+        VNTStoryboardUnwindSegue::unwindSegueWithDestination<VNTFileLinkOptionsCancelSegue>(shared_from_this()),
+        sender);
 }
 
 void VNTFileLinkOptionsViewControllerOSX::submit(const kit::Ref<kit::Object>& sender) {
-    performSegue(VNTStoryboardUnwindSegue::unwindSegueWithDestination<VNTFileLinkOptionsSubmitSegue>(shared_from_this()),
-                 sender);
+    performSegue(
+        VNTStoryboardUnwindSegue::unwindSegueWithDestination<VNTFileLinkOptionsSubmitSegue>(shared_from_this()),
+        sender);
 }
 
 void VNTFileLinkOptionsViewControllerOSX::registerScene(const std::string& bundleKey,
                                                         const std::string& storyboardName) {
     kit::Storyboard::registerScene(
-        bundleKey, storyboardName, kSceneIdentifier, [](const kit::Ref<kit::StoryboardScene>&) -> kit::Ref<kit::Object> {
+        bundleKey, storyboardName, kSceneIdentifier,
+        [](const kit::Ref<kit::StoryboardScene>&) -> kit::Ref<kit::Object> {
             auto controller = kit::make<VNTFileLinkOptionsViewControllerOSX>(kit::fromInterfaceFile);
             controller->setViewLoader([](kit::ViewController& c) {
                 auto& options = static_cast<VNTFileLinkOptionsViewControllerOSX&>(c);

@@ -19,7 +19,8 @@ void VNTFileLinkOptionsWindowController::windowDidLoad() {
 void VNTFileLinkOptionsWindowController::registerScene(const std::string& bundleKey,
                                                        const std::string& storyboardName) {
     kit::Storyboard::registerScene(
-        bundleKey, storyboardName, kSceneIdentifier, [](const kit::Ref<kit::StoryboardScene>&) -> kit::Ref<kit::Object> {
+        bundleKey, storyboardName, kSceneIdentifier,
+        [](const kit::Ref<kit::StoryboardScene>&) -> kit::Ref<kit::Object> {
             auto controller = kit::make<VNTFileLinkOptionsWindowController>(kit::fromInterfaceFile);
             controller->setWindowLoader([](kit::WindowController& c) {
                 auto window = kit::make<kit::Window>(kit::Rect{0, 0, 380, 260},

@@ -44,7 +44,8 @@ void VNTFileLinksViewControllerOSX::viewDidLoad() {
         table->setDoubleClick([weakSelf](const kit::Ref<kit::Event>& event) {
             auto self = weakSelf.lock();
             auto list = self ? self->remoteList() : nullptr;
-            if (auto link = list ? std::dynamic_pointer_cast<VNTFileLink>(list->remoteItemForMouseEvent(event)) : nullptr) {
+            if (auto link =
+                    list ? std::dynamic_pointer_cast<VNTFileLink>(list->remoteItemForMouseEvent(event)) : nullptr) {
                 self->showOptionsForFileLink(link);
             }
         });

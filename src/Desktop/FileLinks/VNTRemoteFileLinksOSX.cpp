@@ -23,12 +23,23 @@ std::string escapedHTML(const std::string& text) {
     escaped.reserve(text.size());
     for (char c : text) {
         switch (c) {
-            case '&': escaped += "&amp;"; break;
-            case '<': escaped += "&lt;"; break;
-            case '>': escaped += "&gt;"; break;
-            case '"': escaped += "&quot;"; break;
-            case '\'': escaped += "&#39;"; break;
-            default: escaped += c;
+            case '&':
+                escaped += "&amp;";
+                break;
+            case '<':
+                escaped += "&lt;";
+                break;
+            case '>':
+                escaped += "&gt;";
+                break;
+            case '"':
+                escaped += "&quot;";
+                break;
+            case '\'':
+                escaped += "&#39;";
+                break;
+            default:
+                escaped += c;
         }
     }
     return escaped;
@@ -110,7 +121,9 @@ kit::Ref<kit::Error> VNTRemoteFileLinksOSX::writeFileLink(const kit::Ref<VNTFile
     return nullptr;
 }
 
-std::string VNTRemoteFileLinksOSX::redirectFileNameForFileLink(const VNTFileLink& link) { return link.name() + ".html"; }
+std::string VNTRemoteFileLinksOSX::redirectFileNameForFileLink(const VNTFileLink& link) {
+    return link.name() + ".html";
+}
 
 std::string VNTRemoteFileLinksOSX::redirectHTMLForFileLink(const VNTFileLink& link) {
     std::string page = kRedirectTemplate;
@@ -161,10 +174,10 @@ kit::Ref<kit::Menu> VNTRemoteFileLinksOSX::contextualMenuForRow(long row) {
     if (!isVisibleRow(row)) {
         return nullptr;
     }
-    return menuForRow(row, {kit::make<kit::MenuItem>("Copy link", "copyFileLinkURLPathToClipboardAction:"),
-                            kit::make<kit::MenuItem>("Show Options", "showFileLinkOptions:"),
-                            kit::MenuItem::separatorItem(),
-                            kit::make<kit::MenuItem>("Delete", "deleteItemForMenuItemTag:")});
+    return menuForRow(row,
+                      {kit::make<kit::MenuItem>("Copy link", "copyFileLinkURLPathToClipboardAction:"),
+                       kit::make<kit::MenuItem>("Show Options", "showFileLinkOptions:"), kit::MenuItem::separatorItem(),
+                       kit::make<kit::MenuItem>("Delete", "deleteItemForMenuItemTag:")});
 }
 
 kit::Ref<kit::Menu> VNTRemoteFileLinksOSX::contextualDeleteMenuForRow(long row) {
@@ -184,7 +197,8 @@ kit::Ref<kit::Menu> VNTRemoteFileLinksOSX::menuForRow(long row, const std::vecto
     }
     // The row view outlines its row while the menu is open; a row view is not made for it.
     auto table = tableView();
-    if (auto rowView = table ? std::dynamic_pointer_cast<kit::MenuDelegate>(table->rowViewAtRow(row, false)) : nullptr) {
+    if (auto rowView =
+            table ? std::dynamic_pointer_cast<kit::MenuDelegate>(table->rowViewAtRow(row, false)) : nullptr) {
         menu->setDelegate(rowView);
     }
     return menu;

@@ -52,8 +52,8 @@ public:
                                              kit::TableViewDropOperation proposedOperation) override;
     // Uploads the dragged file paths in order when the drag comes from another application;
     // refuses a drag that started in this one.
-    bool tableViewAcceptDrop(const kit::Ref<kit::TableView>& table, const kit::Ref<kit::DraggingInfo>& info,
-                             long row, kit::TableViewDropOperation operation) override;
+    bool tableViewAcceptDrop(const kit::Ref<kit::TableView>& table, const kit::Ref<kit::DraggingInfo>& info, long row,
+                             kit::TableViewDropOperation operation) override;
 
     // ---- row menus ----
     // The menu of the link under the mouse; none outside the rows.

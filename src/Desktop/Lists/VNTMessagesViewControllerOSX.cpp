@@ -63,15 +63,15 @@ void VNTMessagesViewControllerOSX::showMessage(const kit::Ref<VNTRemoteListItem>
 }
 
 void VNTMessagesViewControllerOSX::prepareSuperForSegue(const kit::Ref<kit::StoryboardSegue>& segue,
-                                                       const kit::Ref<kit::Object>& sender) {
+                                                        const kit::Ref<kit::Object>& sender) {
     VNTMessagesViewController::prepareSuperForSegue(segue, sender);
     if (!segue || segue->identifier() != VNTMessageShowSegueIdentifier) {
         return;
     }
     auto compose = std::dynamic_pointer_cast<VNTComposeController>(segue->destinationController());
     auto values = std::dynamic_pointer_cast<VNTMessageShowSegueSender>(sender);
-    auto message = values ? std::dynamic_pointer_cast<VNTMessage>(values->objectForKey(VNTMessageShowSegueMessageKey))
-                          : nullptr;
+    auto message =
+        values ? std::dynamic_pointer_cast<VNTMessage>(values->objectForKey(VNTMessageShowSegueMessageKey)) : nullptr;
     if (!compose || !message) {
         return;
     }

@@ -29,7 +29,8 @@ public:
     void showMessage(const kit::Ref<VNTRemoteListItem>& message, const kit::Ref<kit::View>& view);
     // A message opened in a compose view is shown there read-only: its view is loaded, made
     // read-only and filled with the message before it appears.
-    void prepareSuperForSegue(const kit::Ref<kit::StoryboardSegue>& segue, const kit::Ref<kit::Object>& sender) override;
+    void prepareSuperForSegue(const kit::Ref<kit::StoryboardSegue>& segue,
+                              const kit::Ref<kit::Object>& sender) override;
 
     // Registers a message-list view under the identifier, its list with a message-list load
     // (the tab segues choose which list); its show segue leads to the scene `showScene`

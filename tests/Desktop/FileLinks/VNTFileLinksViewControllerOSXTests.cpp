@@ -133,16 +133,15 @@ TEST(FileLinksViewControllerOSXErrors, AnErrorAlreadyShownIsNotShownAgainUnlessI
         return operation;
     };
     const auto offline = VantoraUtils::defaultDomainErrorWithCode(101, "The list could not be loaded", "Offline");
-    const auto signedOut =
-        VantoraUtils::errorWithWhat("The list could not be loaded",
-                                    VantoraUtils::errorWithDomain(VNTHttpErrorDomain, 401, "Unauthorized", ""));
+    const auto signedOut = VantoraUtils::errorWithWhat(
+        "The list could not be loaded", VantoraUtils::errorWithDomain(VNTHttpErrorDomain, 401, "Unauthorized", ""));
     const struct {
         kit::Ref<kit::Error> showing;
         kit::Ref<kit::Error> failing;
         int shownAfter;
     } steps[] = {
-        {nullptr, offline, 1},    // nothing shown yet
-        {offline, offline, 1},    // the same error again: left as it is
+        {nullptr, offline, 1},  // nothing shown yet
+        {offline, offline, 1},  // the same error again: left as it is
         {offline, VantoraUtils::defaultDomainErrorWithCode(101, "The list could not be loaded", "Offline"), 2},
         {signedOut, signedOut, 3},  // an authentication error is shown again
     };

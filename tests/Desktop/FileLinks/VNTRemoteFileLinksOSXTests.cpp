@@ -42,16 +42,17 @@ protected:
                                     kit::Ref<kit::Error>* failure = nullptr) {
         bool done = false;
         std::optional<kit::URL> written;
-        promise->receivePromisedFileInFolder(kit::URL::fileURLWithPath(folder.string(), true),
-                                             [&](const std::optional<kit::URL>& file, const kit::Ref<kit::Error>& error) {
-                                                 done = true;
-                                                 written = file;
-                                                 if (failure) {
-                                                     *failure = error;
-                                                 }
-                                             });
-        EXPECT_TRUE(kit::RunLoop::current()->runUntil([&] { return done; },
-                                                      kit::Clock::now() + std::chrono::seconds(10)));
+        promise->receivePromisedFileInFolder(
+            kit::URL::fileURLWithPath(folder.string(), true),
+            [&](const std::optional<kit::URL>& file, const kit::Ref<kit::Error>& error) {
+                done = true;
+                written = file;
+                if (failure) {
+                    *failure = error;
+                }
+            });
+        EXPECT_TRUE(
+            kit::RunLoop::current()->runUntil([&] { return done; }, kit::Clock::now() + std::chrono::seconds(10)));
         return written;
     }
     std::vector<std::string> visibleNames() const {
@@ -75,10 +76,10 @@ TEST_F(RemoteFileLinksOSXTest, ADraggedLinkPromisesItsRedirectFileAndCarriesItsU
     auto pasteboard = table()->userDragRows(kit::IndexSet{0, 2});
     auto items = pasteboard->pasteboardItems();
     ASSERT_EQ(items.size(), 2u);
-    EXPECT_EQ(items[0]->types(), (std::vector<std::string>{kit::kPasteboardTypeFilePromiseURL,
-                                                           kit::kPasteboardTypeFilePromiseContentType,
-                                                           kit::kPasteboardTypeFileURL, kit::kPasteboardTypeURL,
-                                                           kit::kPasteboardTypeString}));
+    EXPECT_EQ(
+        items[0]->types(),
+        (std::vector<std::string>{kit::kPasteboardTypeFilePromiseURL, kit::kPasteboardTypeFilePromiseContentType,
+                                  kit::kPasteboardTypeFileURL, kit::kPasteboardTypeURL, kit::kPasteboardTypeString}));
     EXPECT_EQ(items[0]->stringForType(kit::kPasteboardTypeFilePromiseContentType), "com.adobe.pdf");
     EXPECT_EQ(items[0]->stringForType(kit::kPasteboardTypeURL), "https://files.example.com/l/1");
     // A program that reads plain text pastes the link.
@@ -106,8 +107,9 @@ TEST_F(RemoteFileLinksOSXTest, ALinkWithoutURLGivesNoURLOrTextAndAPromiseWithout
 
     promise->setUserInfo({});
     EXPECT_FALSE(promise->pasteboardPropertyListForType(kit::kPasteboardTypeString));
-    EXPECT_EQ(std::get<std::string>(*promise->pasteboardPropertyListForType(kit::kPasteboardTypeFilePromiseContentType)),
-              "public.data");
+    EXPECT_EQ(
+        std::get<std::string>(*promise->pasteboardPropertyListForType(kit::kPasteboardTypeFilePromiseContentType)),
+        "public.data");
 }
 
 TEST_F(RemoteFileLinksOSXTest, ATakenPromiseWritesTheRedirectPageWithTheIconOfTheLinkedFile) {

@@ -178,9 +178,7 @@ TEST_F(ListTabsTest, ADoubleClickOrARowsShowControlOpensTheMessageWithItsRowAndN
     ASSERT_EQ(table->numberOfRows(), 1);
 
     const auto rect = table->rectOfRow(0);
-    auto at = [&](double y) {
-        return table->convertPointToView({rect.origin.x + rect.size.width - 2, y}, nullptr);
-    };
+    auto at = [&](double y) { return table->convertPointToView({rect.origin.x + rect.size.width - 2, y}, nullptr); };
     window->sendEvent(kit::Event::mouseEvent(kit::EventType::LeftMouseDown, window,
                                              {at(rect.origin.y + rect.size.height + 30), 0, 2}));
     EXPECT_FALSE(shown);
@@ -198,7 +196,8 @@ TEST_F(ListTabsTest, ADoubleClickOrARowsShowControlOpensTheMessageWithItsRowAndN
     // The row's Show control.
     kit::Ref<kit::Button> show;
     for (const auto& subview : table->viewAtColumn(0, 0, false)->subviews()) {
-        if (auto button = std::dynamic_pointer_cast<kit::Button>(subview); button && button->action() == "showMessageAction:") {
+        if (auto button = std::dynamic_pointer_cast<kit::Button>(subview);
+            button && button->action() == "showMessageAction:") {
             show = button;
         }
     }
@@ -218,8 +217,10 @@ TEST_F(ListTabsTest, AMessageOpenedInTheComposeViewIsShownThereReadOnly) {
     auto messages = makeMessages();
     ASSERT_TRUE(messages);
     messages->view();
-    const auto message = VNTMessage::messageWithDictionary(
-        {{"id", "msg-1"}, {"subject", "Quarterly figures"}, {"sender", "ann@example.com"}, {"message", "See the files."}});
+    const auto message = VNTMessage::messageWithDictionary({{"id", "msg-1"},
+                                                            {"subject", "Quarterly figures"},
+                                                            {"sender", "ann@example.com"},
+                                                            {"message", "See the files."}});
     messages->remoteList()->appendItem(message);
     messages->showMessage(message, nullptr);
 
