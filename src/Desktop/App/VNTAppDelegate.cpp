@@ -23,8 +23,9 @@
 namespace {
 
 constexpr std::string_view kScheme = "vantora://";
-// The handler's own form: a seven-letter command after the scheme, one character that is
-// not compared, then file paths as they are, separated by "&file=":
+// The handler's own form: a seven-letter command after the scheme (whose characters are not
+// compared), one character that is not compared either, then file paths as they are,
+// separated by "&file=":
 //   vantora://filelnk?&file=/home/me/a.pdf&file=/home/me/b.pdf
 constexpr std::string_view kCommandFormPrefix = "vantora://message?";
 constexpr std::size_t kCommandLength = 7;
@@ -200,6 +201,8 @@ void VNTAppDelegate::handleGetURLEvent(const kit::Ref<kit::AppleEventDescriptor>
     if (!url) {
         return;
     }
+    // The share extension's form first: "vantora://message" directly followed by an
+    // encoded absolute path is that form, not a command with its one uncompared character.
     auto paths = pathsInSharedForm(*url);
     if (!paths) {
         paths = pathsInCommandForm(*url);
