@@ -34,10 +34,15 @@ class MessageShownController : public kit::ViewController {
 public:
     using kit::ViewController::ViewController;
     void prepareForSegue(const kit::Ref<kit::StoryboardSegue>& segue, const kit::Ref<kit::Object>& sender) override {
-        segues.push_back(segue);
+        // The segue holds this controller: only what it is, not the segue itself, is kept.
+        segues.push_back({segue->identifier(), std::dynamic_pointer_cast<VNTMessageShowSegue>(segue) != nullptr});
         senders.push_back(std::dynamic_pointer_cast<VNTMessageShowSegueSender>(sender));
     }
-    std::vector<kit::Ref<kit::StoryboardSegue>> segues;
+    struct Segue {
+        std::string identifier;
+        bool isShowSegue;
+    };
+    std::vector<Segue> segues;
     std::vector<kit::Ref<VNTMessageShowSegueSender>> senders;
 };
 
@@ -186,8 +191,8 @@ TEST_F(ListTabsTest, ADoubleClickOrARowsShowControlOpensTheMessageWithItsRowAndN
                                              {at(rect.origin.y + rect.size.height / 2), 0, 2}));
     ASSERT_TRUE(shown);
     ASSERT_EQ(shown->senders.size(), 1u);
-    EXPECT_TRUE(std::dynamic_pointer_cast<VNTMessageShowSegue>(shown->segues[0]));
-    EXPECT_EQ(shown->segues[0]->identifier(), "VNTMessageShowSegue");
+    EXPECT_TRUE(shown->segues[0].isShowSegue);
+    EXPECT_EQ(shown->segues[0].identifier, "VNTMessageShowSegue");
     auto sender = shown->senders[0];
     ASSERT_TRUE(sender);
     EXPECT_EQ(sender->objectForKey(VNTMessageShowSegueMessageKey), message);
