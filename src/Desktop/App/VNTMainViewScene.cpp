@@ -2,18 +2,23 @@
 
 #include <vector>
 
-#include "Desktop/FileLinks/VNTFileLinksViewControllerOSX.h"
-#include "Desktop/Main/VNTMainViewController.h"
+#include "Desktop/App/VNTComposingMainViewController.h"
+#include "Desktop/Compose/VNTFileRequestComposeControllerOSX.h"
+#include "Desktop/Compose/VNTMessageComposeControllerOSX.h"
+#include "Desktop/Compose/VNTMessageRecentAttachmentsWindowController.h"
+#include "Desktop/Lists/NSBundle+TargetOSX.h"
+#include "Desktop/Lists/VNTTabsControllerOSX.h"
 #include "Framework/VNTTargetOperationQueue.h"
 #include "Utilities/ui/VNTView.h"
 #include "appkit/Button.h"
 #include "appkit/ProgressIndicator.h"
 #include "appkit/Storyboard.h"
+#include "foundation/Bundle.h"
 
 namespace {
 
-// The area that receives the file-link list.
-constexpr long kFileLinksAreaTag = 1;
+// The area that receives the tabs of the lists.
+constexpr long kListsAreaTag = 1;
 
 kit::Ref<kit::View> loadMainView(kit::ViewController& c) {
     auto& main = static_cast<VNTMainViewController&>(c);
@@ -25,7 +30,7 @@ kit::Ref<kit::View> loadMainView(kit::ViewController& c) {
     auto menu = kit::Button::buttonWithTitle("Menu", self, "showApplicationMenu:");
     menu->setFrame({296, 386, 44, 26});
     auto area = kit::make<kit::View>(kit::Rect{0, 80, 360, 300});
-    area->setTag(kFileLinksAreaTag);
+    area->setTag(kListsAreaTag);
     auto upload = kit::Button::buttonWithTitle("Upload", self, "uploadFiles:");
     upload->setFrame({20, 44, 100, 28});
     auto newMessage = kit::Button::buttonWithTitle("New Message", self, "newMessageButtonAction:");
@@ -55,24 +60,51 @@ kit::Ref<kit::View> loadMainView(kit::ViewController& c) {
     return view;
 }
 
+// The recent-uploads storyboard goes into the desktop's resource bundle, where the compose
+// window looks it up; a host without that bundle has no recent-uploads picker.
+void registerRecentUploads() {
+    auto bundle = TargetOSX::bundleTargetOSX();
+    if (!bundle) {
+        const auto path = kit::Bundle::mainBundle()->pathForResource("TargetBundleOSX", "bundle");
+        bundle = path ? kit::Bundle::bundleWithPath(*path) : nullptr;
+    }
+    if (bundle) {
+        VNTMessageRecentAttachmentsWindowController::registerStoryboard(kit::Storyboard::keyForBundle(bundle));
+    }
+}
+
+kit::SegueDeclaration showingWindow(const char* identifier, const char* destination) {
+    kit::SegueDeclaration show;
+    show.identifier = identifier;
+    show.kind = kit::SegueKind::Show;
+    show.destination = destination;
+    return show;
+}
+
 }  // namespace
 
 void VNTMainViewScene::registerScene(const std::string& bundleKey, const std::string& storyboardName) {
     const auto factory = [](const kit::Ref<kit::StoryboardScene>& scene) -> kit::Ref<kit::Object> {
-        auto controller = kit::make<VNTMainViewController>(kit::fromInterfaceFile);
+        auto controller = kit::make<VNTComposingMainViewController>(kit::fromInterfaceFile);
         // The tasks of the main view and of the lists it embeds run on its queue.
         controller->setOperationQueue(kit::make<VNTTargetOperationQueue>());
         controller->setViewLoader(loadMainView);
         kit::SegueDeclaration embed;
         embed.kind = kit::SegueKind::Embed;
-        embed.destination = VNTFileLinksViewControllerOSX::kSceneIdentifier;
+        embed.destination = VNTTabsControllerOSX::kSceneIdentifier;
         embed.anchorView = [](const kit::Ref<kit::Object>& source) -> kit::Ref<kit::View> {
             auto main = std::dynamic_pointer_cast<VNTMainViewController>(source);
             return main ? main->fileLinksView() : nullptr;
         };
         scene->declareSegue(std::move(embed));
+        scene->declareSegue(showingWindow(kComposeMessageSegue, VNTMessageComposeControllerOSX::kSceneIdentifier));
+        scene->declareSegue(showingWindow(kRequestFilesSegue, VNTFileRequestComposeControllerOSX::kSceneIdentifier));
         return controller;
     };
     kit::Storyboard::registerScene(bundleKey, storyboardName, kSceneIdentifier, factory);
-    VNTFileLinksViewControllerOSX::registerScene(bundleKey, storyboardName);
+    // A message opened from a list is shown read-only in a message compose window.
+    VNTTabsControllerOSX::registerScene(bundleKey, storyboardName, VNTMessageComposeControllerOSX::kSceneIdentifier);
+    VNTMessageComposeControllerOSX::registerScenes(bundleKey, storyboardName);
+    VNTFileRequestComposeControllerOSX::registerScenes(bundleKey, storyboardName);
+    registerRecentUploads();
 }

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include "Common/API/Attachment/VNTAttachmentsListController.h"
+#include "Common/API/Message/VNTMessageController.h"
+#include "Common/API/FileRequest/VNTFileRequestController.h"
+#include "Common/API/VNTAccount.h"
+#include "Desktop/App/VNTMainViewScene.h"
+#include "Desktop/Compose/VNTFileRequestComposeControllerOSX.h"
+#include "Desktop/Compose/VNTMessageComposeControllerOSX.h"
+#include "Desktop/FileLinks/VNTFileLinksViewControllerOSX.h"
+#include "Desktop/Lists/VNTTabsControllerOSX.h"
+#include "Desktop/Main/VNTMainViewController.h"
+#include "Framework/RemoteList/VNTRemoteList.h"
+#include "Framework/RemoteList/VNTRemoteListUploadOperation.h"
+#include "ScopedTemporaryHome.h"
+#include "appkit/Storyboard.h"
+#include "appkit/Window.h"
+#include "foundation/Clock.h"
+#include "foundation/RunLoop.h"
+#include "services/MemoryKeychain.h"
+
+namespace {
+
+constexpr const char* kBundle = "com.vantora.tests.mainscene";
+constexpr const char* kStoryboard = "Main";
+
+// The main view loaded from its interface file in a fresh home, signed out; its tasks wait on
+// its suspended queue, so nothing reaches a server.
+class MainViewSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kit::Keychain::setDefaultKeychain(keychain);
+        VNTAccount::shared()->load();
+        VNTMainViewScene::registerScene(kBundle, kStoryboard);
+        auto board = kit::Storyboard::storyboardWithName(kStoryboard, kBundle);
+        ASSERT_TRUE(board);
+        main = std::dynamic_pointer_cast<VNTMainViewController>(
+            board->instantiateControllerWithIdentifier(VNTMainViewScene::kSceneIdentifier));
+        ASSERT_TRUE(main);
+        main->operationQueue()->setSuspended(true);
+        main->view();
+    }
+    void TearDown() override {
+        for (const auto& window : kit::Window::windows()) {
+            window->orderOut();
+        }
+        if (main) {
+            auto queue = main->operationQueue();
+            queue->cancelAllOperations();
+            queue->setSuspended(false);
+            EXPECT_TRUE(kit::RunLoop::current()->runUntil([&] { return queue->operations().empty(); },
+                                                          kit::Clock::now() + std::chrono::seconds(30)));
+        }
+        for (int pass = 0; pass < 100 && kit::RunLoop::current()->drain(); ++pass) {
+        }
+        main.reset();
+        kit::Storyboard::unregisterStoryboard(kBundle, kStoryboard);
+        kit::Keychain::setDefaultKeychain(nullptr);
+    }
+
+    // Presses a button of the main view (enabled as if the account's rights allowed it) and
+    // answers the controller of the window it opened.
+    kit::Ref<kit::ViewController> press(const kit::Ref<kit::Button>& button) {
+        const auto before = kit::Window::windows().size();
+        EXPECT_TRUE(button);
+        if (!button) {
+            return nullptr;
+        }
+        button->setEnabled(true);
+        button->performClick(nullptr);
+        const auto windows = kit::Window::windows();
+        EXPECT_EQ(windows.size(), before + 1);
+        return windows.size() > before ? windows.back()->contentViewController() : nullptr;
+    }
+
+    ScopedTemporaryHome home;
+    std::shared_ptr<kit::MemoryKeychain> keychain = std::make_shared<kit::MemoryKeychain>();
+    kit::Ref<VNTMainViewController> main;
+};
+
+TEST_F(MainViewSceneTest, TheListTabsAreEmbeddedAndTheirFileLinkListTakesTheMainViewsUploads) {
+    auto tabs = std::dynamic_pointer_cast<VNTTabsControllerOSX>(main->tabsController());
+    ASSERT_TRUE(tabs);
+    EXPECT_EQ(tabs->view()->superview(), main->fileLinksView());
+    // The first tab's list is the one the main view uploads into.
+    auto files = main->myFilesTableViewController();
+    ASSERT_TRUE(files);
+    EXPECT_EQ(tabs->activeController(), files);
+}
+
+TEST_F(MainViewSceneTest, NewMessageOpensTheMessageComposeWindowWithItsComposerAndAttachments) {
+    auto compose = std::dynamic_pointer_cast<VNTMessageComposeControllerOSX>(press(main->buttonNewMessage()));
+    ASSERT_TRUE(compose);
+    EXPECT_TRUE(compose->view()->window()->isVisible());
+    ASSERT_TRUE(compose->messageCompose());
+    EXPECT_EQ(compose->composer(), compose->messageCompose());
+    // Uploads into the window's attachments report to the window, which lists them among
+    // the recent uploads.
+    auto attachments = compose->attachments();
+    ASSERT_TRUE(attachments);
+    auto list = attachments->remoteList();
+    ASSERT_TRUE(list && list->uploadOperation());
+    EXPECT_EQ(list->uploadOperation()->targetController(), compose);
+}
+
+TEST_F(MainViewSceneTest, RequestFilesOpensTheFileRequestComposeWindow) {
+    auto compose = std::dynamic_pointer_cast<VNTFileRequestComposeControllerOSX>(press(main->buttonFileRequest()));
+    ASSERT_TRUE(compose);
+    EXPECT_TRUE(compose->view()->window()->isVisible());
+    ASSERT_TRUE(compose->fileRequestCompose());
+    EXPECT_EQ(compose->composer(), compose->fileRequestCompose());
+}
+
+}  // namespace
