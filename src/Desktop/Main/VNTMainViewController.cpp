@@ -4,6 +4,7 @@
 #include "Common/API/NSDictionary+VantoraCommon.h"
 #include "Common/API/VNTAccount.h"
 #include "Framework/NSArray+VantoraCommon.h"
+#include "Framework/VNTDockBadgeTag.h"
 #include "appkit/Application.h"
 #include "appkit/AttributedString.h"
 #include "appkit/Event.h"
@@ -180,7 +181,7 @@ void VNTMainViewController::targetOperationQueueChanged(const VNTTargetOperation
 const std::vector<std::string>& VNTMainViewController::dockBadgeTags() {
     std::lock_guard lock(dockBadgeTagsMutex_);
     if (!dockBadgeTags_) {
-        dockBadgeTags_ = std::vector<std::string>{kDockBadgeTag};
+        dockBadgeTags_ = std::vector<std::string>{kVNTDockBadgeTag};
     }
     return *dockBadgeTags_;
 }

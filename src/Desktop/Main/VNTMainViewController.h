@@ -30,8 +30,6 @@ class VNTMainViewController : public VNTTargetApiController, public kit::WindowD
 public:
     // The text attribute whose value is the server URL in the server field.
     static constexpr const char* kLinkAttributeName = "MyLinkAttributeName";
-    // The tag of the tasks the Dock badge counts (uploads into lists, message sends).
-    static constexpr const char* kDockBadgeTag = "DockBudge";
     static constexpr const char* kUploadPanelMessage = "Select one or more files to send";
     static constexpr const char* kUploadPanelPrompt = "Upload";
 

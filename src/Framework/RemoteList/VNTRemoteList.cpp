@@ -8,6 +8,7 @@
 #include "Framework/RemoteList/VNTRemoteListStorageCache.h"
 #include "Framework/RemoteList/VNTRemoteListStorageReverseItems.h"
 #include "Framework/RemoteList/VNTStringToken+RemoteList.h"
+#include "Framework/VNTDockBadgeTag.h"
 #include "Utilities/NSString+VantoraUtils.h"
 #include "Utilities/ui/NSIndexSet+VantoraUtils.h"
 #include "Utilities/ui/NSTableView+VantoraUtils.h"
@@ -21,7 +22,6 @@ namespace {
 constexpr std::size_t kTooltipNameLength = 30;
 // The pause before the row after a removal is selected.
 constexpr double kSelectNextDelay = 0.35;
-constexpr const char* kDockBadgeTag = "DockBudge";
 
 VNTRemoteListItemArray itemsOf(const kit::Ref<VNTRemoteListStorage>& stage) {
     return stage ? stage->items().value_or(VNTRemoteListItemArray{}) : VNTRemoteListItemArray{};
@@ -246,7 +246,7 @@ void VNTRemoteList::enqueueUploadOperation(const kit::Ref<VNTRemoteListUploadOpe
         operation->setMessage(RemoteList::remoteListUploadTokenForFileName(operation->item()->remoteItemName()));
     }
     if (operation->tags().empty()) {
-        operation->setTags({kDockBadgeTag});
+        operation->setTags({kVNTDockBadgeTag});
     }
     if (!operation->tableView()) {
         operation->setTableView(tableView());

@@ -4,6 +4,7 @@
 #include "Common/API/Message/VNTMessagesViewController.h"
 #include "Desktop/FileLinks/VNTFileLinksViewControllerOSX.h"
 #include "Framework/VNTTargetOperation.h"
+#include "Framework/VNTDockBadgeTag.h"
 #include "MainViewTestSupport.h"
 #include "Utilities/VNTStringToken.h"
 #include "appkit/Application.h"
@@ -24,7 +25,7 @@ kit::Ref<VNTTargetOperation> task(const std::string& text, bool badged) {
     auto operation = kit::make<VNTTargetOperation>();
     operation->setMessage(VNTStringToken::tokenWithID(text, text, text + " x%lu"));
     if (badged) {
-        operation->setTags({VNTMainViewController::kDockBadgeTag});
+        operation->setTags({kVNTDockBadgeTag});
     }
     return operation;
 }

@@ -4,6 +4,7 @@
 #include "Common/API/ComposeOptions/VNTComposeOptionsController.h"
 #include "Common/API/ComposeOptions/VNTComposeOptionsTokenizer.h"
 #include "Common/API/FileRequest/VNTFileRequestDefaultOptions.h"
+#include "Framework/VNTDockBadgeTag.h"
 #include "Utilities/ui/NSView+VantoraUtils.h"
 
 void VNTFileRequestController::setCompose(const kit::Ref<VNTComposeControllerProtocol>& compose) {
@@ -33,7 +34,7 @@ kit::Ref<VNTTargetCompose> VNTFileRequestController::composeOperation() {
 
     auto task = kit::make<VNTFileRequestCompose>();
     task->setFileRequest(request);
-    task->setTags({kDockBadgeTag});
+    task->setTags({kVNTDockBadgeTag});
     task->setMessage(VNTStringToken::tokenWithID("FileRequestSending", "Sending file request \"" + subject + "\"",
                                                  "Sending %lu file request"));
     task->setTargetController(std::dynamic_pointer_cast<VNTTargetViewController>(view));

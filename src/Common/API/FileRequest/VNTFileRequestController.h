@@ -11,8 +11,6 @@
 // missing fields when the request is not complete. Main thread.
 class VNTFileRequestController : public VNTComposer, public VNTComposerProtocol {
 public:
-    static constexpr const char* kDockBadgeTag = "DockBudge";
-
     // Installs the default file-request options and the options' summary words, then connects.
     void setCompose(const kit::Ref<VNTComposeControllerProtocol>& compose) override;
 

@@ -11,6 +11,7 @@
 #include "Common/API/NSDictionary+VantoraCommon.h"
 #include "Common/API/VNTApi.h"
 #include "Framework/RemoteList/VNTRemoteListUploadOperation.h"
+#include "Framework/VNTDockBadgeTag.h"
 #include "Utilities/NSError+VantoraUtils.h"
 #include "Utilities/NSThread+VantoraUtils.h"
 #include "foundation/Thread.h"
@@ -148,7 +149,7 @@ kit::Ref<VNTTargetCompose> VNTMessageController::composeOperation() {
 
     auto task = kit::make<VNTMessageComposeOperation>();
     task->setMessageOperation(request);
-    task->setTags({kDockBadgeTag});
+    task->setTags({kVNTDockBadgeTag});
     task->setMessage(VNTStringToken::tokenWithID("MessageSending", "Sending message \"" + subject + "\"",
                                                  "Sending %lu messages"));
     task->setTargetController(std::dynamic_pointer_cast<VNTTargetViewController>(view));

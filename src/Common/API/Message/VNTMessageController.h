@@ -14,8 +14,6 @@
 // attached but not on the server then fails the send rather than being left out. Main thread.
 class VNTMessageController : public VNTComposer, public VNTComposerProtocol {
 public:
-    static constexpr const char* kDockBadgeTag = "DockBudge";
-
     // Installs the default message options and their summary words, then connects.
     void setCompose(const kit::Ref<VNTComposeControllerProtocol>& compose) override;
 
