@@ -84,7 +84,9 @@ protected:
         drainMainRunLoop();
         auto list = VNTRemoteAttachmentsCacheStorage::shared()->remoteList();
         auto sharedQueue = list ? list->operationQueue() : nullptr;
-        if (sharedQueue) ASSERT_TRUE(vnt::testing::pumpUntil([&] { return sharedQueue->operations().empty(); }));
+        if (sharedQueue) {
+            ASSERT_TRUE(vnt::testing::pumpUntil([&] { return sharedQueue->operations().empty(); }));
+        }
         drainMainRunLoop();
     }
     // What the segue of an embedded controller does.
