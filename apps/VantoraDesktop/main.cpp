@@ -33,6 +33,7 @@
 #include "Common/API/VNTApiOperationQueue.h"
 #include "Desktop/Main/VNTMainViewController.h"
 #include "DesktopAppDelegate.h"
+#include "HostSupport/HostProcess.h"
 #include "HostSupport/SignInUser.h"
 #include "appkit/Alert.h"
 #include "appkit/AppleEventManager.h"
@@ -44,8 +45,6 @@
 #include "foundation/DispatchQueue.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Thread.h"
-#include "network/TrustSettings.h"
-#include "services/MemoryKeychain.h"
 
 namespace {
 
@@ -263,19 +262,9 @@ int main(int argc, char** argv) {
     if (auto problem = parse(argc, argv, options)) {
         return usage(*problem);
     }
-    if (options.memoryKeychain) {
-        kit::Keychain::setDefaultKeychain(std::make_shared<kit::MemoryKeychain>());
+    if (auto problem = HostProcess::prepare(options.memoryKeychain, options.caFile, kBundleIdentifier)) {
+        return usage(*problem);
     }
-    if (!options.caFile.empty()) {
-        if (auto error = kit::TrustSettings::setAdditionalCertificatesFile(options.caFile)) {
-            return usage("cannot use the CA file: " + error->localizedDescription());
-        }
-    }
-    // The program's own folder stands for the application bundle.
-    std::error_code error;
-    const auto executable = fs::read_symlink("/proc/self/exe", error);
-    kit::Bundle::configureMainBundle(error ? fs::current_path().string() : executable.parent_path().string(),
-                                     kBundleIdentifier);
 
     auto delegate = kit::make<DesktopAppDelegate>();
     DesktopAppDelegate::registerMainStoryboard(kit::Storyboard::keyForBundle(kit::Bundle::mainBundle()));

@@ -18,7 +18,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -32,6 +31,7 @@
 #include "Desktop/MailExtension/MailExtension.h"
 #include "Desktop/Main/VNTMainViewController.h"
 #include "Desktop/Preferences/VNTPreferencesWindowController.h"
+#include "HostSupport/HostProcess.h"
 #include "HostSupport/SignInUser.h"
 #include "appkit/Alert.h"
 #include "appkit/Application.h"
@@ -40,12 +40,8 @@
 #include "foundation/Bundle.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Thread.h"
-#include "network/TrustSettings.h"
-#include "services/MemoryKeychain.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr const char* kBundleIdentifier = "com.vantora.desktop.mailextension";
 
@@ -235,20 +231,10 @@ int main(int argc, char** argv) {
     if (auto problem = parse(argc, argv, options)) {
         return usage(*problem);
     }
-    if (options.memoryKeychain) {
-        kit::Keychain::setDefaultKeychain(std::make_shared<kit::MemoryKeychain>());
+    if (auto problem = HostProcess::prepare(options.memoryKeychain, options.caFile, kBundleIdentifier)) {
+        return usage(*problem);
     }
-    if (!options.caFile.empty()) {
-        if (auto error = kit::TrustSettings::setAdditionalCertificatesFile(options.caFile)) {
-            return usage("cannot use the CA file: " + error->localizedDescription());
-        }
-    }
-    // The program's own folder stands for the extension's bundle, whose interface file is
-    // the storyboard "Compose".
-    std::error_code error;
-    const auto executable = fs::read_symlink("/proc/self/exe", error);
-    kit::Bundle::configureMainBundle(error ? fs::current_path().string() : executable.parent_path().string(),
-                                     kBundleIdentifier);
+    // The extension's bundle is the program's folder; its interface file is the storyboard "Compose".
     ComposeStoryboard::registerStoryboard(kit::Storyboard::keyForBundle(kit::Bundle::mainBundle()));
 
     // Mail makes the principal object once per extension process.
