@@ -56,9 +56,7 @@ void failWith(long code, bool condition, kit::Ref<kit::Error>* error) {
     if (!error || *error || !condition) {
         return;
     }
-    // The checks can run before any client-info request was made in this process.
-    VNTClientInfo::_setup();
-    *error = VantoraUtils::defaultDomainErrorForCode(code);
+    *error = permissionErrorForCode(code);
 }
 
 bool holdsLevel(const VNTMessageSettings& settings, long level) {
@@ -66,6 +64,12 @@ bool holdsLevel(const VNTMessageSettings& settings, long level) {
 }
 
 }  // namespace
+
+kit::Ref<kit::Error> permissionErrorForCode(long code) {
+    // Errors can be asked for before any client-info request was made in this process.
+    VNTClientInfo::_setup();
+    return VantoraUtils::defaultDomainErrorForCode(code);
+}
 
 std::int64_t clientInfoVersionNumeric(const nlohmann::json& clientInfo) {
     return integer(clientInfo, {"version_numeric"}, 0);

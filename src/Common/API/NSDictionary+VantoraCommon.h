@@ -64,6 +64,10 @@ bool clientInfoCanUseFileRequests(const nlohmann::json& clientInfo);
 std::int64_t fileRequestDefaultExpiration(const nlohmann::json& clientInfo);  // days
 std::int64_t fileRequestMaxExpiration(const nlohmann::json& clientInfo);      // days
 
+// The registered error of a missing right by its code (1000 to 1300), registered first when no
+// client-info request was made in this process yet; what error buttons of locked settings show.
+kit::Ref<kit::Error> permissionErrorForCode(long code);
+
 // The checks store the registered error of their code in `error` when their right is
 // missing; they do nothing when `error` is absent or already holds an error, so a caller
 // running several reports the first failing one.

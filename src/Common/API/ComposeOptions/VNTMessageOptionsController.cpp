@@ -74,7 +74,7 @@ void VNTMessageOptionsController::showMessage(const kit::Ref<VNTMessage>& messag
 void VNTMessageOptionsController::viewDidLoad() {
     VNTTargetApiController::viewDidLoad();
     if (auto button = authErrorButton()) {
-        button->setPresentingError(VantoraUtils::defaultDomainErrorForCode(1205));
+        button->setPresentingError(VantoraCommon::permissionErrorForCode(1205));
     }
 }
 
@@ -99,7 +99,7 @@ void VNTMessageOptionsController::appearingSegue(const kit::Ref<kit::StoryboardS
     };
     for (const auto& [button, code] : errors) {
         if (button) {
-            button->setPresentingError(VantoraUtils::defaultDomainErrorForCode(code));
+            button->setPresentingError(VantoraCommon::permissionErrorForCode(code));
         }
     }
 }

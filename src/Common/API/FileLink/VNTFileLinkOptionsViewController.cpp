@@ -30,7 +30,7 @@ void showError(const kit::Ref<VNTErrorButton>& button, bool locked) {
 
 void setButtonError(const kit::Ref<VNTErrorButton>& button, long code) {
     if (button) {
-        button->setPresentingError(VantoraUtils::defaultDomainErrorForCode(code));
+        button->setPresentingError(VantoraCommon::permissionErrorForCode(code));
     }
 }
 
