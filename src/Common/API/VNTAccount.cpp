@@ -47,8 +47,9 @@ std::optional<kit::ArchiveValue> readAccountFile() {
 }  // namespace
 
 kit::Ref<VNTAccount> VNTAccount::shared() {
-    static const kit::Ref<VNTAccount> instance = kit::make<VNTAccount>();
-    return instance;
+    // Never destroyed: a request still starting on a worker while the process exits reads it.
+    static const auto* instance = new kit::Ref<VNTAccount>(kit::make<VNTAccount>());
+    return *instance;
 }
 
 void VNTAccount::load() {
