@@ -121,9 +121,12 @@ TEST_F(MainViewTest, TasksDriveTheSpinnerTheServerFieldTheStatusLineAndTheBadge)
     queue->setSuspended(false);
     queue->runLoopUntilFinished();
     ASSERT_TRUE(kit::RunLoop::current()->runUntil(
-        [&] { return queue->operations().empty() && !spinner->isAnimating() && !field->isHidden(); },
+        // The spinner and the field are already as the end leaves them; the reload button is
+        // the one that comes back only with the last change of the queue.
+        [&] { return queue->operations().empty() && !reload->isHidden(); },
         kit::Clock::now() + std::chrono::seconds(10)));
-    EXPECT_FALSE(reload->isHidden());
+    EXPECT_FALSE(spinner->isAnimating());
+    EXPECT_FALSE(field->isHidden());
     EXPECT_EQ(status->stringValue(), "");
     EXPECT_EQ(badge(), "");
 }
