@@ -26,6 +26,7 @@ protected:
     }
     void TearDown() override {
         kit::Storyboard::unregisterStoryboard(kBundle, kStoryboard);
+        vnt::testing::settleSharedAttachments();
         ManualClockTest::TearDown();
     }
     template <class T>

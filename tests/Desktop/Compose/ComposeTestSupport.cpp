@@ -1,5 +1,9 @@
 #include "ComposeTestSupport.h"
 
+#include <gtest/gtest.h>
+
+#include "Common/API/Attachment/VNTRemoteAttachmentsCacheStorage.h"
+
 #include <unistd.h>
 
 #include <chrono>
@@ -89,6 +93,14 @@ bool pumpUntil(const std::function<bool()>& condition) {
         kit::RunLoop::current()->runOnce();
     }
     return true;
+}
+
+void settleSharedAttachments() {
+    auto list = VNTRemoteAttachmentsCacheStorage::shared()->remoteList();
+    auto queue = list ? list->operationQueue() : nullptr;
+    if (queue) {
+        EXPECT_TRUE(pumpUntil([&] { return queue->operations().empty(); }));
+    }
 }
 
 kit::Ref<kit::Bundle> targetBundleOSX() {

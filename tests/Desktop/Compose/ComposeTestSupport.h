@@ -28,6 +28,9 @@ std::vector<std::string> itemNames(const kit::Ref<VNTRemoteList>& list);
 // Spins the main run loop until the condition holds; false if it never does (a hang guard,
 // not a timing check).
 bool pumpUntil(const std::function<bool()>& condition);
+// Waits until the load of the account's uploads that a compose window starts has ended, so no
+// request is still running on a worker when the test program exits.
+void settleSharedAttachments();
 
 // The resource bundle "TargetBundleOSX", loaded as the programs load it, with the storyboard
 // "MessageRecents" registered in it; made once per test program.

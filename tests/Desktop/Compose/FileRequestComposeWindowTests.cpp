@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ComposeTestSupport.h"
 #include "../../Utilities/ui/InterfaceTestSupport.h"
 #include "Common/API/FileRequest/VNTFileRequestOptionsController.h"
 #include "Desktop/Compose/VNTFileRequestComposeControllerOSX.h"
@@ -13,6 +14,10 @@ namespace {
 // The compose window in its file-request form, with its composer, shown.
 class FileRequestComposeWindowTest : public vnt::testing::ManualClockTest {
 protected:
+    void TearDown() override {
+        vnt::testing::settleSharedAttachments();
+        ManualClockTest::TearDown();
+    }
     void SetUp() override {
         ManualClockTest::SetUp();
         controller->setViewLoader([this](kit::ViewController&) {

@@ -72,6 +72,7 @@ protected:
     }
     void TearDown() override {
         kit::SavePanel::setAnswerProvider(nullptr);
+        vnt::testing::settleSharedAttachments();
         ManualClockTest::TearDown();
     }
     kit::Ref<VNTRecentAttachmentsController> picker() const {
