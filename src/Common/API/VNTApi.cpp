@@ -4,8 +4,9 @@
 #include "Utilities/NSURLCacheArray.h"
 
 kit::Ref<VNTApi> VNTApi::shared() {
-    static const kit::Ref<VNTApi> instance = kit::make<VNTApi>();
-    return instance;
+    // Never destroyed: a task still starting on a worker while the process exits reads it.
+    static const auto* instance = new kit::Ref<VNTApi>(kit::make<VNTApi>());
+    return *instance;
 }
 
 kit::Ref<NSURLCacheArray> VNTApi::apiCache() {
