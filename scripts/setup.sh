@@ -8,7 +8,9 @@ packages=(
   libcurl4-openssl-dev nlohmann-json3-dev libspdlog-dev libfmt-dev
   libminizip-dev zlib1g-dev libplist-dev libsecret-1-dev libglib2.0-dev
   libpugixml-dev libicu-dev libcpp-httplib-dev libssl-dev openssl curl
-  dbus dbus-daemon gnome-keyring libsecret-tools xdg-utils
+  dbus dbus-daemon gnome-keyring libsecret-tools xdg-utils ccache
+  qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-webengine-dev libgl-dev
+  desktop-file-utils xvfb xauth clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do
