@@ -26,8 +26,8 @@ Ref<RunLoop> RunLoop::main() { return Thread::mainThread()->runLoop(); }
 void RunLoop::perform(std::function<void()> action) {
     {
         std::lock_guard lock(mutex_);
-        actions_.push_back(std::move(action));
-        woken_ = true;
+        actions_.emplace_back(nextAction_++, std::move(action));
+        signalLocked();
     }
     wake_.notify_all();
 }
@@ -38,7 +38,7 @@ RunLoop::TimerId RunLoop::addTimer(Clock::time_point fireAt, std::function<void(
         std::lock_guard lock(mutex_);
         id = nextTimer_++;
         timers_.emplace(fireAt, std::make_pair(id, std::move(action)));
-        woken_ = true;
+        signalLocked();
     }
     wake_.notify_all();
     return id;
@@ -57,9 +57,22 @@ void RunLoop::cancelTimer(TimerId id) {
 void RunLoop::wakeUp() {
     {
         std::lock_guard lock(mutex_);
-        woken_ = true;
+        signalLocked();
     }
     wake_.notify_all();
+}
+
+void RunLoop::signalLocked() {
+    woken_ = true;
+    if (wakeHook_) {
+        wakeHook_();
+    }
+}
+
+void RunLoop::setEventSource(WakeHook wake, WaitHook wait) {
+    std::lock_guard lock(mutex_);
+    wakeHook_ = std::move(wake);
+    waitHook_ = std::move(wait);
 }
 
 std::size_t RunLoop::pendingCount() const {
@@ -67,26 +80,53 @@ std::size_t RunLoop::pendingCount() const {
     return actions_.size() + timers_.size();
 }
 
+std::optional<Clock::time_point> RunLoop::nextTimerDate() const {
+    std::lock_guard lock(mutex_);
+    if (timers_.empty()) {
+        return std::nullopt;
+    }
+    return timers_.begin()->first;
+}
+
 bool RunLoop::runDue() {
-    std::deque<std::function<void()>> actions;
-    std::vector<std::function<void()>> timers;
+    std::uint64_t lastAction;
+    Clock::time_point now;
     {
         std::lock_guard lock(mutex_);
-        actions.swap(actions_);
+        lastAction = nextAction_ - 1;
         woken_ = false;
-        auto now = Clock::now();
-        while (!timers_.empty() && timers_.begin()->first <= now) {
-            timers.push_back(std::move(timers_.begin()->second.second));
+        now = Clock::now();
+    }
+    // One item at a time, taken from the shared queue: an item that runs a nested pass lets
+    // that pass run the items behind it, and a timer cancelled by an earlier item never runs.
+    bool ran = false;
+    for (;;) {
+        std::function<void()> action;
+        {
+            std::lock_guard lock(mutex_);
+            if (actions_.empty() || actions_.front().first > lastAction) {
+                break;
+            }
+            action = std::move(actions_.front().second);
+            actions_.pop_front();
+        }
+        action();
+        ran = true;
+    }
+    for (;;) {
+        std::function<void()> timer;
+        {
+            std::lock_guard lock(mutex_);
+            if (timers_.empty() || timers_.begin()->first > now) {
+                break;
+            }
+            timer = std::move(timers_.begin()->second.second);
             timers_.erase(timers_.begin());
         }
-    }
-    for (auto& action : actions) {
-        action();
-    }
-    for (auto& timer : timers) {
         timer();
+        ran = true;
     }
-    return !actions.empty() || !timers.empty();
+    return ran;
 }
 
 bool RunLoop::drain() { return runDue(); }
@@ -95,6 +135,8 @@ bool RunLoop::runOnce(Clock::time_point limit) {
     if (runDue()) {
         return true;
     }
+    WaitHook waitHook;
+    std::chrono::steady_clock::time_point waitUntil;
     {
         std::unique_lock lock(mutex_);
         if (!woken_ && actions_.empty()) {
@@ -109,11 +151,20 @@ bool RunLoop::runOnce(Clock::time_point limit) {
                     slice = std::chrono::duration_cast<std::chrono::milliseconds>(until - now) +
                             std::chrono::milliseconds(1);
                 }
-                WorkerPool::BlockingWait blocking;
-                wake_.wait_for(lock, slice, [this] { return woken_ || !actions_.empty(); });
+                if (waitHook_) {
+                    waitHook = waitHook_;
+                    waitUntil = std::chrono::steady_clock::now() + slice;
+                } else {
+                    WorkerPool::BlockingWait blocking;
+                    wake_.wait_for(lock, slice, [this] { return woken_ || !actions_.empty(); });
+                }
             }
         }
         woken_ = false;
+    }
+    if (waitHook) {
+        // The carrying loop dispatches its own events meanwhile, in real time.
+        waitHook(waitUntil);
     }
     return runDue();
 }

@@ -83,3 +83,60 @@ TEST_F(ManualClockTest, GlobalDelayThenHopToMain) {
     RunLoop::current()->runUntil([&] { return fired.load(); });
     EXPECT_TRUE(fired);
 }
+
+TEST(RunLoopTest, NestedPassRunsTheActionsQueuedBehindInOrder) {
+    auto loop = RunLoop::current();
+    std::vector<int> order;
+    bool waited = false;
+    loop->perform([&] {
+        order.push_back(1);
+        // A wait on this thread for work that is queued behind the waiting action.
+        waited = loop->runUntil([&] { return order.size() == 3; }, Clock::now() + std::chrono::seconds(2));
+        order.push_back(4);
+    });
+    loop->perform([&] { order.push_back(2); });
+    // The end of an operation, reported on this thread from a worker.
+    std::thread([&] { DispatchQueue::main().async([&] { order.push_back(3); }); }).join();
+    loop->runOnce();
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST(RunLoopTest, ActionsQueuedDuringAPassRunOnTheNextPass) {
+    auto loop = RunLoop::current();
+    int count = 0;
+    loop->perform([&] {
+        ++count;
+        loop->perform([&] { ++count; });
+    });
+    loop->runOnce();
+    EXPECT_EQ(count, 1);
+    loop->runOnce();
+    EXPECT_EQ(count, 2);
+}
+
+TEST_F(ManualClockTest, TimerCancelledByAnEarlierTimerOfThePassDoesNotRun) {
+    auto loop = RunLoop::current();
+    bool secondRan = false;
+    RunLoop::TimerId second = 0;
+    loop->addTimer(Clock::now() + std::chrono::seconds(1), [&] { loop->cancelTimer(second); });
+    second = loop->addTimer(Clock::now() + std::chrono::seconds(2), [&] { secondRan = true; });
+    Clock::advance(std::chrono::seconds(3));
+    loop->drain();
+    EXPECT_FALSE(secondRan);
+    EXPECT_EQ(loop->pendingCount(), 0u);
+}
+
+TEST(RunLoopTest, EventSourceIsWokenAndCarriesTheWait) {
+    auto loop = RunLoop::current();
+    std::atomic<int> wakes{0};
+    int waits = 0;
+    loop->setEventSource([&] { ++wakes; }, [&](std::chrono::steady_clock::time_point) { ++waits; });
+    loop->perform([] {});
+    EXPECT_GE(wakes.load(), 1);
+    loop->runOnce();
+    EXPECT_EQ(waits, 0);
+    loop->runOnce(Clock::now() + std::chrono::milliseconds(5));
+    EXPECT_EQ(waits, 1);
+    loop->setEventSource(nullptr, nullptr);
+}
