@@ -15,7 +15,8 @@ public:
     explicit Calendar(std::string timeZoneIdentifier) : timeZone_(std::move(timeZoneIdentifier)) {}
 
     // The date that many calendar days later (earlier when negative): the clock time stays
-    // the same across a change of daylight-saving time.
+    // the same across a change of daylight-saving time. A date past what the clock counts
+    // is its last (or first) date.
     Date dateByAddingDays(Date date, long days) const;
 
     const std::string& timeZoneIdentifier() const { return timeZone_; }

@@ -35,7 +35,15 @@ UDate toUDate(DateFormatter::Date date) {
     return static_cast<UDate>(milliseconds.count());
 }
 
-DateFormatter::Date fromUDate(UDate date) {
+// None for a time the clock cannot count (about 292 years either side of 1970).
+std::optional<DateFormatter::Date> fromUDate(UDate date) {
+    using Milliseconds = std::chrono::duration<double, std::milli>;
+    constexpr auto latest = std::chrono::duration_cast<Milliseconds>(DateFormatter::Date::duration::max()).count();
+    constexpr auto earliest = std::chrono::duration_cast<Milliseconds>(DateFormatter::Date::duration::min()).count();
+    // Held a millisecond inside the limits, so that rounding cannot carry past them.
+    if (!(date > earliest + 1 && date < latest - 1)) {
+        return std::nullopt;
+    }
     return DateFormatter::Date(std::chrono::duration_cast<DateFormatter::Date::duration>(
         std::chrono::milliseconds(static_cast<long long>(std::llround(date)))));
 }

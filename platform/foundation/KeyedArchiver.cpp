@@ -6,6 +6,8 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 namespace kit {
 
@@ -249,6 +251,145 @@ private:
 // ---------------------------------------------------------------------------------------
 // Reading
 
+// How deep the containers of a binary property list may nest, and how many values an
+// archive may expand to. An archive nests four deep; libplist reads nested containers by
+// recursion and copies a container each time it is referenced, so both are checked on the
+// raw bytes before the list is handed over.
+constexpr std::size_t kMaximumPlistDepth = 64;
+constexpr std::uint64_t kMaximumValues = 1 << 20;
+// Counts of expanded nodes stop growing here, so that adding two cannot overflow.
+constexpr std::uint64_t kSaturatedCount = std::uint64_t(1) << 62;
+
+// Whether the bytes are a binary property list whose object table is sound, without cycles,
+// whose containers nest at most kMaximumPlistDepth deep and which expands to not many more
+// nodes than it holds references (leaves may be shared, containers hardly). Reads the table with a stack of its own, each object once.
+bool isBoundedBinaryPlist(const std::uint8_t* data, std::size_t size) {
+    constexpr std::size_t kHeader = 8;
+    constexpr std::size_t kTrailer = 32;
+    if (size < kHeader + kTrailer || std::string_view(reinterpret_cast<const char*>(data), 6) != "bplist") {
+        return false;
+    }
+    auto readBigEndian = [&](std::size_t at, std::size_t length) {
+        std::uint64_t value = 0;
+        for (std::size_t i = 0; i < length; ++i) {
+            value = (value << 8) | data[at + i];
+        }
+        return value;
+    };
+    const std::size_t trailer = size - kTrailer;
+    const std::size_t offsetSize = data[trailer + 6];
+    const std::size_t referenceSize = data[trailer + 7];
+    const std::uint64_t objectCount = readBigEndian(trailer + 8, 8);
+    const std::uint64_t topObject = readBigEndian(trailer + 16, 8);
+    const std::uint64_t tableOffset = readBigEndian(trailer + 24, 8);
+    if (offsetSize < 1 || offsetSize > 8 || referenceSize < 1 || referenceSize > 8 || objectCount == 0 ||
+        topObject >= objectCount || tableOffset < kHeader || tableOffset > trailer ||
+        objectCount > (trailer - tableOffset) / offsetSize) {
+        return false;
+    }
+
+    // The references of the container at the index, as [first, first + count) of ref-size
+    // entries; none for other objects; false when the object does not fit the data.
+    struct Refs {
+        std::size_t first = 0;
+        std::uint64_t count = 0;
+    };
+    auto referencesOf = [&](std::uint64_t index, Refs& refs) -> bool {
+        const std::uint64_t offset = readBigEndian(tableOffset + index * offsetSize, offsetSize);
+        if (offset < kHeader || offset >= tableOffset) {
+            return false;
+        }
+        const std::uint8_t marker = data[offset];
+        const unsigned type = marker >> 4;
+        if (type != 0xA && type != 0xC && type != 0xD) {
+            refs = {};
+            return true;
+        }
+        std::uint64_t count = marker & 0x0F;
+        std::size_t first = offset + 1;
+        if (count == 0x0F) {
+            if (first >= tableOffset || (data[first] >> 4) != 0x1 || (data[first] & 0x0F) > 3) {
+                return false;
+            }
+            const std::size_t length = std::size_t(1) << (data[first] & 0x0F);
+            if (first + 1 + length > tableOffset) {
+                return false;
+            }
+            count = readBigEndian(first + 1, length);
+            first += 1 + length;
+        }
+        if (type == 0xD) {
+            if (count > std::numeric_limits<std::uint64_t>::max() / 2) {
+                return false;
+            }
+            count *= 2;  // keys, then values
+        }
+        if (count > (tableOffset - first) / referenceSize) {
+            return false;
+        }
+        refs = {first, count};
+        return true;
+    };
+
+    enum class State : std::uint8_t { Unseen, Open, Done };
+    std::vector<State> states(objectCount, State::Unseen);
+    std::vector<std::size_t> heights(objectCount, 0);
+    std::vector<std::uint64_t> expanded(objectCount, 1);
+    std::uint64_t referenceTotal = 0;
+    struct Frame {
+        std::uint64_t index;
+        Refs refs;
+        std::uint64_t next = 0;
+    };
+    std::vector<Frame> open;
+    auto enter = [&](std::uint64_t index) -> bool {
+        Refs refs;
+        if (!referencesOf(index, refs)) {
+            return false;
+        }
+        states[index] = State::Open;
+        referenceTotal += refs.count;
+        open.push_back({index, refs});
+        return true;
+    };
+    if (!enter(topObject)) {
+        return false;
+    }
+    while (!open.empty()) {
+        Frame& frame = open.back();
+        if (frame.next == frame.refs.count) {
+            states[frame.index] = State::Done;
+            heights[frame.index] += 1;
+            const std::uint64_t done = frame.index;
+            open.pop_back();
+            if (heights[done] > kMaximumPlistDepth) {
+                return false;
+            }
+            if (!open.empty()) {
+                const std::uint64_t parent = open.back().index;
+                heights[parent] = std::max(heights[parent], heights[done]);
+                expanded[parent] = std::min(expanded[parent] + expanded[done], kSaturatedCount);
+            }
+            continue;
+        }
+        const std::uint64_t child = readBigEndian(frame.refs.first + frame.next * referenceSize, referenceSize);
+        ++frame.next;
+        if (child >= objectCount || states[child] == State::Open) {
+            return false;
+        }
+        if (states[child] == State::Done) {
+            const std::uint64_t parent = frame.index;
+            heights[parent] = std::max(heights[parent], heights[child]);
+            expanded[parent] = std::min(expanded[parent] + expanded[child], kSaturatedCount);
+            continue;
+        }
+        if (!enter(child)) {
+            return false;
+        }
+    }
+    return expanded[topObject] <= 4 * (referenceTotal + 1);
+}
+
 class Decoder {
 public:
     Decoder(plist_t objects, const std::set<std::string>& allowed) : objects_(objects), allowed_(allowed) {}
@@ -272,7 +413,13 @@ private:
         if (uid >= plist_array_get_size(objects_)) {
             return fail("a reference past the end of the objects");
         }
+        // A value referenced again is copied: the copies are counted, so that objects
+        // referencing each other twice over cannot expand without bound.
         if (auto it = decoded_.find(uid); it != decoded_.end()) {
+            produced_ += sizes_[uid];
+            if (produced_ > kMaximumValues) {
+                return fail("more values than an archive holds");
+            }
             return it->second;
         }
         if (inProgress_.count(uid) > 0) {
@@ -282,9 +429,12 @@ private:
             return fail("objects nested too deeply");
         }
         inProgress_.insert(uid);
+        const std::uint64_t before = produced_;
         auto value = decodeNode(plist_array_get_item(objects_, static_cast<std::uint32_t>(uid)));
         inProgress_.erase(uid);
         if (value) {
+            ++produced_;
+            sizes_.emplace(uid, produced_ - before);
             decoded_.emplace(uid, *value);
         }
         return value;
@@ -548,6 +698,9 @@ private:
     const std::set<std::string>& allowed_;
     std::map<std::uint64_t, ArchiveValue> decoded_;
     std::set<std::uint64_t> inProgress_;
+    // How many values each decoded object expanded to, and all values made so far.
+    std::map<std::uint64_t, std::uint64_t> sizes_;
+    std::uint64_t produced_ = 0;
     Ref<Error> error_;
 };
 
@@ -594,6 +747,9 @@ std::optional<ArchiveValue> KeyedArchiver::unarchivedValue(const Bytes& data, co
     };
     if (data.size() > std::numeric_limits<std::uint32_t>::max()) {
         return corrupt("The archive is too large.");
+    }
+    if (!isBoundedBinaryPlist(data.data(), data.size())) {
+        return corrupt("The data is not a binary property list of the expected shape.");
     }
     plist_t parsed = nullptr;
     plist_from_bin(reinterpret_cast<const char*>(data.data()), static_cast<std::uint32_t>(data.size()), &parsed);

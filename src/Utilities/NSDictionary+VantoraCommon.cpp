@@ -11,7 +11,11 @@ std::string errorDescription(const nlohmann::json& dictionary) {
         return {};
     }
     std::string text;
+    // Bounded as each value's description is, however many fields the answer has.
     for (const auto& [key, value] : dictionary.items()) {
+        if (text.size() > kit::kMaximumJSONDescriptionLength) {
+            break;
+        }
         text += key + ": " + kit::descriptionOfJSON(value) + "\n";
     }
     return VantoraUtils::cleanedStringWithString(text);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -97,6 +98,26 @@ TEST_F(DateFormatterTest, AddingDaysKeepsTheClockTimeAcrossDaylightSaving) {
 
     ASSERT_TRUE(TimeZone::setDefaultTimeZone("Europe/Berlin"));
     EXPECT_EQ(Calendar::currentCalendar().timeZoneIdentifier(), "Europe/Berlin");
+}
+
+TEST_F(DateFormatterTest, TimesBeyondWhatTheClockCountsReadAsNone) {
+    DateFormatter formatter;
+    formatter.setLocaleIdentifier("en_US_POSIX");
+    formatter.setDateFormat(kTimePattern);
+    for (const char* text : {"200000-01-01T00:00:00.000Z", "-50000-01-01T00:00:00.000Z", "1500-01-01T00:00:00.000Z"}) {
+        EXPECT_FALSE(formatter.dateFromString(text)) << text;
+    }
+    EXPECT_TRUE(formatter.dateFromString("2200-01-01T00:00:00.000Z"));
+}
+
+TEST_F(DateFormatterTest, AddingDaysBeyondWhatTheClockCountsEndsAtItsLimits) {
+    Calendar calendar("Europe/Berlin");
+    const auto now = utc(2024, 3, 30, 11);
+    for (long days : {std::numeric_limits<long>::max(), 4'000'000'000L, 200'000L}) {
+        EXPECT_EQ(calendar.dateByAddingDays(now, days), Calendar::Date::max()) << days;
+        EXPECT_EQ(calendar.dateByAddingDays(now, -days), Calendar::Date::min()) << days;
+    }
+    EXPECT_EQ(Calendar("UTC").dateByAddingDays(now, 36500), now + hours(24 * 36500));
 }
 
 TEST_F(DateFormatterTest, OneFormatterServesManyThreads) {

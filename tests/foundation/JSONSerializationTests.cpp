@@ -33,3 +33,25 @@ TEST(JSONDescriptionTest, DescribesValuesAsThePlatformDoes) {
     EXPECT_EQ(descriptionOfJSON(json::array({"word", "two words", 3})), "(\n    word,\n    \"two words\",\n    3\n)");
     EXPECT_EQ(descriptionOfJSON(json{{"k", json::array({1})}}), "{\n    k = (\n        1\n    );\n}");
 }
+
+TEST(JSONDescriptionTest, DeepValuesStopAtTheLengthLimit) {
+    // Every level indents the whole rest again: 500 levels would describe in half a megabyte.
+    json deep = json::array({"core"});
+    for (int level = 0; level < 500; ++level) {
+        deep = json::array({deep, "x"});
+    }
+    auto text = descriptionOfJSON(deep);
+    EXPECT_LE(text.size(), kMaximumJSONDescriptionLength + 3);
+    EXPECT_TRUE(text.ends_with("\u2026"));
+    EXPECT_TRUE(text.starts_with("(\n    (\n        (\n"));
+}
+
+TEST(JSONDescriptionTest, DeeperValuesThanTheStackTakesAreDescribed) {
+    json deep = json::object();
+    json* innermost = &deep;
+    for (int level = 0; level < 100000; ++level) {
+        innermost = &(*innermost)["k"];
+        *innermost = json::object();
+    }
+    EXPECT_EQ(descriptionOfJSON(deep).size(), kMaximumJSONDescriptionLength + 3);
+}

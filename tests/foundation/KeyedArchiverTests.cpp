@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <random>
+#include <vector>
 
 #include "foundation/KeyedArchiver.h"
 
@@ -312,6 +314,100 @@ TEST(KeyedArchiverTest, SurvivesTruncatedAndRandomInput) {
         }
         (void)read(changed, allowed);
     }
+}
+
+// A binary property list, written byte by byte: object i is an array of the references
+// children(i) names, the last object an empty array; four-byte offsets and references.
+Bytes nestedArrayPlist(std::uint32_t count, const std::function<std::vector<std::uint32_t>(std::uint32_t)>& children) {
+    Bytes data = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+    auto append = [&](std::uint64_t value, int length) {
+        for (int shift = (length - 1) * 8; shift >= 0; shift -= 8) {
+            data.push_back(static_cast<std::uint8_t>(value >> shift));
+        }
+    };
+    std::vector<std::uint32_t> offsets;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        offsets.push_back(static_cast<std::uint32_t>(data.size()));
+        const auto refs = i + 1 < count ? children(i) : std::vector<std::uint32_t>{};
+        data.push_back(static_cast<std::uint8_t>(0xA0 | std::min<std::size_t>(refs.size(), 0x0F)));
+        if (refs.size() >= 0x0F) {
+            data.push_back(0x12);  // a four-byte count follows
+            append(refs.size(), 4);
+        }
+        for (auto ref : refs) {
+            append(ref, 4);
+        }
+    }
+    const std::uint64_t table = data.size();
+    for (auto offset : offsets) {
+        append(offset, 4);
+    }
+    data.insert(data.end(), 6, 0);
+    data.push_back(4);  // offset size
+    data.push_back(4);  // reference size
+    append(count, 8);
+    append(0, 8);  // the top object
+    append(table, 8);
+    return data;
+}
+
+TEST(KeyedArchiverTest, RefusesPropertyListsNestedDeeperThanAnyArchive) {
+    // Read by recursion, this nesting would run out of stack inside libplist.
+    auto data = nestedArrayPlist(100000, [](std::uint32_t i) { return std::vector<std::uint32_t>{i + 1}; });
+    kit::Ref<kit::Error> error;
+    EXPECT_FALSE(read(data, kEveryBuiltIn, &error));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), 4864);
+}
+
+TEST(KeyedArchiverTest, RefusesPropertyListsThatExpandWithoutBound) {
+    // Each array refers to the next one twice: 60 objects that would be read as 2^60.
+    auto data = nestedArrayPlist(60, [](std::uint32_t i) { return std::vector<std::uint32_t>{i + 1, i + 1}; });
+    EXPECT_FALSE(read(data));
+    // A cycle is refused too.
+    EXPECT_FALSE(read(nestedArrayPlist(3, [](std::uint32_t) { return std::vector<std::uint32_t>{0}; })));
+}
+
+TEST(KeyedArchiverTest, RefusesObjectsThatReferToTheSameObjectsOverAndOver) {
+    // Object n is an array naming object n + 1 twice: read as values, 2^40 of them.
+    constexpr std::uint64_t kLevels = 40;
+    auto data = handMade([](plist_t objects) {
+        for (std::uint64_t level = 0; level < kLevels; ++level) {
+            plist_t array = plist_new_dict();
+            plist_dict_set_item(array, "NS.objects", uidArray({level + 2, level + 2}));
+            plist_dict_set_item(array, "$class", plist_new_uid(kLevels + 2));
+            plist_array_append_item(objects, array);
+        }
+        plist_array_append_item(objects, plist_new_string("leaf"));
+        plist_array_append_item(objects, classDescription("NSArray", {"NSArray", "NSObject"}));
+    });
+    kit::Ref<kit::Error> error;
+    EXPECT_FALSE(read(data, kEveryBuiltIn, &error));
+    EXPECT_TRUE(error);
+}
+
+TEST(KeyedArchiverTest, ReadsValuesSharedAFewTimes) {
+    // The same string under two keys, and the same array in two places.
+    auto data = handMade([](plist_t objects) {
+        plist_t dictionary = plist_new_dict();
+        plist_dict_set_item(dictionary, "NS.keys", uidArray({2, 3}));
+        plist_dict_set_item(dictionary, "NS.objects", uidArray({4, 4}));
+        plist_dict_set_item(dictionary, "$class", plist_new_uid(6));
+        plist_array_append_item(objects, dictionary);
+        plist_array_append_item(objects, plist_new_string("a"));
+        plist_array_append_item(objects, plist_new_string("b"));
+        plist_t array = plist_new_dict();
+        plist_dict_set_item(array, "NS.objects", uidArray({2, 2}));
+        plist_dict_set_item(array, "$class", plist_new_uid(5));
+        plist_array_append_item(objects, array);
+        plist_array_append_item(objects, classDescription("NSArray", {"NSArray", "NSObject"}));
+        plist_array_append_item(objects, classDescription("NSDictionary", {"NSDictionary", "NSObject"}));
+    });
+    auto value = read(data);
+    ASSERT_TRUE(value);
+    const auto* shared = value->find("b");
+    ASSERT_TRUE(shared && shared->asArray());
+    EXPECT_EQ(shared->asArray()->size(), 2u);
 }
 
 }  // namespace
