@@ -36,8 +36,31 @@ Ref<Pasteboard> Pasteboard::pasteboardWithUniqueName() {
     return pasteboardWithName("kit.pasteboard." + std::to_string(++counter));
 }
 
+void Pasteboard::setBackend(std::shared_ptr<PasteboardBackend> backend) {
+    std::lock_guard lock(mutex_);
+    backend_ = std::move(backend);
+}
+
+void Pasteboard::pullFromBackend() const {
+    if (!backend_) {
+        return;
+    }
+    if (auto items = backend_->takeExternalChange()) {
+        items_ = std::move(*items);
+        declared_.clear();
+        ++changeCount_;
+    }
+}
+
+void Pasteboard::pushToBackend() const {
+    if (backend_) {
+        backend_->publish(items_);
+    }
+}
+
 long Pasteboard::changeCount() const {
     std::lock_guard lock(mutex_);
+    pullFromBackend();
     return changeCount_;
 }
 
@@ -45,6 +68,7 @@ long Pasteboard::clearContents() {
     std::lock_guard lock(mutex_);
     items_.clear();
     declared_.clear();
+    pushToBackend();
     return ++changeCount_;
 }
 
@@ -52,6 +76,7 @@ long Pasteboard::declareTypes(const std::vector<std::string>& types) {
     std::lock_guard lock(mutex_);
     items_.clear();
     declared_ = types;
+    pushToBackend();
     return ++changeCount_;
 }
 
@@ -64,6 +89,7 @@ Ref<PasteboardItem> Pasteboard::firstItem() {
 
 bool Pasteboard::write(const PasteboardValue& value, const std::string& type) {
     std::lock_guard lock(mutex_);
+    pullFromBackend();
     if (!declared_.empty() && std::find(declared_.begin(), declared_.end(), type) == declared_.end()) {
         return false;
     }
@@ -71,6 +97,7 @@ bool Pasteboard::write(const PasteboardValue& value, const std::string& type) {
         return false;
     }
     ++changeCount_;
+    pushToBackend();
     return true;
 }
 
@@ -99,8 +126,10 @@ bool Pasteboard::writeObjects(const std::vector<Ref<Object>>& objects) {
         made.push_back(item);
     }
     std::lock_guard lock(mutex_);
+    pullFromBackend();
     items_.insert(items_.end(), made.begin(), made.end());
     ++changeCount_;
+    pushToBackend();
     return true;
 }
 
@@ -120,21 +149,25 @@ bool Pasteboard::writeURLs(const std::vector<URL>& urls) {
 
 std::optional<std::string> Pasteboard::stringForType(const std::string& type) const {
     std::lock_guard lock(mutex_);
+    pullFromBackend();
     return items_.empty() ? std::nullopt : items_.front()->stringForType(type);
 }
 
 std::optional<std::vector<std::uint8_t>> Pasteboard::dataForType(const std::string& type) const {
     std::lock_guard lock(mutex_);
+    pullFromBackend();
     return items_.empty() ? std::nullopt : items_.front()->dataForType(type);
 }
 
 std::optional<std::vector<std::string>> Pasteboard::propertyListForType(const std::string& type) const {
     std::lock_guard lock(mutex_);
+    pullFromBackend();
     return items_.empty() ? std::nullopt : items_.front()->propertyListForType(type);
 }
 
 std::vector<std::string> Pasteboard::types() const {
     std::lock_guard lock(mutex_);
+    pullFromBackend();
     if (!declared_.empty()) {
         return declared_;
     }
@@ -153,6 +186,7 @@ std::optional<std::string> Pasteboard::availableTypeFromArray(const std::vector<
 
 std::vector<Ref<PasteboardItem>> Pasteboard::pasteboardItems() const {
     std::lock_guard lock(mutex_);
+    pullFromBackend();
     return items_;
 }
 

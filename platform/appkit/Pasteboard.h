@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "appkit/PasteboardBackend.h"
 #include "appkit/PasteboardItem.h"
 #include "foundation/URL.h"
 
@@ -23,7 +24,8 @@ inline constexpr const char* kPasteboardNameDrag = "Apple CFPasteboard drag";
 
 // A named, in-memory pasteboard of items. The single-value calls work on the first item;
 // writeObjects adds one item per object. Every change of the contents counts up the
-// change count. Safe to use from any thread.
+// change count. A backend, when set, mirrors the contents to the system and brings in
+// changes made by other programs. Safe to use from any thread.
 class Pasteboard : public Object {
 public:
     explicit Pasteboard(std::string name) : name_(std::move(name)) {}
@@ -34,6 +36,8 @@ public:
     static Ref<Pasteboard> pasteboardWithUniqueName();
 
     const std::string& name() const { return name_; }
+    // None leaves the pasteboard with its own items.
+    void setBackend(std::shared_ptr<PasteboardBackend> backend);
     long changeCount() const;
 
     // Empties the pasteboard; answers the new change count.
@@ -64,12 +68,18 @@ public:
 private:
     Ref<PasteboardItem> firstItem();
     bool write(const PasteboardValue& value, const std::string& type);
+    // With the mutex held: takes in what another program put on the system's pasteboard.
+    void pullFromBackend() const;
+    // With the mutex held: hands the items to the system's pasteboard.
+    void pushToBackend() const;
 
     std::string name_;
     mutable std::mutex mutex_;
-    std::vector<Ref<PasteboardItem>> items_;
-    std::vector<std::string> declared_;
-    long changeCount_ = 0;
+    // Mutable: a read first brings in the system's newer contents.
+    mutable std::vector<Ref<PasteboardItem>> items_;
+    mutable std::vector<std::string> declared_;
+    mutable long changeCount_ = 0;
+    std::shared_ptr<PasteboardBackend> backend_;
 };
 
 }  // namespace kit

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "appkit/Pasteboard.h"
 
 using namespace kit;
@@ -54,6 +56,45 @@ TEST(PasteboardTest, URLsGoOnWithTheirTypesAndComeBack) {
     EXPECT_EQ(items[1]->stringForType(kPasteboardTypeFileURL), file.absoluteString());
     EXPECT_EQ(items[1]->stringForType(kPasteboardTypeString), "/tmp/a file.txt");
     EXPECT_EQ(board->readURLs(), (std::vector<URL>{web, file}));
+}
+
+// Plays the system's clipboard: keeps what was published, hands in another program's items.
+class FakeBackend : public PasteboardBackend {
+public:
+    void publish(const std::vector<Ref<PasteboardItem>>& items) override {
+        published.clear();
+        for (const auto& item : items) {
+            if (auto text = item->stringForType(kPasteboardTypeString)) {
+                published.push_back(*text);
+            }
+        }
+    }
+    std::optional<std::vector<Ref<PasteboardItem>>> takeExternalChange() override {
+        return std::exchange(external, std::nullopt);
+    }
+    std::vector<std::string> published;
+    std::optional<std::vector<Ref<PasteboardItem>>> external;
+};
+
+TEST(PasteboardTest, ABackendMirrorsWritesAndBringsInOtherProgramsItems) {
+    auto board = Pasteboard::pasteboardWithUniqueName();
+    auto backend = std::make_shared<FakeBackend>();
+    board->setBackend(backend);
+    board->clearContents();
+    board->setString("mine", kPasteboardTypeString);
+    EXPECT_EQ(backend->published, std::vector<std::string>{"mine"});
+
+    long before = board->changeCount();
+    auto theirs = make<PasteboardItem>();
+    theirs->setString("theirs", kPasteboardTypeString);
+    backend->external = std::vector<Ref<PasteboardItem>>{theirs};
+    EXPECT_EQ(board->stringForType(kPasteboardTypeString), "theirs");
+    EXPECT_EQ(board->changeCount(), before + 1);
+
+    board->setBackend(nullptr);
+    board->setString("alone", kPasteboardTypeString);
+    EXPECT_EQ(backend->published, std::vector<std::string>{"mine"});
+    EXPECT_EQ(board->stringForType(kPasteboardTypeString), "alone");
 }
 
 TEST(PasteboardTest, NamedPasteboardsAreShared) {
