@@ -52,6 +52,7 @@ Ref<Button> Alert::addButtonWithTitle(const std::string& title) {
 Ref<Panel> Alert::window() {
     if (!window_) {
         window_ = make<Panel>(Rect{0, 0, 420, 150}, kWindowStyleMaskTitled);
+        window_->setPresentedBySystem(true);
         auto content = window_->contentView();
         auto message = TextField::labelWithString(messageText_);
         message->setFrame({20, 100, 380, 20});

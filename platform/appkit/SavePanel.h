@@ -17,7 +17,7 @@ namespace kit {
 // or userCancel. Without a provider the panel is cancelled.
 class SavePanel : public Panel {
 public:
-    SavePanel() : Panel(Rect{0, 0, 600, 400}, kWindowStyleMaskTitled) {}
+    SavePanel() : Panel(Rect{0, 0, 600, 400}, kWindowStyleMaskTitled) { setPresentedBySystem(true); }
 
     const std::optional<URL>& directoryURL() const { return directoryURL_; }
     void setDirectoryURL(std::optional<URL> url) { directoryURL_ = std::move(url); }

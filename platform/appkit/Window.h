@@ -118,6 +118,10 @@ public:
     void setBackgroundColor(std::optional<Color> color) { backgroundColor_ = std::move(color); }
     bool acceptsMouseMovedEvents() const { return acceptsMouseMovedEvents_; }
     void setAcceptsMouseMovedEvents(bool value) { acceptsMouseMovedEvents_ = value; }
+    // A window that stands for a dialog the system shows in its place (an alert, a file
+    // chooser): a presenter shows that dialog and makes no window of its own for it.
+    bool isPresentedBySystem() const { return presentedBySystem_; }
+    void setPresentedBySystem(bool value) { presentedBySystem_ = value; }
 
     // Showing and closing. Showing the window makes the view controllers of its content
     // appear; ordering it out or closing it makes them disappear.
@@ -195,6 +199,7 @@ private:
     bool opaque_ = true;
     std::optional<Color> backgroundColor_;
     bool acceptsMouseMovedEvents_ = false;
+    bool presentedBySystem_ = false;
     bool visible_ = false;
     WeakRef<Responder> firstResponder_;
     WeakRef<View> initialFirstResponder_;
