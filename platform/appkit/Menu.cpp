@@ -4,6 +4,7 @@
 
 #include "appkit/Application.h"
 #include "appkit/Event.h"
+#include "appkit/PopUpButton.h"
 #include "appkit/View.h"
 
 namespace kit {
@@ -167,7 +168,15 @@ void Menu::userChooseItem(const Ref<MenuItem>& item) {
         return;
     }
     cancelTracking();
-    performActionForItemAtIndex(indexOfItem(item));
+    long index = indexOfItem(item);
+    // The menu of a pop-up button: the choice selects the item and sends the button's action.
+    auto popUpButton = lastPopUp_ ? std::dynamic_pointer_cast<PopUpButton>(lastPopUp_->view.lock()) : nullptr;
+    if (popUpButton && popUpButton->menu().get() == this) {
+        performActionForItemAtIndex(index);
+        popUpButton->userSelectItemAtIndex(index);
+        return;
+    }
+    performActionForItemAtIndex(index);
 }
 
 void Menu::performActionForItemAtIndex(long index) {

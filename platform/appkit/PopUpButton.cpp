@@ -91,6 +91,16 @@ void PopUpButton::userSelectItemAtIndex(long index) {
     sendAction(action(), target());
 }
 
+void PopUpButton::performClick(const Ref<Object>& sender) {
+    if (!isEnabled() || numberOfItems() == 0) {
+        return;
+    }
+    // The selected item sits over the button: the menu opens at the button's top left.
+    Point topLeft{0, isFlipped() ? 0 : bounds().height()};
+    menu()->popUpMenuPositioningItem(pullsDown() ? nullptr : selectedItem(), topLeft,
+                                     std::static_pointer_cast<View>(shared_from_this()));
+}
+
 void PopUpButton::keepSelectionInBounds() {
     if (indexOfSelectedItem() >= numberOfItems()) {
         selectItemAtIndex(numberOfItems() - 1);

@@ -9,7 +9,9 @@
 namespace kit {
 
 // A button that shows one of its menu's items and lets the user choose another. Its title
-// is the selected item's title (pull-down buttons keep their own title).
+// is the selected item's title (pull-down buttons keep their own title). A click opens the
+// menu with the selected item over the button; the item chosen there is selected, its own
+// action (if any) and then the button's action are sent.
 class PopUpButton : public Button {
 public:
     using Button::Button;
@@ -41,6 +43,8 @@ public:
 
     // The user chooses the item at the index: it is selected and the action is sent.
     void userSelectItemAtIndex(long index);
+    // Opens the menu over the button.
+    void performClick(const Ref<Object>& sender) override;
 
 private:
     void keepSelectionInBounds();

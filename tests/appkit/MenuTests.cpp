@@ -5,6 +5,7 @@
 #include "AppKitTestSupport.h"
 #include "appkit/Event.h"
 #include "appkit/Menu.h"
+#include "appkit/PopUpButton.h"
 #include "appkit/View.h"
 #include "appkit/Window.h"
 
@@ -96,6 +97,29 @@ TEST_F(MenuTest, RightClickOpensTheViewsContextMenu) {
     EXPECT_NE(menu->lastPopUp()->event, nullptr);
     menu->cancelTracking();
     EXPECT_EQ(handler->log, (std::vector<std::string>{"open", "close"}));
+}
+
+TEST_F(MenuTest, AClickOnAPopUpButtonOpensItsMenuAndTheChoiceSelectsAndSends) {
+    auto popUp = make<PopUpButton>(Rect{0, 0, 120, 26});
+    popUp->addItemsWithTitles({"One", "Two", "Three"});
+    popUp->selectItemAtIndex(1);
+    popUp->setTarget(handler);
+    popUp->setAction("delete:");
+    std::optional<long> choice;
+    Menu::setTrackingHandler([&](const Ref<Menu>& m) {
+        EXPECT_EQ(m, popUp->menu());
+        EXPECT_EQ(m->lastPopUp()->positioningItem.lock(), m->itemAtIndex(1));
+        return choice;
+    });
+    popUp->performClick(popUp);
+    EXPECT_TRUE(popUp->menu()->isTracking());
+    EXPECT_TRUE(handler->log.empty());  // nothing is sent before a choice
+    popUp->menu()->cancelTracking();
+
+    choice = 2;
+    popUp->performClick(popUp);
+    EXPECT_EQ(popUp->titleOfSelectedItem(), "Three");
+    EXPECT_EQ(handler->log, (std::vector<std::string>{"delete"}));
 }
 
 }  // namespace
