@@ -1,6 +1,8 @@
 #include "appkit/TextField.h"
 
 #include "appkit/Event.h"
+#include "appkit/FieldEditorHost.h"
+#include "appkit/KeyViewLoop.h"
 #include "appkit/TextView.h"
 #include "appkit/Window.h"
 #include "foundation/NotificationCenter.h"
@@ -30,12 +32,18 @@ bool TextField::becomeFirstResponder() {
     editing_ = true;
     auto editor = w->fieldEditor(true, shared_from_this());
     editor->setString(stringValue());
+    if (auto* host = FieldEditorHost::current()) {
+        host->beginEditing(std::static_pointer_cast<View>(shared_from_this()));
+    }
     return true;
 }
 
 bool TextField::resignFirstResponder() {
     endEditing();
     editing_ = false;
+    if (auto* host = FieldEditorHost::current()) {
+        host->endEditing(std::static_pointer_cast<View>(shared_from_this()));
+    }
     return true;
 }
 
@@ -95,6 +103,14 @@ void TextField::userCommit() {
     sendAction(action(), target());
 }
 
+void TextField::userCancel() {
+    auto self = std::static_pointer_cast<Control>(shared_from_this());
+    if (auto d = delegate(); d && d->controlTextViewDoCommandBySelector(self, currentEditor(), "cancelOperation:")) {
+        return;
+    }
+    endEditing();
+}
+
 void TextField::mouseDown(const Ref<Event>& event) {
     if (!isEditable() && !isSelectable()) {
         Responder::mouseDown(event);
@@ -104,6 +120,11 @@ void TextField::mouseDown(const Ref<Event>& event) {
 void TextField::keyDown(const Ref<Event>& event) {
     if (event->keyCode() == kKeyCodeReturn || event->characters() == "\r") {
         userCommit();
+    } else if (event->keyCode() == kKeyCodeTab) {
+        bool forward = (event->modifierFlags() & kEventModifierFlagShift) == 0;
+        KeyViewLoop::selectKeyViewFollowing(window(), std::static_pointer_cast<View>(shared_from_this()), forward);
+    } else if (event->keyCode() == kKeyCodeEscape) {
+        userCancel();
     } else if (event->keyCode() == kKeyCodeDelete) {
         auto text = AttributedString(stringValue());
         if (text.length() > 0) {

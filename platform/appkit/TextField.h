@@ -19,7 +19,10 @@ inline constexpr const char* kFieldEditorKey = "NSFieldEditor";
 // A one-line text, editable or a label. The user's edits (userSetText, userCommit, or key
 // presses while the field is first responder) post the begin-editing notice before the
 // first change, a text-did-change notice for each change and the end-editing notice when
-// the edit ends; Return sends the action unless the delegate handles "insertNewline:".
+// the edit ends; Return sends the action unless the delegate handles "insertNewline:", Escape
+// ends the edit unless the delegate handles "cancelOperation:", Tab and Shift-Tab move the
+// focus along the window's key view loop. While a presenter runs, the field is edited in the
+// presenter's editor (FieldEditorHost) from becoming first responder until it resigns.
 // Setting the text in code posts nothing.
 class TextField : public Control {
 public:
@@ -76,6 +79,8 @@ public:
     virtual void userSetText(const std::string& text);
     // The user presses Return.
     void userCommit();
+    // The user presses Escape.
+    void userCancel();
 
 protected:
     // Posts a notice of the field with the field editor, and tells the delegate.

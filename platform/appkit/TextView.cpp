@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "appkit/FieldEditorHost.h"
 #include "appkit/GraphicsContext.h"
 #include "foundation/NotificationCenter.h"
 
@@ -35,6 +36,20 @@ void TextView::insertText(const std::string& text) {
     if (auto d = delegate()) {
         d->textDidChange(Notification{kTextDidChangeNotification, self, {}});
     }
+}
+
+bool TextView::becomeFirstResponder() {
+    if (auto* host = FieldEditorHost::current(); host && !fieldEditor_) {
+        host->beginEditing(std::static_pointer_cast<View>(shared_from_this()));
+    }
+    return true;
+}
+
+bool TextView::resignFirstResponder() {
+    if (auto* host = FieldEditorHost::current(); host && !fieldEditor_) {
+        host->endEditing(std::static_pointer_cast<View>(shared_from_this()));
+    }
+    return true;
 }
 
 void TextView::drawRect(const Rect& dirtyRect) {

@@ -50,6 +50,10 @@ public:
     void setDelegate(const Ref<TextViewDelegate>& delegate) { delegate_ = delegate; }
 
     bool acceptsFirstResponder() const override { return editable_ || selectable_; }
+    // While a presenter runs, a text view (not a field editor) is edited in the presenter's
+    // editor (FieldEditorHost) from becoming first responder until it resigns.
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
     void drawRect(const Rect& dirtyRect) override;
 
 private:

@@ -1,0 +1,116 @@
+#include <string>
+#include <vector>
+
+#include "AppKitTestSupport.h"
+#include "appkit/Event.h"
+#include "appkit/FieldEditorHost.h"
+#include "appkit/KeyViewLoop.h"
+#include "appkit/TextField.h"
+#include "appkit/TextView.h"
+#include "foundation/NotificationCenter.h"
+
+using namespace kit;
+using kit::testing::InterfaceTest;
+
+namespace {
+
+// Records what a presenter's editor would be asked to edit.
+class RecordingHost : public FieldEditorHost {
+public:
+    void beginEditing(const Ref<View>& control) override { log.push_back("begin " + nameOf(control)); }
+    void endEditing(const Ref<View>& control) override { log.push_back("end " + nameOf(control)); }
+    std::string nameOf(const Ref<View>& control) const {
+        if (auto field = std::dynamic_pointer_cast<TextField>(control)) {
+            return field->placeholderString();
+        }
+        return "text view";
+    }
+    std::vector<std::string> log;
+};
+
+// A window with fields laid out on two lines (top: name and mail, below: a label and a
+// password) and a text view at the bottom; the subviews are added in no particular order.
+class KeyViewLoopTest : public InterfaceTest {
+protected:
+    void SetUp() override {
+        for (auto* field : {&password, &mail, &name}) {
+            window->contentView()->addSubview(*field);
+        }
+        window->contentView()->addSubview(label);
+        window->contentView()->addSubview(body);
+        window->makeKeyAndOrderFront();
+    }
+    void TearDown() override {
+        FieldEditorHost::install(nullptr);
+        InterfaceTest::TearDown();
+    }
+    static Ref<TextField> field(const std::string& name, Rect frame) {
+        auto field = make<TextField>(frame);
+        field->setPlaceholderString(name);
+        return field;
+    }
+    void press(unsigned short keyCode, std::uint64_t modifiers = 0) {
+        window->sendEvent(Event::keyEvent(EventType::KeyDown, window, {"", "", keyCode, modifiers, false}));
+    }
+
+    Ref<Window> window = make<Window>(Rect{0, 0, 400, 300});
+    Ref<TextField> name = field("name", {10, 250, 150, 22});
+    Ref<TextField> mail = field("mail", {200, 250, 150, 22});
+    Ref<TextField> password = field("password", {200, 200, 150, 22});
+    Ref<TextField> label = TextField::labelWithString("Password:");
+    Ref<TextView> body = make<TextView>(Rect{10, 10, 380, 150});
+};
+
+TEST_F(KeyViewLoopTest, TabGoesDownTheWindowLineByLineAndAround) {
+    label->setFrame({10, 200, 150, 22});
+    EXPECT_EQ(KeyViewLoop::keyViews(window), (std::vector<Ref<View>>{name, mail, password, body}));
+    window->makeFirstResponder(name);
+    press(kKeyCodeTab);
+    EXPECT_EQ(window->firstResponder(), mail);
+    press(kKeyCodeTab);
+    EXPECT_EQ(window->firstResponder(), password);
+    press(kKeyCodeTab, kEventModifierFlagShift);
+    EXPECT_EQ(window->firstResponder(), mail);
+
+    window->makeFirstResponder(body);
+    EXPECT_TRUE(KeyViewLoop::selectKeyViewFollowing(window, body, true));
+    EXPECT_EQ(window->firstResponder(), name);
+}
+
+TEST_F(KeyViewLoopTest, HiddenDisabledAndReadOnlyViewsAreSkipped) {
+    mail->setHidden(true);
+    password->setEnabled(false);
+    body->setEditable(false);
+    EXPECT_EQ(KeyViewLoop::keyViews(window), (std::vector<Ref<View>>{name}));
+}
+
+TEST_F(KeyViewLoopTest, TabAndEscapeEndTheEditWithItsNotice) {
+    std::vector<std::string> ended;
+    auto observer = NotificationCenter::defaultCenter().addObserver(
+        kControlTextDidEndEditingNotification, nullptr, [&](const Notification& notice) {
+            ended.push_back(std::static_pointer_cast<TextField>(notice.object)->placeholderString());
+        });
+    window->makeFirstResponder(name);
+    name->userSetText("Ann");
+    press(kKeyCodeEscape);
+    EXPECT_EQ(ended, std::vector<std::string>{"name"});
+    EXPECT_EQ(window->firstResponder(), name);  // Escape keeps the focus
+    name->userSetText("Anna");
+    press(kKeyCodeTab);
+    EXPECT_EQ(ended, (std::vector<std::string>{"name", "name"}));
+    EXPECT_EQ(window->firstResponder(), mail);
+    NotificationCenter::defaultCenter().removeObserver(observer);
+}
+
+TEST_F(KeyViewLoopTest, APresentersEditorIsLentFromFocusToResign) {
+    RecordingHost host;
+    FieldEditorHost::install(&host);
+    window->makeFirstResponder(name);
+    press(kKeyCodeTab);
+    window->makeFirstResponder(body);
+    window->makeFirstResponder(nullptr);
+    EXPECT_EQ(host.log, (std::vector<std::string>{"begin name", "end name", "begin mail", "end mail",
+                                                  "begin text view", "end text view"}));
+}
+
+}  // namespace
