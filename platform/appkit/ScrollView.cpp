@@ -1,5 +1,9 @@
 #include "appkit/ScrollView.h"
 
+#include <algorithm>
+
+#include "appkit/Event.h"
+
 namespace kit {
 
 ScrollView::ScrollView(Rect frame) : View(frame) {}
@@ -17,6 +21,34 @@ Rect ScrollView::documentVisibleRect() const {
         return contentView_->bounds();
     }
     return document->convertRectFromView(contentView_->bounds(), contentView_).intersection(document->bounds());
+}
+
+void ScrollView::scrollWheel(const Ref<Event>& event) {
+    auto document = documentView();
+    if (!document || (event->deltaX() == 0 && event->deltaY() == 0)) {
+        View::scrollWheel(event);
+        return;
+    }
+    Point origin = contentView_->bounds().origin;
+    // The clip view is flipped: a wheel turned up (positive deltaY) moves towards the top.
+    origin.x -= hasHorizontalScroller() ? event->deltaX() : 0;
+    origin.y -= event->deltaY();
+    scrollClipViewToPoint(origin);
+}
+
+void ScrollView::scrollClipViewToPoint(Point point) {
+    auto document = documentView();
+    Rect clip = contentView_->bounds();
+    if (document) {
+        Rect extent = document->frame();
+        point.x = std::clamp(point.x, extent.minX(), std::max(extent.minX(), extent.maxX() - clip.width()));
+        point.y = std::clamp(point.y, extent.minY(), std::max(extent.minY(), extent.maxY() - clip.height()));
+    }
+    if (point == clip.origin) {
+        return;
+    }
+    contentView_->scrollToPoint(point);
+    setNeedsDisplay(true);
 }
 
 }  // namespace kit

@@ -14,6 +14,11 @@ public:
     Ref<View> documentView() const { return contentView_->documentView(); }
     void setDocumentView(const Ref<View>& view) { contentView_->setDocumentView(view); }
     Rect documentVisibleRect() const;
+    // Scrolls the document by the event's deltas (points; positive deltaY shows what is
+    // above), kept within the document.
+    void scrollWheel(const Ref<Event>& event) override;
+    // Scrolls the clip view to the point of the document, kept within the document.
+    void scrollClipViewToPoint(Point point);
     bool hasVerticalScroller() const { return verticalScroller_; }
     void setHasVerticalScroller(bool value) { verticalScroller_ = value; }
     bool hasHorizontalScroller() const { return horizontalScroller_; }

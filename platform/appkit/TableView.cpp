@@ -1,10 +1,13 @@
 #include "appkit/TableView.h"
 
 #include <algorithm>
+#include <typeinfo>
 
+#include "appkit/ClipView.h"
 #include "appkit/Event.h"
 #include "appkit/TableCellView.h"
 #include "appkit/Window.h"
+#include "appkit/WindowServer.h"
 #include "foundation/NotificationCenter.h"
 
 namespace kit {
@@ -149,12 +152,85 @@ void TableView::realizeRow(long index) {
     if (!row.view) {
         auto d = delegate();
         row.view = d ? d->tableViewRowViewForRow(self(), index) : nullptr;
+        if (!row.view && !reusableRowViews_.empty()) {
+            row.view = reusableRowViews_.back();
+            reusableRowViews_.pop_back();
+        }
         if (!row.view) {
             row.view = make<TableRowView>();
         }
+        row.view->setSelected(selection_.contains(std::size_t(index)));
+        row.view->setEmphasized(isEmphasized());
         addSubview(row.view);
     }
     makeCells(index);
+}
+
+void TableView::releaseRow(long index) {
+    auto& row = rows_[std::size_t(index)];
+    dropCells(row);
+    if (!row.view) {
+        return;
+    }
+    row.view->removeFromSuperview();
+    // Plain row views are the table's own and come back for other rows; the delegate's
+    // are made anew.
+    if (typeid(*row.view) == typeid(TableRowView)) {
+        reusableRowViews_.push_back(row.view);
+    }
+    row.view.reset();
+}
+
+bool TableView::realizesEveryRow() const { return WindowServer::current() == nullptr; }
+
+void TableView::tile() {
+    if (realizesEveryRow()) {
+        return;
+    }
+    Rect visible = visibleRect();
+    // A screenful of rows beyond each edge, so that a scroll shows made rows at once.
+    double margin = visible.height();
+    double top = visible.minY() - margin;
+    double bottom = visible.maxY() + margin;
+    bool showing = !visible.isEmpty();
+    double y = 0;
+    bool changed = false;
+    for (long i = 0; i < numberOfRows(); ++i) {
+        double h = heightOfRow(i);
+        bool shows = showing && y + h > top && y < bottom;
+        auto& row = rows_[std::size_t(i)];
+        if (shows && !row.view) {
+            realizeRow(i);
+            changed = true;
+        } else if (!shows && row.view) {
+            releaseRow(i);
+            changed = true;
+        }
+        y += h;
+    }
+    if (changed) {
+        layoutRows();
+    }
+}
+
+void TableView::scrollRowToVisible(long row) {
+    lastScrolledRow_ = row;
+    auto clip = std::dynamic_pointer_cast<ClipView>(superview());
+    if (!clip || row < 0 || row >= numberOfRows()) {
+        return;
+    }
+    Rect rowRect = convertRectToView(rectOfRow(row), clip);
+    Rect shown = clip->bounds();
+    Point origin = shown.origin;
+    if (rowRect.minY() < shown.minY()) {
+        origin.y = rowRect.minY();
+    } else if (rowRect.maxY() > shown.maxY()) {
+        origin.y = rowRect.maxY() - shown.height();
+    }
+    if (origin != shown.origin) {
+        clip->scrollToPoint(origin);
+        tile();
+    }
 }
 
 void TableView::makeCells(long index) {
@@ -195,10 +271,11 @@ void TableView::reloadData() {
     auto source = dataSource();
     long count = source ? std::max(0L, source->numberOfRowsInTableView(self())) : 0;
     rows_.resize(std::size_t(count));
-    for (long i = 0; i < count; ++i) {
+    for (long i = 0; i < count && realizesEveryRow(); ++i) {
         realizeRow(i);
     }
     layoutRows();
+    tile();
     updates_.push_back({Update::Kind::ReloadData, {}, kTableViewAnimationEffectNone});
     IndexSet kept;
     for (auto index : selection_) {
@@ -213,7 +290,10 @@ void TableView::reloadDataForRowIndexes(const IndexSet& rows, const IndexSet& co
     IndexSet done;
     for (auto index : rows) {
         if (long(index) < numberOfRows()) {
-            makeCells(long(index));
+            // A row without views gets fresh ones when it shows.
+            if (rows_[index].view) {
+                makeCells(long(index));
+            }
             done.addIndex(index);
         }
     }
@@ -256,9 +336,12 @@ void TableView::insertRowsAtIndexes(const IndexSet& rows, TableViewAnimationOpti
         inserted.addIndex(at);
     }
     for (auto index : inserted) {
-        realizeRow(long(index));
+        if (realizesEveryRow()) {
+            realizeRow(long(index));
+        }
     }
     layoutRows();
+    tile();
     updates_.push_back({Update::Kind::InsertRows, inserted, animation});
     setSelection(selection, false);
     checkConsistency();
@@ -285,6 +368,7 @@ void TableView::removeRowsAtIndexes(const IndexSet& rows, TableViewAnimationOpti
         removed.addIndex(index);
     }
     layoutRows();
+    tile();
     updates_.push_back({Update::Kind::RemoveRows, removed, animation});
     setSelection(selection, selectionLost);
     checkConsistency();
@@ -310,6 +394,7 @@ void TableView::moveRowAtIndex(long from, long to) {
         selection.addIndex(std::size_t(i));
     }
     layoutRows();
+    tile();
     updates_.push_back({Update::Kind::MoveRow, {}, kTableViewAnimationEffectNone, from, to});
     setSelection(selection, false);
 }

@@ -26,7 +26,10 @@ inline constexpr TableViewAnimationOptions kTableViewAnimationSlideLeft = 0x30;
 inline constexpr TableViewAnimationOptions kTableViewAnimationSlideRight = 0x40;
 
 // A view-based table. Every row has its row view with the cell views the delegate makes,
-// stacked from the top; nothing is scrolled out of existence. Row changes (reloads,
+// stacked from the top; nothing is scrolled out of existence. While a presenter shows the
+// interface on a screen, only the rows that show have views (tile makes them as they
+// scroll in and gives the views of rows that scrolled out back for reuse), so that long
+// lists stay fast. Row changes (reloads,
 // inserts, removals, moves and the update blocks around them) are applied at once and
 // recorded in order, so that a test can read which rows changed with which animation; a
 // block that leaves the table with another row count than its data source is recorded as
@@ -91,7 +94,11 @@ public:
     long rowAtPoint(Point point) const;
     long columnAtPoint(Point point) const;
     bool isFlipped() const override { return true; }
-    void scrollRowToVisible(long row) { lastScrolledRow_ = row; }
+    // Scrolls the enclosing clip view, if any, so that the row shows.
+    void scrollRowToVisible(long row);
+    // With a screen: makes the views of the rows that show and reuses those of rows that
+    // no longer do; headless every row keeps its views and this does nothing.
+    void tile();
     long lastScrolledRow() const { return lastScrolledRow_; }
 
     // Selection. Changing it in code posts the did-change notice; the delegate is asked
@@ -146,6 +153,9 @@ private:
     };
     Ref<TableView> self();
     void realizeRow(long index);
+    void releaseRow(long index);
+    // Headless every row has views; with a screen only the rows that show.
+    bool realizesEveryRow() const;
     void makeCells(long index);
     void dropCells(Row& row);
     void layoutRows();
@@ -163,6 +173,7 @@ private:
     int updateDepth_ = 0;
     std::map<std::string, ViewFactory> factories_;
     std::map<std::string, std::vector<Ref<View>>> reusable_;
+    std::vector<Ref<TableRowView>> reusableRowViews_;
     IndexSet selection_;
     long selectionAnchor_ = -1;
     bool allowsMultipleSelection_ = false;

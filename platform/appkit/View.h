@@ -9,6 +9,7 @@
 #include "appkit/Rect.h"
 #include "appkit/Responder.h"
 #include "appkit/TrackingArea.h"
+#include "appkit/WindowServer.h"
 
 namespace kit {
 
@@ -108,8 +109,13 @@ public:
 
     // Display and layout.
     bool needsDisplay() const { return needsDisplay_; }
-    void setNeedsDisplay(bool value) { needsDisplay_ = value; }
-    void setNeedsDisplayInRect(const Rect& rect) { needsDisplay_ = true; }
+    void setNeedsDisplay(bool value) {
+        needsDisplay_ = value;
+        if (value) {
+            requestFrame();
+        }
+    }
+    void setNeedsDisplayInRect(const Rect& rect) { setNeedsDisplay(true); }
     // Draws the view and its visible subviews now; each view keeps its own recording.
     void display();
     void displayIfNeeded();
@@ -121,7 +127,12 @@ public:
     // subviews (nothing is rasterised).
     Image::Data dataWithPDFInsideRect(const Rect& rect);
     bool needsLayout() const { return needsLayout_; }
-    void setNeedsLayout(bool value) { needsLayout_ = value; }
+    void setNeedsLayout(bool value) {
+        needsLayout_ = value;
+        if (value) {
+            requestFrame();
+        }
+    }
     virtual void layout() {}
     // Lays out the view and then its subviews, each only when it needs layout.
     void layoutSubtreeIfNeeded();

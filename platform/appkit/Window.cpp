@@ -14,6 +14,7 @@
 #include "appkit/View.h"
 #include "appkit/ViewController.h"
 #include "appkit/WindowController.h"
+#include "appkit/WindowServer.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
 
@@ -180,6 +181,7 @@ void Window::setVisible(bool visible) {
     if (!visible) {
         std::erase(shown, self);
     }
+    requestFrame();
 }
 
 void Window::orderFront(const Ref<Object>& sender) { setVisible(true); }
@@ -373,8 +375,15 @@ void Window::sendEvent(const Ref<Event>& event) {
             break;
         case EventType::RightMouseDown:
             if (auto view = hit()) {
-                if (auto menu = view->menuForEvent(event)) {
-                    Menu::popUpContextMenu(menu, event, view);
+                // The menu of the view under the mouse or of its nearest ancestor that has one.
+                auto owner = view;
+                auto menu = owner->menuForEvent(event);
+                while (!menu && owner->superview()) {
+                    owner = owner->superview();
+                    menu = owner->menuForEvent(event);
+                }
+                if (menu) {
+                    Menu::popUpContextMenu(menu, event, owner);
                 } else {
                     view->rightMouseDown(event);
                 }

@@ -1,0 +1,14 @@
+#include "appkit/WindowServer.h"
+
+namespace kit {
+namespace {
+
+WindowServer* installed = nullptr;
+
+}  // namespace
+
+WindowServer* WindowServer::current() { return installed; }
+
+void WindowServer::install(WindowServer* server) { installed = server; }
+
+}  // namespace kit

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QObject>
+#include <QRect>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "appkit/Rect.h"
+#include "foundation/Object.h"
+
+class QWidget;
+
+namespace kit {
+class Window;
+class View;
+}  // namespace kit
+
+namespace kit::qt {
+
+class WindowWidget;
+
+// The presenter's state on the main thread: carries the main run loop on Qt's loop, keeps
+// one top-level widget per shown window and runs the frames (window sync, layout and
+// display pass, repaint, geometry observers).
+class PresenterCore : public QObject {
+public:
+    PresenterCore();
+    ~PresenterCore() override;
+
+    void scheduleFrame();
+    void runFrame();
+
+    WindowWidget* widgetFor(const Ref<Window>& window);
+    Ref<Window> windowFor(const QWidget* widget) const;
+    QRect rectInWidget(const Ref<View>& view) const;
+    int addGeometryObserver(const Ref<View>& view, std::function<void()> changed);
+    void removeGeometryObserver(int id);
+    bool grab(const Ref<Window>& window, const std::string& pngPath);
+
+    bool event(QEvent* event) override;
+
+private:
+    void deliverRunLoop();
+    void armRunLoopTimer();
+    void waitForEvents(std::chrono::steady_clock::time_point until);
+    void syncWindows();
+    void notifyGeometryObservers();
+
+    struct Shown {
+        WeakRef<Window> window;
+        std::unique_ptr<WindowWidget> widget;
+    };
+    struct Observer {
+        WeakRef<View> view;
+        std::function<void()> changed;
+        QRect last;
+        bool visible = false;
+    };
+
+    std::atomic<bool> wakePosted_{false};
+    QTimer runLoopTimer_;
+    QTimer frameTimer_;
+    std::chrono::steady_clock::time_point lastFrame_{};
+    bool inFrame_ = false;
+    std::map<const Window*, Shown> shown_;
+    std::map<int, Observer> observers_;
+    int nextObserver_ = 1;
+};
+
+}  // namespace kit::qt

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QRect>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "appkit/WindowServer.h"
+#include "foundation/Object.h"
+
+class QWidget;
+
+namespace kit {
+class Window;
+class View;
+}  // namespace kit
+
+namespace kit::qt {
+
+class PresenterCore;
+
+// Shows the interface model in real windows with Qt and feeds real input back into it. The
+// main thread runs Qt's event loop: the main run loop's actions, timers and clock wake-ups
+// are delivered through it, and its waiting passes (modal sessions, waits for operations)
+// dispatch Qt's events while they wait. Every window the model orders in becomes a
+// top-level widget; once per frame the model gets its layout and display pass and the
+// widgets repaint from it. One presenter per process, on the main thread.
+class QtPresenter : public WindowServer {
+public:
+    // Starts presenting on the calling thread, which becomes the main thread: makes the
+    // QApplication from the program's arguments when none exists and hooks the main run
+    // loop into Qt's loop. Later calls answer the running presenter.
+    static QtPresenter& start(int& argc, char** argv);
+    // The running presenter; none before start and after stop.
+    static QtPresenter* shared();
+    static bool isRunning() { return shared() != nullptr; }
+    // Ends presenting: closes the widgets and hands the main run loop back to itself.
+    static void stop();
+
+    // Runs the application (kit::Application::run) with Qt's events dispatched in its
+    // passes, until it stops or terminates; answers the exit code. Windows the model orders
+    // in (makeKeyAndOrderFront) show on their own.
+    int exec();
+
+    // The top-level widget that shows the window; made at once for a window that is
+    // ordered in, none for a window that is not shown.
+    QWidget* widgetForWindow(const Ref<Window>& window);
+    // The window a top-level widget shows; none for other widgets.
+    Ref<Window> windowForWidget(const QWidget* widget) const;
+    // The view's frame in its window widget's coordinates (top-left origin, Qt's
+    // device-independent pixels); an empty rectangle for a view outside a shown window.
+    QRect rectInWidget(const Ref<View>& view) const;
+    // Calls back after each frame in which the view's rectangle in its widget or its
+    // visibility changed (also when it scrolled or its window moved between widgets), so
+    // that a Qt widget placed over it can follow. Answers an id for removeGeometryObserver.
+    int addGeometryObserver(const Ref<View>& view, std::function<void()> changed);
+    void removeGeometryObserver(int id);
+
+    // Runs a frame now: widgets made or hidden for windows ordered in or out, the layout
+    // and display pass, the widgets repainted. Frames also run on their own.
+    void flushFrame();
+    // Paints the window as shown now into a PNG file (made with its folders); answers
+    // whether it was written.
+    bool grabWindow(const Ref<Window>& window, const std::string& pngPath);
+
+    void setNeedsFrame() override;
+
+    ~QtPresenter() override;
+
+private:
+    QtPresenter();
+    std::unique_ptr<PresenterCore> core_;
+};
+
+}  // namespace kit::qt

@@ -1,0 +1,120 @@
+#include "qt/TextPainter.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "qt/ViewPainter.h"
+
+namespace kit::qt {
+namespace {
+
+Qt::Alignment horizontal(TextAlignment alignment) {
+    switch (alignment) {
+        case TextAlignment::Right:
+            return Qt::AlignRight;
+        case TextAlignment::Center:
+            return Qt::AlignHCenter;
+        case TextAlignment::Justified:
+            return Qt::AlignJustify;
+        default:
+            return Qt::AlignLeft;
+    }
+}
+
+}  // namespace
+
+QFont TextPainter::font(const Font& font, const QFont& base) {
+    QFont f = base;
+    if (font.name != "system" && !font.name.empty()) {
+        f.setFamily(QString::fromStdString(font.name));
+    }
+    // The model counts points at 72 per inch of a 1x screen, like Qt's pixel sizes.
+    f.setPixelSize(std::max(1, int(font.pointSize + 0.5)));
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
+    return f;
+}
+
+void TextPainter::draw(QPainter& painter, const AttributedString& text, const QRectF& rect, const Font& baseFont,
+                       TextAlignment alignment, const QColor& color, const QPalette& palette, bool wraps) {
+    if (text.empty()) {
+        return;
+    }
+    QFont qfont = font(baseFont, painter.font());
+    Range run;
+    auto first = text.attributesAtIndex(0, &run);
+    if (first.empty() && run.length >= text.length()) {
+        // One plain run: the quick path that most labels take.
+        painter.setFont(qfont);
+        painter.setPen(color);
+        int flags = int(horizontal(alignment)) | (wraps ? Qt::TextWordWrap | Qt::AlignTop : Qt::AlignVCenter);
+        QString s = QString::fromStdU16String(text.utf16());
+        if (!wraps) {
+            s = painter.fontMetrics().elidedText(s.simplified(), Qt::ElideRight, int(rect.width()));
+        }
+        painter.drawText(rect, flags, s);
+        return;
+    }
+    QTextDocument document;
+    document.setDocumentMargin(0);
+    document.setDefaultFont(qfont);
+    QTextOption option(horizontal(alignment));
+    option.setWrapMode(wraps ? QTextOption::WordWrap : QTextOption::NoWrap);
+    document.setDefaultTextOption(option);
+    QTextCursor cursor(&document);
+    for (std::uint64_t at = 0; at < text.length();) {
+        Range range;
+        auto attributes = text.attributesAtIndex(at, &range);
+        QTextCharFormat format;
+        format.setFont(qfont);
+        format.setForeground(color);
+        if (auto it = attributes.find(kFontAttributeName); it != attributes.end()) {
+            if (auto* f = std::get_if<Font>(&it->second)) {
+                format.setFont(font(*f, qfont));
+            }
+        }
+        if (auto it = attributes.find(kForegroundColorAttributeName); it != attributes.end()) {
+            if (auto* c = std::get_if<Color>(&it->second)) {
+                format.setForeground(ViewPainter::color(*c, palette));
+            }
+        }
+        if (auto it = attributes.find(kBackgroundColorAttributeName); it != attributes.end()) {
+            if (auto* c = std::get_if<Color>(&it->second)) {
+                format.setBackground(ViewPainter::color(*c, palette));
+            }
+        }
+        if (attributes.count(kLinkAttributeName)) {
+            format.setForeground(palette.color(QPalette::Link));
+            format.setFontUnderline(true);
+        }
+        if (attributes.count(kUnderlineStyleAttributeName)) {
+            format.setFontUnderline(true);
+        }
+        std::uint64_t end = std::min<std::uint64_t>(text.length(), range.location + range.length);
+        if (end <= at) {
+            end = at + 1;
+        }
+        cursor.insertText(QString::fromStdU16String(text.utf16().substr(at, end - at)), format);
+        at = end;
+    }
+    document.setTextWidth(wraps ? rect.width() : -1);
+    QSizeF size = document.size();
+    double y = wraps ? rect.top() : rect.top() + (rect.height() - size.height()) / 2;
+    double x = rect.left();
+    if (!wraps && alignment == TextAlignment::Right) {
+        x = rect.right() - size.width();
+    } else if (!wraps && alignment == TextAlignment::Center) {
+        x = rect.left() + (rect.width() - size.width()) / 2;
+    }
+    painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
+    painter.translate(x, y);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette = palette;
+    context.palette.setColor(QPalette::Text, color);
+    document.documentLayout()->draw(&painter, context);
+    painter.restore();
+}
+
+}  // namespace kit::qt

@@ -1,0 +1,251 @@
+#include "qt/ViewPainter.h"
+
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QWidget>
+#include <map>
+
+#include "appkit/Layer.h"
+#include "appkit/ScrollView.h"
+#include "appkit/View.h"
+#include "qt/ControlPainter.h"
+#include "qt/ImageCache.h"
+
+namespace kit::qt {
+namespace {
+
+// The view's own coordinates (bounds, y up unless flipped) mapped into its superview's.
+QTransform toSuperview(const View& view) {
+    Rect frame = view.frame();
+    Rect bounds = view.bounds();
+    double sx = bounds.size.width != 0 ? frame.size.width / bounds.size.width : 1;
+    double sy = bounds.size.height != 0 ? frame.size.height / bounds.size.height : 1;
+    auto parent = view.superview();
+    bool parentFlipped = parent && parent->isFlipped();
+    if (view.isFlipped() != parentFlipped) {
+        return QTransform(sx, 0, 0, -sy, frame.origin.x - bounds.origin.x * sx,
+                          frame.origin.y + frame.size.height + bounds.origin.y * sy);
+    }
+    return QTransform(sx, 0, 0, sy, frame.origin.x - bounds.origin.x * sx, frame.origin.y - bounds.origin.y * sy);
+}
+
+QRectF mapRect(const QTransform& transform, const Rect& rect) {
+    Rect r = rect.standardized();
+    return transform.mapRect(QRectF(r.minX(), r.minY(), r.width(), r.height()));
+}
+
+double presentationNumber(const Layer& layer, const char* keyPath, double fallback) {
+    auto value = layer.presentationValue(keyPath);
+    if (auto* number = std::get_if<double>(&value)) {
+        return *number;
+    }
+    return fallback;
+}
+
+}  // namespace
+
+ViewPainter::ViewPainter(QPainter& painter, const QWidget& widget, double contentHeight)
+    : painter_(painter), widget_(widget), windowToWidget_(1, 0, 0, -1, 0, contentHeight) {
+    painter_.setRenderHint(QPainter::Antialiasing);
+    painter_.setRenderHint(QPainter::SmoothPixmapTransform);
+}
+
+void ViewPainter::paintTree(const Ref<View>& contentView) {
+    if (contentView) {
+        paintView(contentView, windowToWidget_, QRectF(widget_.rect()));
+    }
+}
+
+QColor ViewPainter::color(const Color& color, const QPalette& palette) {
+    static const std::map<std::string, std::pair<QPalette::ColorRole, double>> kRoles = {
+        {"controlColor", {QPalette::Button, 1}},
+        {"controlBackgroundColor", {QPalette::Base, 1}},
+        {"controlAccentColor", {QPalette::Highlight, 1}},
+        {"windowBackgroundColor", {QPalette::Window, 1}},
+        {"labelColor", {QPalette::WindowText, 1}},
+        {"secondaryLabelColor", {QPalette::WindowText, 0.55}},
+        {"tertiaryLabelColor", {QPalette::WindowText, 0.3}},
+        {"textColor", {QPalette::Text, 1}},
+        {"controlTextColor", {QPalette::ButtonText, 1}},
+        {"disabledControlTextColor", {QPalette::WindowText, 0.3}},
+        {"placeholderTextColor", {QPalette::PlaceholderText, 1}},
+        {"textBackgroundColor", {QPalette::Base, 1}},
+        {"linkColor", {QPalette::Link, 1}},
+        {"separatorColor", {QPalette::Mid, 1}},
+        {"gridColor", {QPalette::Midlight, 1}},
+        {"selectedContentBackgroundColor", {QPalette::Highlight, 1}},
+        {"unemphasizedSelectedContentBackgroundColor", {QPalette::Midlight, 1}},
+    };
+    if (auto it = kRoles.find(color.name()); it != kRoles.end()) {
+        QColor c = palette.color(it->second.first);
+        c.setAlphaF(c.alphaF() * it->second.second);
+        return c;
+    }
+    return QColor::fromRgbF(float(color.redComponent()), float(color.greenComponent()), float(color.blueComponent()),
+                            float(color.alphaComponent()));
+}
+
+QPainterPath ViewPainter::path(const BezierPath& path, const QTransform& toWidget) {
+    QPainterPath out;
+    auto p = [&](Point point) { return toWidget.map(QPointF(point.x, point.y)); };
+    for (const auto& e : path.elements()) {
+        switch (e.type) {
+            case BezierPath::ElementType::MoveTo:
+                out.moveTo(p(e.point));
+                break;
+            case BezierPath::ElementType::LineTo:
+                out.lineTo(p(e.point));
+                break;
+            case BezierPath::ElementType::CurveTo:
+                out.cubicTo(p(e.control1), p(e.control2), p(e.point));
+                break;
+            case BezierPath::ElementType::QuadCurveTo:
+                out.quadTo(p(e.control1), p(e.point));
+                break;
+            case BezierPath::ElementType::Close:
+                out.closeSubpath();
+                break;
+        }
+    }
+    out.setFillRule(path.windingRule() == BezierPath::WindingRule::EvenOdd ? Qt::OddEvenFill : Qt::WindingFill);
+    return out;
+}
+
+void ViewPainter::paintView(const Ref<View>& view, const QTransform& parentToWidget, const QRectF& clip) {
+    if (view->isHidden()) {
+        return;
+    }
+    QTransform toWidget = toSuperview(*view) * parentToWidget;
+    QRectF rect = mapRect(toWidget, view->bounds());
+    if (!rect.intersects(clip) || rect.isEmpty()) {
+        return;
+    }
+    painter_.save();
+    const auto& layer = view->layer();
+    if (layer) {
+        if (layer->isHidden()) {
+            painter_.restore();
+            return;
+        }
+        painter_.setOpacity(painter_.opacity() * presentationNumber(*layer, "opacity", layer->opacity()));
+        // The layer's transform turns the view about its centre (the default anchor point).
+        auto value = layer->presentationValue("transform");
+        if (auto* transform = std::get_if<Transform>(&value); transform && !transform->isIdentity()) {
+            QPointF centre = rect.center();
+            // The model turns counter-clockwise with y up; the widget's y runs down.
+            QTransform t;
+            t.translate(centre.x() + transform->translationX, centre.y() - transform->translationY);
+            t.rotateRadians(-transform->rotation);
+            t.scale(transform->scaleX, transform->scaleY);
+            t.translate(-centre.x(), -centre.y());
+            painter_.setTransform(t, true);
+        }
+        paintLayer(view, rect);
+    }
+    painter_.setOpacity(painter_.opacity() * view->alphaValue());
+    painter_.setClipRect(rect.intersected(clip), Qt::IntersectClip);
+    if (!ControlPainter(painter_, widget_).paint(view, rect, animating_)) {
+        if (auto drawing = view->lastDrawing()) {
+            replay(*drawing, toWidget);
+        }
+    }
+    QRectF inner = rect.intersected(clip);
+    if (layer && layer->masksToBounds() && layer->cornerRadius() > 0) {
+        QPainterPath rounded;
+        rounded.addRoundedRect(rect, layer->cornerRadius(), layer->cornerRadius());
+        painter_.setClipPath(rounded, Qt::IntersectClip);
+    }
+    for (const auto& subview : view->subviews()) {
+        paintView(subview, toWidget, inner);
+    }
+    if (auto scrollView = std::dynamic_pointer_cast<ScrollView>(view)) {
+        paintScroller(*scrollView, rect);
+    }
+    painter_.restore();
+}
+
+void ViewPainter::paintScroller(const ScrollView& scrollView, const QRectF& rect) {
+    auto document = scrollView.documentView();
+    if (!scrollView.hasVerticalScroller() || !document) {
+        return;
+    }
+    double total = document->frame().height();
+    Rect shown = scrollView.contentView()->bounds();
+    if (total <= shown.height() + 0.5) {
+        return;
+    }
+    QStyleOptionSlider option;
+    option.initFrom(&widget_);
+    option.orientation = Qt::Vertical;
+    int width = widget_.style()->pixelMetric(QStyle::PM_ScrollBarExtent, &option, &widget_);
+    option.rect = QRectF(rect.right() - width, rect.top(), width, rect.height()).toAlignedRect();
+    option.minimum = 0;
+    option.maximum = int(total - shown.height());
+    option.pageStep = int(shown.height());
+    option.singleStep = 16;
+    option.sliderPosition = option.sliderValue = int(shown.minY() - document->frame().minY());
+    option.subControls = QStyle::SC_All;
+    widget_.style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter_, &widget_);
+}
+
+void ViewPainter::paintLayer(const Ref<View>& view, const QRectF& rect) {
+    const auto& layer = *view->layer();
+    double radius = presentationNumber(layer, "cornerRadius", layer.cornerRadius());
+    double borderWidth = presentationNumber(layer, "borderWidth", layer.borderWidth());
+    std::optional<Color> background = layer.backgroundColor();
+    auto value = layer.presentationValue("backgroundColor");
+    if (auto* animated = std::get_if<Color>(&value)) {
+        background = *animated;
+    }
+    QPainterPath shape;
+    shape.addRoundedRect(rect, radius, radius);
+    if (background && background->alphaComponent() > 0) {
+        painter_.fillPath(shape, color(*background, widget_.palette()));
+    }
+    if (borderWidth > 0 && layer.borderColor()) {
+        QPen pen(color(*layer.borderColor(), widget_.palette()), borderWidth);
+        painter_.strokePath(shape, pen);
+    }
+}
+
+void ViewPainter::replay(const GraphicsContext& drawing, const QTransform& toWidget) {
+    const QPalette& palette = widget_.palette();
+    for (const auto& command : drawing.commands()) {
+        switch (command.kind) {
+            case GraphicsContext::CommandKind::SaveState:
+                painter_.save();
+                break;
+            case GraphicsContext::CommandKind::RestoreState:
+                painter_.restore();
+                break;
+            case GraphicsContext::CommandKind::FillRect:
+            case GraphicsContext::CommandKind::FillPath:
+                if (command.color) {
+                    painter_.fillPath(path(command.path, toWidget), color(*command.color, palette));
+                }
+                break;
+            case GraphicsContext::CommandKind::StrokePath:
+                if (command.color) {
+                    painter_.strokePath(path(command.path, toWidget),
+                                        QPen(color(*command.color, palette), std::max(command.lineWidth, 0.5)));
+                }
+                break;
+            case GraphicsContext::CommandKind::Clip:
+                painter_.setClipPath(path(command.path, toWidget), Qt::IntersectClip);
+                break;
+            case GraphicsContext::CommandKind::DrawImage:
+                painter_.save();
+                painter_.setOpacity(painter_.opacity() * command.opacity);
+                ImageCache::draw(painter_, command.image, mapRect(toWidget, command.rect), palette);
+                painter_.restore();
+                break;
+            case GraphicsContext::CommandKind::DrawText:
+                painter_.setPen(command.color ? color(*command.color, palette) : palette.color(QPalette::WindowText));
+                painter_.drawText(mapRect(toWidget, command.rect), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                                  QString::fromStdString(command.text));
+                break;
+        }
+    }
+}
+
+}  // namespace kit::qt

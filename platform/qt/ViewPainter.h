@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPalette>
+#include <QTransform>
+
+#include "appkit/BezierPath.h"
+#include "appkit/Color.h"
+#include "appkit/GraphicsContext.h"
+#include "foundation/Object.h"
+
+class QWidget;
+
+namespace kit {
+class View;
+class ScrollView;
+}
+
+namespace kit::qt {
+
+// Paints a tree of views into a window's widget: each view's layer (background, border,
+// corner radius, shadow, opacity, transform, at the values its animations show now), then
+// its contents (standard controls through QStyle, other views by replaying what their last
+// display drew), then its subviews clipped to it. Views outside the painted area are
+// skipped, so a long scrolled list costs only what shows.
+class ViewPainter {
+public:
+    ViewPainter(QPainter& painter, const QWidget& widget, double contentHeight);
+
+    void paintTree(const Ref<View>& contentView);
+    // Whether something painted moves by itself (a spinning indicator), so that the next
+    // frame should come at the screen's refresh.
+    bool animating() const { return animating_; }
+
+    // A model colour as Qt's; the system's named colours follow the widget's palette, so
+    // that dark themes work.
+    static QColor color(const Color& color, const QPalette& palette);
+    // A path of a view as a path in the widget.
+    static QPainterPath path(const BezierPath& path, const QTransform& toWidget);
+
+private:
+    void paintView(const Ref<View>& view, const QTransform& parentToWidget, const QRectF& clip);
+    void paintLayer(const Ref<View>& view, const QRectF& rect);
+    void paintScroller(const ScrollView& scrollView, const QRectF& rect);
+    void replay(const GraphicsContext& drawing, const QTransform& toWidget);
+
+    QPainter& painter_;
+    const QWidget& widget_;
+    QTransform windowToWidget_;
+    bool animating_ = false;
+};
+
+}  // namespace kit::qt

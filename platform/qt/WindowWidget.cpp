@@ -1,0 +1,322 @@
+#include "qt/WindowWidget.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <QWheelEvent>
+
+#include "appkit/Application.h"
+#include "appkit/Cursor.h"
+#include "appkit/View.h"
+#include "appkit/Window.h"
+#include "qt/KeyTranslator.h"
+#include "qt/PresenterCore.h"
+#include "qt/ScreenGeometry.h"
+#include "qt/ViewPainter.h"
+
+namespace kit::qt {
+namespace {
+
+Qt::WindowFlags flagsFor(const Window& window) {
+    if (window.isSheet()) {
+        return Qt::Sheet | Qt::Dialog;
+    }
+    if (!(window.styleMask() & kWindowStyleMaskTitled)) {
+        return Qt::Tool | Qt::FramelessWindowHint;
+    }
+    Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+    if (window.styleMask() & kWindowStyleMaskClosable) {
+        flags |= Qt::WindowCloseButtonHint;
+    }
+    if (window.styleMask() & kWindowStyleMaskMiniaturizable) {
+        flags |= Qt::WindowMinimizeButtonHint;
+    }
+    if (window.styleMask() & kWindowStyleMaskResizable) {
+        flags |= Qt::WindowMaximizeButtonHint;
+    }
+    return flags;
+}
+
+Qt::CursorShape cursorShape(const Ref<Cursor>& cursor) {
+    if (cursor == Cursor::pointingHandCursor()) {
+        return Qt::PointingHandCursor;
+    }
+    if (cursor == Cursor::IBeamCursor()) {
+        return Qt::IBeamCursor;
+    }
+    return Qt::ArrowCursor;
+}
+
+}  // namespace
+
+WindowWidget::WindowWidget(PresenterCore& core, const Ref<Window>& window)
+    : QWidget(nullptr, flagsFor(*window)), core_(core), window_(window) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    if (window->isSheet()) {
+        setWindowModality(Qt::WindowModal);
+    }
+    if (!window->canBecomeKeyWindow()) {
+        setAttribute(Qt::WA_ShowWithoutActivating);
+    }
+}
+
+WindowWidget::~WindowWidget() {
+    for (auto* child : findChildren<WindowWidget*>(Qt::FindDirectChildrenOnly)) {
+        child->setParent(nullptr);
+    }
+}
+
+double WindowWidget::contentHeight() const {
+    auto w = window();
+    return w ? w->frame().height() : height();
+}
+
+void WindowWidget::showFromModel() {
+    auto w = window();
+    if (!w) {
+        return;
+    }
+    if (auto parent = w->sheetParent()) {
+        if (auto* parentWidget = core_.widgetFor(parent)) {
+            applying_ = true;
+            setParent(parentWidget, flagsFor(*w));
+            applying_ = false;
+        }
+    }
+    syncFromModel();
+    applying_ = true;
+    show();
+    applying_ = false;
+    if (w->isKeyWindow()) {
+        raise();
+        activateWindow();
+    }
+}
+
+void WindowWidget::hideFromModel() {
+    applying_ = true;
+    hide();
+    applying_ = false;
+}
+
+void WindowWidget::syncFromModel() {
+    auto w = window();
+    if (!w) {
+        return;
+    }
+    if (w->title() != appliedTitle_) {
+        appliedTitle_ = w->title();
+        setWindowTitle(QString::fromStdString(appliedTitle_));
+    }
+    setWindowOpacity(w->alphaValue());
+    if (w->frame() != appliedFrame_) {
+        applyFrame(w->frame());
+    }
+    // The model made the window key: Qt activates it.
+    bool key = w->isKeyWindow();
+    if (key && !wasKey_ && isVisible() && !isActiveWindow()) {
+        raise();
+        activateWindow();
+    }
+    wasKey_ = key;
+}
+
+void WindowWidget::applyFrame(const Rect& frame) {
+    appliedFrame_ = frame;
+    applying_ = true;
+    QRect target = ScreenGeometry::frameToScreen(frame);
+    if (auto parent = window() ? window()->sheetParent() : nullptr) {
+        // A sheet hangs from the top of its parent, centred.
+        if (auto* parentWidget = core_.widgetFor(parent)) {
+            QPoint top = parentWidget->mapToGlobal(QPoint((parentWidget->width() - target.width()) / 2, 0));
+            target.moveTopLeft(top);
+        }
+    }
+    if (!(window() && window()->styleMask() & kWindowStyleMaskResizable) || window()->isSheet()) {
+        setFixedSize(target.size());
+    } else {
+        resize(target.size());
+    }
+    move(target.topLeft());
+    applying_ = false;
+}
+
+void WindowWidget::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    auto w = window();
+    QColor background = palette().color(QPalette::Window);
+    if (w && w->backgroundColor() && w->backgroundColor()->alphaComponent() > 0) {
+        background = ViewPainter::color(*w->backgroundColor(), palette());
+    }
+    painter.fillRect(rect(), background);
+    if (w && w->contentView()) {
+        ViewPainter views(painter, *this, contentHeight());
+        views.paintTree(w->contentView());
+        if (views.animating()) {
+            core_.scheduleFrame();
+        }
+    }
+}
+
+void WindowWidget::resizeEvent(QResizeEvent* event) {
+    auto w = window();
+    if (applying_ || !w || (size().width() == int(w->frame().width()) && size().height() == int(w->frame().height()))) {
+        return;
+    }
+    // The user resized the window: the model resizes its content (autoresizing) and lays out.
+    Rect frame = ScreenGeometry::frameFromScreen(QRect(pos(), size()));
+    appliedFrame_ = frame;
+    w->setFrame(frame, true);
+    core_.runFrame();
+}
+
+void WindowWidget::moveEvent(QMoveEvent* event) {
+    auto w = window();
+    if (applying_ || !w || !isWindow() || w->isSheet()) {
+        return;
+    }
+    Rect frame = ScreenGeometry::frameFromScreen(QRect(pos(), size()));
+    if (frame.origin != w->frame().origin) {
+        appliedFrame_ = Rect(frame.origin, w->frame().size);
+        w->setFrameOrigin(frame.origin);
+    }
+}
+
+void WindowWidget::closeEvent(QCloseEvent* event) {
+    // The close button asks the model, which closes the window when its delegate agrees; the
+    // next frame hides the widget of a window that was ordered out.
+    event->ignore();
+    if (auto w = window()) {
+        w->performClose();
+        core_.runFrame();
+    }
+}
+
+void WindowWidget::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        if (auto w = window(); w && w->canBecomeKeyWindow() && !w->isKeyWindow()) {
+            w->makeKeyWindow();
+            core_.scheduleFrame();
+        }
+    }
+    QWidget::changeEvent(event);
+}
+
+bool WindowWidget::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        auto w = window();
+        Ref<View> view = w && w->contentView()
+                             ? w->contentView()->hitTest(ScreenGeometry::widgetPointToWindow(help->pos(), contentHeight()))
+                             : nullptr;
+        while (view && view->toolTip().empty()) {
+            view = view->superview();
+        }
+        if (view) {
+            QToolTip::showText(help->globalPos(), QString::fromStdString(view->toolTip()), this);
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+    // Tab belongs to the model's key view loop, not to Qt's focus chain.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void WindowWidget::sendMouse(EventType type, QPointF position, Qt::KeyboardModifiers modifiers, long clickCount,
+                             double deltaX, double deltaY) {
+    auto w = window();
+    if (!w) {
+        return;
+    }
+    Event::MouseFields fields;
+    fields.location = ScreenGeometry::widgetPointToWindow(position, contentHeight());
+    fields.modifierFlags = KeyTranslator::modifierFlags(modifiers);
+    fields.clickCount = clickCount;
+    fields.deltaX = deltaX;
+    fields.deltaY = deltaY;
+    w->setMouseLocation(fields.location);
+    Application::shared()->sendEvent(Event::mouseEvent(type, w, fields));
+    core_.runFrame();
+}
+
+void WindowWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        sendMouse(EventType::RightMouseDown, event->position(), event->modifiers(), 1);
+    } else if (event->button() == Qt::LeftButton) {
+        // Presses in quick succession at one place count up, as the model's click count does.
+        bool again = lastPressTime_ != 0 && event->timestamp() - lastPressTime_ <= ulong(QApplication::doubleClickInterval()) &&
+                     (event->position() - lastPressPosition_).manhattanLength() <= QApplication::startDragDistance();
+        clickCount_ = again ? clickCount_ + 1 : 1;
+        lastPressTime_ = event->timestamp();
+        lastPressPosition_ = event->position();
+        sendMouse(EventType::LeftMouseDown, event->position(), event->modifiers(), clickCount_);
+    }
+}
+
+void WindowWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    // Qt sends this after the second press, which already counted the click.
+}
+
+void WindowWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        sendMouse(EventType::RightMouseUp, event->position(), event->modifiers(), 1);
+    } else if (event->button() == Qt::LeftButton) {
+        sendMouse(EventType::LeftMouseUp, event->position(), event->modifiers(), clickCount_);
+    }
+}
+
+void WindowWidget::mouseMoveEvent(QMouseEvent* event) {
+    EventType type = event->buttons() & Qt::LeftButton    ? EventType::LeftMouseDragged
+                     : event->buttons() & Qt::RightButton ? EventType::RightMouseDragged
+                                                          : EventType::MouseMoved;
+    sendMouse(type, event->position(), event->modifiers(), 0);
+    updateCursor(event->position());
+}
+
+void WindowWidget::leaveEvent(QEvent* event) {
+    // The pointer left the window: every tracking area it was in sees it leave.
+    sendMouse(EventType::MouseMoved, QPointF(-1e6, -1e6), Qt::NoModifier, 0);
+}
+
+void WindowWidget::wheelEvent(QWheelEvent* event) {
+    // Pixel deltas where the device gives them; a wheel notch (120) scrolls three lines.
+    QPointF delta = !event->pixelDelta().isNull() ? QPointF(event->pixelDelta())
+                                                    : QPointF(event->angleDelta()) / 120.0 * 3 * 16;
+    sendMouse(EventType::ScrollWheel, event->position(), event->modifiers(), 0, delta.x(), delta.y());
+    updateCursor(event->position());
+}
+
+void WindowWidget::updateCursor(QPointF position) {
+    if (auto w = window()) {
+        setCursor(cursorShape(w->cursorAtPoint(ScreenGeometry::widgetPointToWindow(position, contentHeight()))));
+    }
+}
+
+void WindowWidget::sendKey(EventType type, QKeyEvent* event) {
+    auto w = window();
+    if (!w) {
+        return;
+    }
+    Application::shared()->sendEvent(Event::keyEvent(type, w, KeyTranslator::keyFields(*event)));
+    core_.runFrame();
+}
+
+void WindowWidget::keyPressEvent(QKeyEvent* event) { sendKey(EventType::KeyDown, event); }
+
+void WindowWidget::keyReleaseEvent(QKeyEvent* event) { sendKey(EventType::KeyUp, event); }
+
+}  // namespace kit::qt

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QRect>
+#include <QWidget>
+#include <string>
+
+#include "appkit/Event.h"
+#include "appkit/Rect.h"
+#include "foundation/Object.h"
+
+namespace kit {
+class Window;
+}
+
+namespace kit::qt {
+
+class PresenterCore;
+
+// The top-level widget of one shown window: it takes the window's title, frame and kind,
+// paints the window's views and turns Qt's input into the model's events. The user's
+// moves, resizes, activation and close button go through the model (the close button asks
+// the window's delegate through performClose).
+class WindowWidget : public QWidget {
+public:
+    WindowWidget(PresenterCore& core, const Ref<Window>& window);
+    // The widgets of sheets are children of their parent's widget but owned by the core.
+    ~WindowWidget() override;
+
+    Ref<Window> window() const { return window_.lock(); }
+    void showFromModel();
+    void hideFromModel();
+    // Takes what the model changed since the last frame: title, frame, activation.
+    void syncFromModel();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override { return false; }
+    bool event(QEvent* event) override;
+
+private:
+    void applyFrame(const Rect& frame);
+    void sendMouse(EventType type, QPointF position, Qt::KeyboardModifiers modifiers, long clickCount,
+                   double deltaX = 0, double deltaY = 0);
+    void sendKey(EventType type, QKeyEvent* event);
+    void updateCursor(QPointF position);
+    double contentHeight() const;
+
+    PresenterCore& core_;
+    WeakRef<Window> window_;
+    Rect appliedFrame_;      // the model's frame as last given to Qt
+    std::string appliedTitle_;
+    bool applying_ = false;  // Qt's echo of a change from the model is not sent back
+    long clickCount_ = 1;
+    ulong lastPressTime_ = 0;
+    QPointF lastPressPosition_;
+    bool wasKey_ = false;
+};
+
+}  // namespace kit::qt
