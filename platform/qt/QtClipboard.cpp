@@ -1,0 +1,63 @@
+#include "qt/QtClipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QThread>
+
+#include "appkit/Pasteboard.h"
+#include "qt/QtPasteboardMime.h"
+
+namespace kit::qt {
+namespace {
+
+bool onMainThread() { return qApp && QThread::currentThread() == qApp->thread(); }
+
+}  // namespace
+
+QtClipboard::QtClipboard() {
+    changed_ = QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, [this] {
+        if (!publishing_) {
+            dirty_ = true;
+        }
+    });
+}
+
+QtClipboard::~QtClipboard() { QObject::disconnect(changed_); }
+
+void QtClipboard::install() { Pasteboard::generalPasteboard()->setBackend(std::make_shared<QtClipboard>()); }
+
+void QtClipboard::uninstall() { Pasteboard::generalPasteboard()->setBackend(nullptr); }
+
+void QtClipboard::publish(const std::vector<Ref<PasteboardItem>>& items) {
+    auto* mime = new QMimeData();
+    QtPasteboardMime::fill(*mime, items);
+    if (onMainThread()) {
+        setOnClipboard(mime);
+        return;
+    }
+    mime->moveToThread(qApp->thread());
+    // The backend may be gone when the queue gets to it; the clipboard is not.
+    QMetaObject::invokeMethod(
+        qApp, [mime] { QGuiApplication::clipboard()->setMimeData(mime); }, Qt::QueuedConnection);
+}
+
+void QtClipboard::setOnClipboard(QMimeData* mime) {
+    publishing_ = true;
+    QGuiApplication::clipboard()->setMimeData(mime);  // the clipboard takes the data
+    publishing_ = false;
+    dirty_ = false;
+}
+
+std::optional<std::vector<Ref<PasteboardItem>>> QtClipboard::takeExternalChange() {
+    if (!onMainThread() || !dirty_.exchange(false)) {
+        return std::nullopt;
+    }
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime) {
+        return std::vector<Ref<PasteboardItem>>{};
+    }
+    return QtPasteboardMime::items(*mime);
+}
+
+}  // namespace kit::qt
