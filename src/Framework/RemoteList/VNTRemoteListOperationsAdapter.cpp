@@ -20,9 +20,9 @@ bool containsID(const std::vector<std::string>& ids, const std::string& itemID) 
     return std::find(ids.begin(), ids.end(), itemID) != ids.end();
 }
 
-// Items are the same item when they are the same object.
-void eraseItem(VNTRemoteListItemArray& items, const kit::Ref<VNTRemoteListItem>& item) {
-    items.erase(std::remove(items.begin(), items.end(), item), items.end());
+void eraseItemsWithID(VNTRemoteListItemArray& items, const std::string& itemID) {
+    std::erase_if(items,
+                  [&](const kit::Ref<VNTRemoteListItem>& item) { return item && item->remoteItemID() == itemID; });
 }
 
 void replaceItemWithID(VNTRemoteListItemArray& items, const kit::Ref<VNTRemoteListItem>& item) {
@@ -129,6 +129,21 @@ void VNTRemoteListOperationsAdapter::itemsLoaded(const VNTRemoteListItems& loade
     _updateItems();
 }
 
+void VNTRemoteListOperationsAdapter::itemsCached(const VNTRemoteListItemArray& cached) {
+    {
+        std::lock_guard lock(mutex_);
+        VNTRemoteListItemArray all;
+        for (const auto& item : cached) {
+            if (item && !VNTRemoteListItem::containsRemoteListItemWithID(itemsAll_, item->remoteItemID())) {
+                all.push_back(item);
+            }
+        }
+        all.insert(all.end(), itemsAll_.begin(), itemsAll_.end());
+        itemsAll_ = std::move(all);
+    }
+    _updateItems();
+}
+
 void VNTRemoteListOperationsAdapter::itemUploadStarted(const Item& item) {
     {
         std::lock_guard lock(mutex_);
@@ -137,7 +152,8 @@ void VNTRemoteListOperationsAdapter::itemUploadStarted(const Item& item) {
         if (!containsID(uploadingIDs_, itemID)) {
             uploadingIDs_.push_back(itemID);
         }
-        if (std::find(itemsAll_.begin(), itemsAll_.end(), item) == itemsAll_.end()) {
+        // A retried upload whose row is still there (perhaps as an updated copy) keeps it.
+        if (!VNTRemoteListItem::containsRemoteListItemWithID(itemsAll_, itemID)) {
             itemsAll_.push_back(item);
         }
     }
@@ -152,13 +168,16 @@ void VNTRemoteListOperationsAdapter::itemUploadSuccess(const Item& serverItem, c
         std::lock_guard lock(mutex_);
         eraseID(uploadingIDs_, temporaryItem->remoteItemID());
         eraseID(uploadFailedIDs_, temporaryItem->remoteItemID());
-        const bool listedAlready = serverItem != temporaryItem && VNTRemoteListItem::containsRemoteListItemWithID(
-                                                                      itemsAll_, serverItem->remoteItemID());
+        // The row is found by its ID: the temporary item may have been replaced by an
+        // updated copy meanwhile.
+        const auto temporaryID = temporaryItem->remoteItemID();
+        const auto serverID = serverItem->remoteItemID();
+        const bool listedAlready =
+            serverID != temporaryID && VNTRemoteListItem::containsRemoteListItemWithID(itemsAll_, serverID);
         if (listedAlready) {
-            eraseItem(itemsAll_, temporaryItem);
-        } else if (auto found = std::find(itemsAll_.begin(), itemsAll_.end(), temporaryItem);
-                   found != itemsAll_.end()) {
-            *found = serverItem;
+            eraseItemsWithID(itemsAll_, temporaryID);
+        } else if (auto index = VNTRemoteListItem::indexOfRemoteListItemWithID(itemsAll_, temporaryID)) {
+            itemsAll_[*index] = serverItem;
         }
     }
     _updateItems();
@@ -181,7 +200,7 @@ void VNTRemoteListOperationsAdapter::itemUploadDiscard(const Item& item) {
         std::lock_guard lock(mutex_);
         eraseID(uploadingIDs_, item->remoteItemID());
         eraseID(uploadFailedIDs_, item->remoteItemID());
-        eraseItem(itemsAll_, item);
+        eraseItemsWithID(itemsAll_, item->remoteItemID());
     }
     _updateItems();
 }
@@ -243,9 +262,7 @@ void VNTRemoteListOperationsAdapter::itemRemoveStartedWithID(const std::string& 
 void VNTRemoteListOperationsAdapter::itemRemoveSuccessWithID(const std::string& itemID) {
     {
         std::lock_guard lock(mutex_);
-        if (auto removed = VNTRemoteListItem::remoteListItemWithID(itemsAll_, itemID)) {
-            eraseItem(itemsAll_, removed);
-        }
+        eraseItemsWithID(itemsAll_, itemID);
         removingIDs_.erase(itemID);
     }
     _updateItems();

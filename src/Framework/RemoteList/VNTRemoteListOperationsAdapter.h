@@ -20,7 +20,9 @@
 // Loads and item operations may overlap: a load's answer keeps the rows of uploads in
 // flight and of failed uploads after the server's items, keeps an update in flight shown
 // over the server's older copy, and an upload that finds its server item already listed by
-// a load drops its temporary row instead of adding the item twice. Main thread only.
+// a load drops its temporary row instead of adding the item twice. An upload's row is found by
+// its ID, so that an updated copy of a temporary item is replaced, dropped or kept like the
+// temporary item itself. Main thread only.
 class VNTRemoteListOperationsAdapter : public VNTRemoteListStorageAdapterChain {
 public:
     using Item = kit::Ref<VNTRemoteListItem>;
@@ -35,6 +37,9 @@ public:
 
     // The model changes; each writes the model unless it changed nothing.
     void itemsLoaded(const VNTRemoteListItems& loaded);
+    // Items known from an earlier load elsewhere (a shared storage) go in front of the model's
+    // own, without counting as loaded; the next delivery of a load replaces them.
+    void itemsCached(const VNTRemoteListItemArray& cached);
     void itemUploadStarted(const Item& item);
     void itemUploadSuccess(const Item& serverItem, const Item& temporaryItem);
     void itemUploadFailure(const Item& item, const kit::Ref<kit::Error>& error);

@@ -1,6 +1,7 @@
 #include "Framework/RemoteList/VNTRemoteListStorageCache.h"
 
 #include "Framework/RemoteList/VNTRemoteListItemsOperation.h"
+#include "Framework/RemoteList/VNTRemoteListOperationsAdapter.h"
 #include "Framework/RemoteList/VNTRemoteListSharedStorage.h"
 
 namespace {
@@ -22,12 +23,19 @@ void VNTRemoteListStorageCache::install(const kit::Ref<VNTRemoteListSharedStorag
     next_ = next;
 }
 
+kit::Ref<VNTRemoteListOperationsAdapter> VNTRemoteListStorageCache::model() const {
+    return std::dynamic_pointer_cast<VNTRemoteListOperationsAdapter>(next());
+}
+
 void VNTRemoteListStorageCache::changeWithItemOperation(const kit::Ref<VNTRemoteListItemOperation>& operation) {
     VNTRemoteListStorageAdapterChain::changeWithItemOperation(operation);
     auto shared = storage();
-    auto model = srcStorage();
-    if (shared && model) {
-        shared->setItems(model->items());
+    auto copy = srcStorage();
+    // Before its first load the list's model is no account of the server's list (it holds
+    // the cached items at best): the shared storage keeps what it has until a load delivers.
+    auto adapter = model();
+    if (shared && copy && adapter && adapter->itemsLoaded()) {
+        shared->setItems(copy->items());
     }
 }
 
@@ -35,6 +43,7 @@ void VNTRemoteListStorageCache::changeWithItemsOperation(const kit::Ref<VNTRemot
     auto shared = storage();
     auto display = dstStorage();
     const bool displayWasEmpty = !display || !hasItems(display->items());
+    auto adapter = model();
     VNTRemoteListStorageAdapterChain::changeWithItemsOperation(operation);
     if (!shared || !operation) {
         return;
@@ -43,22 +52,23 @@ void VNTRemoteListStorageCache::changeWithItemsOperation(const kit::Ref<VNTRemot
     const auto status = operation->status();
     const auto cached = shared->items();
     if (name == "Load" && (status == VNTOperation::kStatusWaiting || status == VNTOperation::kStatusStarted) &&
-        displayWasEmpty && hasItems(cached) && display) {
-        // The list's model stays as it is until the load delivers, which replaces these.
+        displayWasEmpty && hasItems(cached) && adapter) {
+        // The cached items stand in the list's model until the load delivers, which replaces
+        // them, so that rows added meanwhile (uploads, inserts) join them and the rows stay
+        // those of the model.
         if (auto updater = ui()) {
             updater->needsReload();
         }
-        display->setItems(cached);
+        adapter->itemsCached(*cached);
     }
     if (name == "LoadStub") {
         return;
     }
-    auto model = srcStorage();
-    const auto modelItems = model ? model->items() : std::nullopt;
-    if (hasItems(cached) && !modelItems) {
-        return;  // a list that has loaded nothing does not wipe what others have put here
+    // A list that has loaded nothing does not replace what others have put here.
+    auto copy = srcStorage();
+    if (copy && adapter && adapter->itemsLoaded()) {
+        shared->setItems(copy->items());
     }
-    shared->setItems(modelItems);
 }
 
 kit::Ref<VNTRemoteListStorageAdapterProtocol> VNTRemoteListStorageCache::next() const {

@@ -5,11 +5,14 @@
 #include "Framework/RemoteList/VNTRemoteListStorageAdapterChain.h"
 #include "Framework/RemoteList/VNTRemoteListStorageExternalAdapterProtocol.h"
 
+class VNTRemoteListOperationsAdapter;
+
 // The adapter that ties a list to a shared storage of its kind: in front of the list's
-// operations adapter, it writes the list's model into the shared storage after every
-// change, and shows the shared storage's items while a first load runs on an empty list.
-// It holds nothing strongly: the list holds it and everything it refers to. Without a
-// shared storage it only passes operations on. Main thread only.
+// operations adapter, it writes the list's model into the shared storage after every change
+// once the list has loaded, and puts the shared storage's items into the list's model while
+// a first load runs on an empty list. It holds nothing strongly: the list holds it and
+// everything it refers to. Without a shared storage it only passes operations on. Main
+// thread only.
 class VNTRemoteListStorageCache : public VNTRemoteListStorageAdapterChain,
                                   public VNTRemoteListStorageExternalAdapterProtocol {
 public:
@@ -18,10 +21,12 @@ public:
                  const kit::Ref<VNTRemoteListUpdater>& ui,
                  const kit::Ref<VNTRemoteListStorageAdapterProtocol>& next) override;
 
-    // Passes the operation on, then writes the list's model into the shared storage.
+    // Passes the operation on, then writes the list's model into the shared storage when the
+    // list has loaded.
     void changeWithItemOperation(const kit::Ref<VNTRemoteListItemOperation>& operation) override;
-    // Passes the operation on; shows the shared items when a load starts on an empty list;
-    // then writes the list's model into the shared storage unless that would clear it.
+    // Passes the operation on; puts the shared items into the model when a load starts on an
+    // empty list; then writes the list's model into the shared storage when the list has
+    // loaded.
     void changeWithItemsOperation(const kit::Ref<VNTRemoteListItemsOperation>& operation) override;
 
     // Held weakly.
@@ -33,6 +38,9 @@ public:
     kit::Ref<VNTRemoteListUpdater> ui() const;
 
 private:
+    // The list's operations adapter, when the next adapter is one.
+    kit::Ref<VNTRemoteListOperationsAdapter> model() const;
+
     mutable std::mutex mutex_;
     kit::WeakRef<VNTRemoteListSharedStorage> storage_;
     kit::WeakRef<VNTRemoteListStorage> srcStorage_;

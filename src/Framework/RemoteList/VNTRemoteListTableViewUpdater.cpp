@@ -1,6 +1,7 @@
 #include "Framework/RemoteList/VNTRemoteListTableViewUpdater.h"
 
 #include <utility>
+#include <vector>
 
 #include "Utilities/ui/NSTableView+VantoraUtils.h"
 
@@ -121,15 +122,59 @@ void VNTRemoteListTableViewUpdater::updateListFrom(const VNTRemoteListItems& pre
     kit::Ref<kit::TableView> table;
     {
         std::lock_guard lock(mutex_);
-        if (pending_.isEmpty()) {
-            return;
-        }
         pending = std::exchange(pending_, Pending{});
         table = tableView_;
     }
-    if (table) {
-        applyChanges(table, pending, arrayOf(previous), arrayOf(items), options);
+    // Nothing announced and nothing to announce: the table is left alone.
+    if (!table || (pending.isEmpty() && inStep(table, arrayOf(previous), arrayOf(items)))) {
+        return;
     }
+    applyChanges(table, pending, arrayOf(previous), arrayOf(items), options);
+}
+
+bool VNTRemoteListTableViewUpdater::inStep(const kit::Ref<kit::TableView>& table,
+                                           const VNTRemoteListItemArray& previous,
+                                           const VNTRemoteListItemArray& items) {
+    if (table->numberOfRows() != long(items.size()) || previous.size() != items.size()) {
+        return false;
+    }
+    for (std::size_t row = 0; row < items.size(); ++row) {
+        if (!previous[row] || !items[row] || previous[row]->remoteItemID() != items[row]->remoteItemID()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool VNTRemoteListTableViewUpdater::batchMatches(const kit::Ref<kit::TableView>& table,
+                                                 const kit::IndexSet& removed, const kit::IndexSet& inserted,
+                                                 const VNTRemoteListItemArray& previous,
+                                                 const VNTRemoteListItemArray& items) {
+    if (table->numberOfRows() != long(previous.size())) {
+        return false;
+    }
+    std::vector<std::string> rows;
+    rows.reserve(previous.size());
+    for (std::size_t row = 0; row < previous.size(); ++row) {
+        if (!removed.contains(row)) {
+            rows.push_back(previous[row] ? previous[row]->remoteItemID() : std::string());
+        }
+    }
+    for (const auto row : inserted) {
+        if (row > rows.size()) {
+            return false;
+        }
+        rows.insert(rows.begin() + std::ptrdiff_t(row), items[row] ? items[row]->remoteItemID() : std::string());
+    }
+    if (rows.size() != items.size()) {
+        return false;
+    }
+    for (std::size_t row = 0; row < items.size(); ++row) {
+        if (!items[row] || rows[row] != items[row]->remoteItemID()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void VNTRemoteListTableViewUpdater::applyChanges(const kit::Ref<kit::TableView>& table, const Pending& pending,
@@ -144,12 +189,23 @@ void VNTRemoteListTableViewUpdater::applyChanges(const kit::Ref<kit::TableView>&
         }
     }
 
-    if (pending.reload) {
+    auto removed = indexSetForSet(pending.remove, previous);
+    auto inserted = indexSetForSet(pending.insert, items);
+    if (!pending.reload && !batchMatches(table, removed, inserted, previous, items)) {
+        // The announcements miss a change (or name one that did not happen): the rows
+        // whose IDs come or go are taken from the arrays themselves.
+        removed = rowsMissingFrom(previous, items);
+        inserted = rowsMissingFrom(items, previous);
+    }
+    // Rows that would still not end as the new items are all read again: a row must never
+    // show one item while its actions reach another.
+    if (pending.reload || !batchMatches(table, removed, inserted, previous, items)) {
         table->reloadData();
     } else {
-        const auto removed = indexSetForSet(pending.remove, previous);
-        const auto inserted = indexSetForSet(pending.insert, items);
-        const auto reloaded = indexSetForSet(pending.update, items);
+        auto reloaded = indexSetForSet(pending.update, items);
+        for (const auto row : inserted) {
+            reloaded.removeIndex(row);  // an inserted row is made new anyway
+        }
         table->beginUpdates();
         if (!removed.isEmpty()) {
             table->removeRowsAtIndexes(removed, animationFor(options, VNTRemoteListRemoveAnimation));
@@ -176,6 +232,23 @@ void VNTRemoteListTableViewUpdater::applyChanges(const kit::Ref<kit::TableView>&
         }
     }
     table->selectRowIndexes(keep, false);
+}
+
+kit::IndexSet VNTRemoteListTableViewUpdater::rowsMissingFrom(const VNTRemoteListItemArray& items,
+                                                              const VNTRemoteListItemArray& others) {
+    std::set<std::string> otherIDs;
+    for (const auto& item : others) {
+        if (item) {
+            otherIDs.insert(item->remoteItemID());
+        }
+    }
+    kit::IndexSet rows;
+    for (std::size_t row = 0; row < items.size(); ++row) {
+        if (!items[row] || !otherIDs.contains(items[row]->remoteItemID())) {
+            rows.addIndex(row);
+        }
+    }
+    return rows;
 }
 
 kit::IndexSet VNTRemoteListTableViewUpdater::indexSetForSet(const std::set<std::string>& itemIDs,

@@ -19,9 +19,13 @@ inline constexpr const char* VNTRemoteListInsertAnimation = "VNTRemoteListInsert
 // reloading it: the list and its operations announce which items will be inserted, changed
 // or removed, and the next write turns those announcements into one animated batch of row
 // removals (placed by the previous items), insertions and reloads (placed by the new items),
-// scrolls to an inserted row and keeps the selection on the same items. A write with nothing
-// announced leaves the table alone, so writers announce their changes or write through the
-// diff updater, which asks for a full reload.
+// scrolls to an inserted row and keeps the selection on the same items. Whatever the
+// announcements say, the rows end as the new items: when the announced batch would leave the
+// table's rows out of step with them (a change nobody announced, an ID announced that the
+// arrays do not bear out), the rows to remove and insert are those whose IDs leave or join
+// the items; when that does not give the new rows either (a move, an ID twice, a table
+// already out of step), the table is reloaded. A write that changes no row and has nothing
+// announced leaves the table alone.
 //
 // Announcements may come from any thread (an upload is cancelled on the cancelling thread);
 // batches run on the main thread, which owns the table.
@@ -76,6 +80,16 @@ private:
     void applyChanges(const kit::Ref<kit::TableView>& table, const Pending& pending,
                       const VNTRemoteListItemArray& previous, const VNTRemoteListItemArray& items,
                       const Options& options);
+    // The rows of the items whose IDs none of the others has.
+    static kit::IndexSet rowsMissingFrom(const VNTRemoteListItemArray& items, const VNTRemoteListItemArray& others);
+    // The table shows as many rows as there are items, and the write keeps every row's ID.
+    static bool inStep(const kit::Ref<kit::TableView>& table, const VNTRemoteListItemArray& previous,
+                       const VNTRemoteListItemArray& items);
+    // Removing those rows of the previous items and inserting those of the new ones turns the
+    // table's rows into the new items, ID by ID.
+    static bool batchMatches(const kit::Ref<kit::TableView>& table, const kit::IndexSet& removed,
+                             const kit::IndexSet& inserted, const VNTRemoteListItemArray& previous,
+                             const VNTRemoteListItemArray& items);
 
     mutable std::mutex mutex_;
     kit::Ref<kit::TableView> tableView_;

@@ -100,7 +100,12 @@ public:
             return error;
         }
         answer = listItem("server-" + name, name);
-        items_.push_back(answer);
+        // The server keeps one file under one ID.
+        if (auto index = VNTRemoteListItem::indexOfRemoteListItemWithID(items_, answer->remoteItemID())) {
+            items_[*index] = answer;
+        } else {
+            items_.push_back(answer);
+        }
         return nullptr;
     }
     kit::Ref<kit::Error> update(const kit::Ref<VNTRemoteListItem>& item) {

@@ -374,6 +374,65 @@ TEST_F(RemoteListTest, RemovingAFailedUploadDropsItsRowAndCopyAndSendsNothing) {
     EXPECT_EQ(backend->server->log(), (Strings{"list 20", "list", "upload d.txt", "list"}));
 }
 
+TEST_F(RemoteListTest, AnUploadWhoseFileALoadListedWhileThatRowIsRemovedLeavesNoRowBehind) {
+    loadAndSettle();
+    backend->server->holdUploads(true);
+    const auto temporary = list->uploadFileAtURL(makeFile("a.txt"));
+    ASSERT_TRUE(pumpUntil([&] { return backend->server->uploadWaiting(); }));
+    // The server holds the file before it answers the upload, and a load lists it.
+    backend->server->setItems({listItem("server-a.txt", "a.txt")});
+    list->load();
+    ASSERT_TRUE(pumpUntil([&] { return !list->itemsLoading(); }));
+    kit::RunLoop::current()->drain();
+    EXPECT_EQ(itemIDs(list->visibleItems()), (Strings{temporary->remoteItemID(), "server-a.txt"}));
+
+    // The user deletes the listed copy; its removal waits while the upload is answered.
+    queue->setSuspended(true);
+    list->removeItem(visible("server-a.txt"));
+    backend->server->holdUploads(false);
+    ASSERT_TRUE(pumpUntil([&] { return list->uploadOperations().empty(); }));
+    kit::RunLoop::current()->drain();
+    EXPECT_TRUE(list->visibleItems().value_or(VNTRemoteListItemArray{}).empty());
+    EXPECT_TRUE(rowTitles(table).empty()) << "no row of the temporary item is left acting on another";
+    EXPECT_TRUE(tableConsistent());
+
+    queue->setSuspended(false);
+    settle();
+    EXPECT_TRUE(rowTitles(table).empty());
+    EXPECT_TRUE(tableConsistent());
+}
+
+TEST_F(RemoteListTest, AnUpdatedTemporaryRowIsRemovedLikeItsUpload) {
+    for (const bool failed : {false, true}) {
+        SCOPED_TRACE(failed ? "a failed upload" : "an upload in flight");
+        makeList();
+        loadAndSettle();
+        if (failed) {
+            backend->server->failNext(kit::Error::make("VNTHttpErrorDomain", 500));
+        } else {
+            backend->server->holdUploads(true);
+        }
+        const auto temporary = list->uploadFileAtURL(makeFile("e.txt"));
+        if (failed) {
+            settle();
+        } else {
+            ASSERT_TRUE(pumpUntil([&] { return backend->server->uploadWaiting(); }));
+        }
+        list->updateItem(temporary, listItem(temporary->remoteItemID(), "renamed.txt"));
+        ASSERT_TRUE(pumpUntil([&] { return queue->operations().size() == (failed ? 0u : 1u); }));
+        kit::RunLoop::current()->drain();
+        ASSERT_EQ(rowTitles(table), Strings{"renamed.txt"});
+
+        list->removeItem(visible(temporary->remoteItemID()));
+        backend->server->holdUploads(false);
+        settle();
+        EXPECT_TRUE(rowTitles(table).empty());
+        EXPECT_TRUE(list->visibleItems().value_or(VNTRemoteListItemArray{}).empty());
+        EXPECT_TRUE(tableConsistent());
+        EXPECT_TRUE(list->uploadOperations().empty());
+    }
+}
+
 TEST_F(RemoteListTest, FilterSelectionHoldsAcrossReloadsUploadsAndRemovals) {
     backend->server = std::make_shared<vnt::testing::FakeListServer>(12);
     auto filter = kit::make<VNTRemoteListFilterByName>();

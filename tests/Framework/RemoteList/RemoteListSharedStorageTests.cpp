@@ -99,6 +99,32 @@ TEST_F(SharedStorageTest, ASecondListShowsTheFirstListsItemsAtOnceAndOnlyReloads
     EXPECT_EQ(rowTitles(first.table), (Strings{"file0"}));
 }
 
+TEST_F(SharedStorageTest, RowsAddedWhileTheCachedItemsShowJoinThemAndLeaveTheStorageAlone) {
+    auto first = attach(shared);
+    first.list->load();
+    settle();
+    auto second = attach(shared);
+    queue->setSuspended(true);
+    second.list->load();
+    ASSERT_EQ(rowTitles(second.table), (Strings{"file2", "file1", "file0"}));
+
+    const auto temporary = second.list->uploadFileAtURL(kit::URL::fileURLWithPath("/nowhere/new.txt"));
+    second.list->insertItemAtIndex(listItem("ins", "inserted"), 0);
+    EXPECT_EQ(rowTitles(second.table), (Strings{"inserted", "new.txt", "file2", "file1", "file0"}));
+    EXPECT_EQ(second.table->numberOfRows(), long(second.list->visibleItems()->size()));
+    EXPECT_EQ(itemIDs(shared->items()), (Strings{"id0", "id1", "id2"}));
+
+    second.list->cancelUploadItem(temporary);
+    EXPECT_EQ(rowTitles(second.table), (Strings{"inserted", "file2", "file1", "file0"}));
+    EXPECT_EQ(itemIDs(shared->items()), (Strings{"id0", "id1", "id2"})) << "the storage is not emptied";
+
+    queue->setSuspended(false);
+    settle();
+    EXPECT_EQ(rowTitles(second.table), (Strings{"file2", "file1", "file0"})) << "the load's answer replaces them";
+    EXPECT_EQ(second.table->numberOfRows(), 3);
+    EXPECT_EQ(itemIDs(shared->items()), (Strings{"id0", "id1", "id2"}));
+}
+
 TEST_F(SharedStorageTest, AListThatLoadedNothingDoesNotWipeTheStorage) {
     auto first = attach(shared);
     first.list->load();

@@ -277,15 +277,51 @@ TEST_F(TableViewUpdaterTest, AWriteAppliesTheAnnouncedChangesInOneBatch) {
     }
 }
 
-TEST_F(TableViewUpdaterTest, AWriteWithNothingAnnouncedLeavesTheTableAlone) {
+TEST_F(TableViewUpdaterTest, RowsFollowTheItemsWhateverWasAnnounced) {
+    struct Case {
+        const char* name;
+        std::function<void()> announce;
+        VNTRemoteListItemArray after;
+        std::vector<Kind> kinds;
+    };
+    const std::vector<Case> cases = {
+        {"a move nobody announced reloads", [] {}, listItems({"b", "a", "c"}), {Kind::ReloadData}},
+        {"a removal left out is taken from the items",
+         [&] { updater->needsInsert(listItem("c")); },
+         listItems({"a", "c"}),
+         {Kind::BeginUpdates, Kind::RemoveRows, Kind::InsertRows, Kind::EndUpdates}},
+        {"an insertion left out is taken from the items",
+         [&] { updater->needsRemove(listItem("b")); },
+         listItems({"a", "x"}),
+         {Kind::BeginUpdates, Kind::RemoveRows, Kind::InsertRows, Kind::EndUpdates}},
+        {"a row announced as removed that stays",
+         [&] { updater->needsRemove(listItem("b")); },
+         listItems({"a", "b"}),
+         {Kind::BeginUpdates, Kind::EndUpdates}},
+        {"an ID twice reloads", [] {}, listItems({"a", "b", "b"}), {Kind::ReloadData}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        show(listItems({"a", "b"}));
+        select({0});
+        c.announce();
+        updater->setItems(c.after);
+        EXPECT_EQ(kinds(), c.kinds);
+        EXPECT_EQ(rows(), itemIDs(c.after));
+        EXPECT_EQ(selectedRows(), (Strings{"a"})) << "the selection stays on its item";
+        EXPECT_TRUE(consistent());
+    }
+
+    // A write that keeps every row, and a table out of step with the items it was shown.
     show(listItems({"a", "b"}));
-    select({0});
-    updater->setItems(listItems({"b", "a", "c"}));
+    updater->setItems(listItems({"a", "b"}));
     EXPECT_TRUE(table->updates().empty());
+    visible->setItems(listItems({"a", "b", "c"}));
+    table->insertRowsAtIndexes(kit::IndexSet{2}, kit::kTableViewAnimationEffectNone);
+    table->clearUpdates();
+    updater->setItems(listItems({"a", "b"}));
+    EXPECT_EQ(kinds(), std::vector<Kind>{Kind::ReloadData});
     EXPECT_EQ(rows(), (Strings{"a", "b"}));
-    EXPECT_EQ(selectedRows(), (Strings{"a"}));
-    EXPECT_EQ(itemIDs(updater->items()), (Strings{"b", "a", "c"}));
-    EXPECT_EQ(itemIDs(visible->items()), (Strings{"b", "a", "c"}));
 }
 
 TEST_F(TableViewUpdaterTest, EmptyOverEmptyKeepsAPendingReload) {
@@ -314,14 +350,15 @@ TEST_F(TableViewUpdaterTest, UpdateListRedrawsAChangedRowWithTheAnimationsGiven)
     }
 
     table->clearUpdates();
-    updater->needsRemove(listItem("a"));
-    updater->updateList({{VNTRemoteListRemoveAnimation, kit::kTableViewAnimationSlideUp}});
-    ASSERT_EQ(kinds()[1], Kind::RemoveRows);
-    EXPECT_EQ(table->updates()[1].animation, kit::kTableViewAnimationSlideUp);
-
-    table->clearUpdates();
     updater->updateList({});
     EXPECT_TRUE(table->updates().empty()) << "nothing pending";
+
+    updater->needsRemove(listItem("a"));
+    visible->setItems(listItems({"b"}));
+    updater->updateListFrom(listItems({"a", "b"}), listItems({"b"}),
+                            {{VNTRemoteListRemoveAnimation, kit::kTableViewAnimationSlideUp}});
+    ASSERT_EQ(kinds()[1], Kind::RemoveRows);
+    EXPECT_EQ(table->updates()[1].animation, kit::kTableViewAnimationSlideUp);
 }
 
 TEST_F(TableViewUpdaterTest, WithoutATableTheAnnouncementsAreDropped) {
