@@ -51,6 +51,10 @@ std::string NetworkError::descriptionForCode(long code, const std::string& host)
             return "too many HTTP redirects";
         case kURLErrorCannotDecodeContentData:
             return "cannot decode raw data";
+        case kURLErrorDataLengthExceedsMaximum:
+            return "The server's answer is larger than this client accepts.";
+        case kURLErrorRedirectRefused:
+            return "The server sent the request on to another address, which this client does not follow.";
         default:
             return "An unknown error occurred.";
     }

@@ -14,6 +14,10 @@ inline constexpr long kURLErrorCannotFindHost = -1003;
 inline constexpr long kURLErrorNetworkConnectionLost = -1005;
 inline constexpr long kURLErrorHTTPTooManyRedirects = -1007;
 inline constexpr long kURLErrorCannotDecodeContentData = -1016;
+inline constexpr long kURLErrorDataLengthExceedsMaximum = -1103;
+// This client's own code: a redirect it does not follow (to another server, or one that
+// would drop or could not re-send the request's body).
+inline constexpr long kURLErrorRedirectRefused = -1150;
 
 // User-info keys of the HTTP client's errors.
 inline constexpr const char* kURLErrorFailingURLStringErrorKey = "NSErrorFailingURLStringKey";

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <mutex>
+#include <set>
 
 #include "network/ASCIICase.h"
 
@@ -62,9 +64,65 @@ std::string redactUserPassword(std::string text) {
     }
 }
 
+std::mutex& secretsMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::set<std::string>& secrets() {
+    // Never destroyed: a worker may still log while the process exits.
+    static auto* registered = new std::set<std::string>();
+    return *registered;
+}
+
+std::string redactSecrets(std::string text) {
+    std::lock_guard lock(secretsMutex());
+    for (const auto& secret : secrets()) {
+        for (auto at = text.find(secret); at != std::string::npos; at = text.find(secret, at + Redaction::kRedacted.size())) {
+            text.replace(at, secret.size(), Redaction::kRedacted);
+        }
+    }
+    return text;
+}
+
 }  // namespace
 
-std::string Redaction::url(std::string_view text) { return redactUserPassword(redactKeyParameters(text)); }
+void Redaction::registerSecret(const std::string& secret) {
+    if (secret.empty()) {
+        return;
+    }
+    std::lock_guard lock(secretsMutex());
+    secrets().insert(secret);
+}
+
+std::string Redaction::url(std::string_view text) {
+    // Parameters first, so that a secret that is an "api_key" value is hidden once.
+    return redactSecrets(redactUserPassword(redactKeyParameters(text)));
+}
+
+Ref<Error> Redaction::error(const Ref<Error>& error) {
+    if (!error) {
+        return error;
+    }
+    bool changed = false;
+    Error::UserInfo info = error->userInfo();
+    for (auto& [key, value] : info) {
+        if (const auto* text = std::any_cast<std::string>(&value)) {
+            auto hidden = url(*text);
+            if (hidden != *text) {
+                value = std::move(hidden);
+                changed = true;
+            }
+        } else if (const auto* inner = std::any_cast<Ref<Error>>(&value)) {
+            auto hidden = Redaction::error(*inner);
+            if (hidden != *inner) {
+                value = std::move(hidden);
+                changed = true;
+            }
+        }
+    }
+    return changed ? Error::make(error->domain(), error->code(), std::move(info)) : error;
+}
 
 std::string Redaction::headerValue(std::string_view name, std::string_view value) {
     if (equalsIgnoringASCIICase(name, "Authorization") || equalsIgnoringASCIICase(name, "Proxy-Authorization")) {

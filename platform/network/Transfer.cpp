@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <optional>
 
 #include "network/ASCIICase.h"
+#include "network/DefaultPorts.h"
 #include "network/NetworkError.h"
 #include "network/NetworkThread.h"
 #include "network/Redaction.h"
@@ -31,6 +35,58 @@ std::string trimmed(std::string_view text) {
     }
     auto end = text.find_last_not_of(" \t\r\n");
     return std::string(text.substr(begin, end - begin + 1));
+}
+
+constexpr long kTemporaryRedirect = 307;
+constexpr long kPermanentRedirect = 308;
+
+// Scheme, host and port: what makes two URLs the same server.
+struct Origin {
+    std::string scheme;
+    std::string host;
+    long port = 0;
+    bool explicitPort = false;
+    bool operator==(const Origin& other) const {
+        return scheme == other.scheme && host == other.host && port == other.port;
+    }
+};
+
+using URLHandle = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
+
+// The URL parsed, a relative one resolved against `base` when one is given.
+URLHandle parsedURL(const std::string& url, const std::string& base = {}) {
+    URLHandle handle(curl_url(), curl_url_cleanup);
+    if (!handle || (!base.empty() && curl_url_set(handle.get(), CURLUPART_URL, base.c_str(), 0) != CURLUE_OK) ||
+        curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) {
+        return URLHandle(nullptr, curl_url_cleanup);
+    }
+    return handle;
+}
+
+std::optional<std::string> part(CURLU* url, CURLUPart which) {
+    char* value = nullptr;
+    if (curl_url_get(url, which, &value, 0) != CURLUE_OK || value == nullptr) {
+        return std::nullopt;
+    }
+    std::string text(value);
+    curl_free(value);
+    return text;
+}
+
+std::optional<Origin> originOf(CURLU* url) {
+    auto scheme = url ? part(url, CURLUPART_SCHEME) : std::nullopt;
+    auto host = url ? part(url, CURLUPART_HOST) : std::nullopt;
+    if (!scheme || !host) {
+        return std::nullopt;
+    }
+    Origin origin{asciiLowercased(*scheme), asciiLowercased(*host)};
+    if (auto port = part(url, CURLUPART_PORT)) {
+        origin.port = std::strtol(port->c_str(), nullptr, 10);
+        origin.explicitPort = true;
+    } else {
+        origin.port = DefaultPorts::forScheme(origin.scheme);
+    }
+    return origin;
 }
 
 // The platform's URL error for each way libcurl fails.
@@ -85,11 +141,12 @@ long urlErrorCode(CURLcode result) {
 
 }  // namespace
 
-Transfer::Transfer(URLRequest request, std::chrono::milliseconds stallTimeout, ProgressHandler progress,
-                   FinishHandler finish)
+Transfer::Transfer(URLRequest request, std::chrono::milliseconds stallTimeout, std::uint64_t maximumBodySize,
+                   ProgressHandler progress, FinishHandler finish)
     : request_(std::move(request)),
       url_(request_.URL() ? request_.URL()->absoluteString() : std::string()),
       stallTimeout_(stallTimeout),
+      maximumBodySize_(maximumBodySize),
       progress_(std::move(progress)),
       finishHandler_(std::move(finish)) {}
 
@@ -138,6 +195,10 @@ bool Transfer::configure() {
     auto set = [&](CURLoption option, auto value) { ok = ok && curl_easy_setopt(handle_, option, value) == CURLE_OK; };
 
     set(CURLOPT_URL, url_.c_str());
+    // A URL without a port goes to its scheme's default port, which may have been changed.
+    if (auto origin = originOf(parsedURL(url_).get()); origin && !origin->explicitPort && origin->port > 0) {
+        set(CURLOPT_PORT, origin->port);
+    }
     set(CURLOPT_PROTOCOLS_STR, "http,https");
     // A redirect may not leave a secure connection for a plain one.
     bool secure = url_.size() >= 6 && equalsIgnoringASCIICase(url_.substr(0, 6), "https:");
@@ -249,6 +310,12 @@ void Transfer::resumeBody() {
 std::size_t Transfer::onWrite(char* data, std::size_t size, std::size_t count, void* self) {
     auto* transfer = static_cast<Transfer*>(self);
     transfer->noteActivity();
+    if (transfer->outcome_.body.size() + size * count > transfer->maximumBodySize_) {
+        transfer->refusal_ = NetworkError::make(kURLErrorDataLengthExceedsMaximum, transfer->url_,
+                                                "the answer exceeds " + std::to_string(transfer->maximumBodySize_) +
+                                                    " bytes");
+        return 0;  // libcurl ends the exchange
+    }
     transfer->outcome_.body.append(data, size * count);
     return size * count;
 }
@@ -260,10 +327,52 @@ std::size_t Transfer::onHeader(char* data, std::size_t size, std::size_t count, 
     if (line.rfind("HTTP/", 0) == 0) {
         // A new answer begins (after a redirect or an interim answer): only the last counts.
         transfer->outcome_.headers.clear();
+        transfer->answerStatus_ = 0;
+        if (auto space = line.find(' '); space != std::string_view::npos) {
+            std::from_chars(line.data() + space + 1, line.data() + line.size(), transfer->answerStatus_);
+        }
     } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
-        transfer->outcome_.headers.emplace_back(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
+        auto name = trimmed(line.substr(0, colon));
+        auto value = trimmed(line.substr(colon + 1));
+        bool redirect = transfer->answerStatus_ >= 300 && transfer->answerStatus_ < 400;
+        if (redirect && equalsIgnoringASCIICase(name, "Location") && !transfer->mayFollow(value)) {
+            return 0;  // libcurl ends the exchange instead of following
+        }
+        transfer->outcome_.headers.emplace_back(std::move(name), std::move(value));
     }
     return size * count;
+}
+
+bool Transfer::hasBody() const {
+    const auto& method = request_.HTTPMethod();
+    return request_.HTTPBodyStream() || request_.HTTPBody() || method == "POST" || method == "PUT" ||
+           method == "PATCH";
+}
+
+bool Transfer::mayFollow(std::string_view location) {
+    char* current = nullptr;
+    curl_easy_getinfo(handle_, CURLINFO_EFFECTIVE_URL, &current);
+    auto target = parsedURL(std::string(location), current != nullptr ? current : url_);
+    auto targetText = target ? part(target.get(), CURLUPART_URL) : std::nullopt;
+    auto from = originOf(parsedURL(url_).get());
+    auto to = originOf(target.get());
+    const auto where = " (to " + targetText.value_or(std::string(location)) + ")";
+    if (!from || !to || !(*from == *to)) {
+        refusal_ = NetworkError::make(kURLErrorRedirectRefused, url_, "redirect to another server refused" + where);
+        return false;
+    }
+    if (streamedBody_) {
+        refusal_ = NetworkError::make(kURLErrorRedirectRefused, url_,
+                                      "redirect refused: a streamed body cannot be sent again" + where);
+        return false;
+    }
+    // Only 307 and 308 send the body again as it was; the others would drop it.
+    if (hasBody() && answerStatus_ != kTemporaryRedirect && answerStatus_ != kPermanentRedirect) {
+        refusal_ = NetworkError::make(kURLErrorRedirectRefused, url_,
+                                      "redirect refused: it would drop the request's body" + where);
+        return false;
+    }
+    return true;
 }
 
 int Transfer::onProgress(void* self, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t,
@@ -294,7 +403,9 @@ void Transfer::complete(CURLcode result) {
                                    effective != nullptr) {
         outcome_.url = effective;
     }
-    if (result == CURLE_OK) {
+    if (refusal_) {
+        finish(refusal_);
+    } else if (result == CURLE_OK) {
         finish(nullptr);
     } else if (result == CURLE_ABORTED_BY_CALLBACK && streamedBody_ && streamedBody_->error()) {
         // The body stream failed: its own error tells what went wrong with the file.

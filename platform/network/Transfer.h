@@ -17,7 +17,10 @@ namespace kit {
 
 // One HTTP exchange on a libcurl easy handle. Made and started on any thread; everything
 // else runs on the network thread, which owns the handle. The body of the request is sent
-// from its bytes or pulled from its stream; the answer is collected in memory.
+// from its bytes or pulled from its stream; the answer is collected in memory, up to a
+// limit. Redirects are followed only on the request's own server (scheme, host and port),
+// and only where the body goes again as it was: a request with bytes only on 307 and 308,
+// a streamed one never.
 class Transfer : public std::enable_shared_from_this<Transfer> {
 public:
     struct Outcome {
@@ -32,9 +35,10 @@ public:
     using FinishHandler = std::function<void(Outcome)>;
 
     // `stallTimeout`: the exchange fails as timed out when no byte moves either way for that
-    // long, from connecting to the last byte of the answer.
-    Transfer(URLRequest request, std::chrono::milliseconds stallTimeout, ProgressHandler progress,
-             FinishHandler finish);
+    // long, from connecting to the last byte of the answer. `maximumBodySize`: the largest
+    // answer body, after decompression, that is kept; a larger one fails the exchange.
+    Transfer(URLRequest request, std::chrono::milliseconds stallTimeout, std::uint64_t maximumBodySize,
+             ProgressHandler progress, FinishHandler finish);
     ~Transfer();
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
@@ -68,12 +72,17 @@ private:
                           curl_off_t uploaded);
 
     bool configure();
+    // Called with each header line of a redirect answer: whether it may be followed; when
+    // not, `refusal_` tells why.
+    bool mayFollow(std::string_view location);
+    bool hasBody() const;
     void finish(Ref<Error> error);
     void noteActivity() { lastActivity_ = std::chrono::steady_clock::now(); }
 
     URLRequest request_;
     const std::string url_;
     const std::chrono::milliseconds stallTimeout_;
+    const std::uint64_t maximumBodySize_;
     ProgressHandler progress_;
     FinishHandler finishHandler_;
     std::atomic<bool> cancelled_{false};
@@ -87,6 +96,9 @@ private:
     bool bodyPaused_ = false;
     char errorText_[CURL_ERROR_SIZE] = {};
     Outcome outcome_;
+    long answerStatus_ = 0;  // of the answer whose headers are arriving
+    // Why the exchange was broken off from a callback (answer too large, redirect refused).
+    Ref<Error> refusal_;
     std::int64_t expectedToSend_ = 0;
     std::int64_t bodyBytesTaken_ = 0;
     std::int64_t lastSent_ = -1;

@@ -23,6 +23,7 @@ Ref<URLSessionTask> URLSession::dataTaskWithRequest(const URLRequest& request,
     WeakRef<URLSession> weakSession = sharedAs<URLSession>();
     auto task = make<URLSessionTask>(
         nextTaskIdentifier(), request, configuration_.timeoutIntervalForRequest(),
+        configuration_.maximumResponseSize(),
         [weakSession, completion = std::move(completion)](const Ref<URLSessionTask>& task,
                                                           const Ref<HTTPURLResponse>& response,
                                                           const std::string& data, const Ref<Error>& error) {

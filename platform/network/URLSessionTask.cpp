@@ -10,10 +10,11 @@
 namespace kit {
 
 URLSessionTask::URLSessionTask(std::uint64_t identifier, URLRequest request, double timeoutInterval,
-                               CompletionHandler completion)
+                               std::uint64_t maximumResponseSize, CompletionHandler completion)
     : identifier_(identifier),
       request_(std::move(request)),
       timeoutInterval_(timeoutInterval),
+      maximumResponseSize_(maximumResponseSize),
       completion_(std::move(completion)) {}
 
 URLSessionTask::State URLSessionTask::state() const {
@@ -58,7 +59,7 @@ void URLSessionTask::resume() {
         auto stall = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(seconds));
         auto self = sharedAs<URLSessionTask>();
         transfer_ = std::make_shared<Transfer>(
-            request_, stall,
+            request_, stall, maximumResponseSize_,
             [self](std::int64_t sent, std::int64_t toSend, std::int64_t received, std::int64_t toReceive) {
                 self->transferProgressed({sent, toSend, received, toReceive});
             },

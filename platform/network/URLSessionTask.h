@@ -32,7 +32,7 @@ public:
                                                  const std::string& data, const Ref<Error>& error)>;
 
     URLSessionTask(std::uint64_t identifier, URLRequest request, double timeoutInterval,
-                   CompletionHandler completion);
+                   std::uint64_t maximumResponseSize, CompletionHandler completion);
 
     std::uint64_t taskIdentifier() const { return identifier_; }
     const URLRequest& originalRequest() const { return request_; }
@@ -67,6 +67,7 @@ private:
     const std::uint64_t identifier_;
     const URLRequest request_;
     const double timeoutInterval_;
+    const std::uint64_t maximumResponseSize_;
     const Ref<Progress> uploadProgress_ = Progress::withTotalUnitCount(-1);
     const Ref<Progress> downloadProgress_ = Progress::withTotalUnitCount(-1);
 

@@ -41,4 +41,31 @@ TEST(RedactionTest, RequestDescriptionHidesTheKeyWhereverItTravels) {
               "DELETE https://h/p?api_key=<redacted>&limit=5 [Authorization: <redacted>, Accept: application/json]");
 }
 
+TEST(RedactionTest, RegisteredSecretsAreHiddenInAnyTextAndError) {
+    const std::string secret = "registered-secret-Qx81vT";
+    const std::string echoed = "The key " + secret + " is not valid for this server";
+    EXPECT_EQ(kit::Redaction::url(echoed), echoed);
+    kit::Redaction::registerSecret(secret);
+    kit::Redaction::registerSecret("");  // ignored: it would match everywhere
+    EXPECT_EQ(kit::Redaction::url(echoed), "The key <redacted> is not valid for this server");
+    EXPECT_EQ(kit::Redaction::url(secret + secret), "<redacted><redacted>");
+
+    auto underlying = kit::Error::make("Inner", 2, {{kit::kLocalizedDescriptionKey, "api_key=" + secret}});
+    auto error = kit::Error::make("Outer", 1,
+                                  {{kit::kLocalizedFailureReasonErrorKey, echoed},
+                                   {kit::kUnderlyingErrorKey, underlying},
+                                   {"count", 3}});
+    auto hidden = kit::Redaction::error(error);
+    ASSERT_NE(hidden, error);
+    EXPECT_EQ(hidden->domain(), "Outer");
+    EXPECT_EQ(hidden->code(), 1);
+    EXPECT_EQ(hidden->localizedFailureReason(), "The key <redacted> is not valid for this server");
+    EXPECT_EQ(hidden->underlyingError()->localizedDescription(), "api_key=<redacted>");
+    EXPECT_EQ(std::any_cast<int>(hidden->userInfo().at("count")), 3);
+
+    // An error without a secret stays the same object.
+    auto clean = kit::Error::make("Outer", 1, {{kit::kLocalizedDescriptionKey, std::string("nothing secret")}});
+    EXPECT_EQ(kit::Redaction::error(clean), clean);
+}
+
 }  // namespace
