@@ -258,6 +258,25 @@ void ApplicationService::release() {
 
 bool ApplicationService::isRegistered() const { return state_ != nullptr; }
 
+bool ApplicationService::setLauncherCount(const std::string& desktopEntry, std::int64_t count) const {
+    if (!state_) {
+        return false;
+    }
+    GVariantBuilder properties;
+    g_variant_builder_init(&properties, G_VARIANT_TYPE("a{sv}"));
+    g_variant_builder_add(&properties, "{sv}", "count", g_variant_new_int64(count));
+    g_variant_builder_add(&properties, "{sv}", "count-visible", g_variant_new_boolean(count > 0));
+    const std::string uri = "application://" + desktopEntry;
+    GError* error = nullptr;
+    const bool sent = g_dbus_connection_emit_signal(state_->connection, nullptr, "/com/canonical/unity/launcherentry",
+                                                    "com.canonical.Unity.LauncherEntry", "Update",
+                                                    g_variant_new("(sa{sv})", uri.c_str(), &properties), &error);
+    if (!sent) {
+        g_error_free(error);
+    }
+    return sent;
+}
+
 bool ApplicationService::activate(const std::string& busName, bool startWhenNeeded, std::string* problem) {
     return callInstance(busName, "Activate", g_variant_new("(@a{sv})", emptyPlatformData()), startWhenNeeded, problem);
 }

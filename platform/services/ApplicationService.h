@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,6 +44,10 @@ public:
     // Gives the name up and stops answering (before the process hands over to a new one).
     void release();
     bool isRegistered() const;
+    // Shows the count as a badge on the application's entry in docks that read Unity's
+    // launcher-entry signals (none for 0); desktopEntry names the application's desktop
+    // file. Sent from the instance's own connection; answers whether it went out.
+    bool setLauncherCount(const std::string& desktopEntry, std::int64_t count) const;
 
     // org.freedesktop.Application's object path for a bus name: "/" and the name with "."
     // as "/" and "-" as "_".

@@ -1,6 +1,9 @@
+#include <gio/gio.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -93,6 +96,82 @@ TEST_F(ApplicationServiceTest, CallsToNoInstanceFailWithTheBussReason) {
     EXPECT_FALSE(kit::ApplicationService::activate(kName, true, &problem));
     EXPECT_FALSE(problem.empty());
     EXPECT_FALSE(kit::ApplicationService::isRunning(kName));
+}
+
+// Listens on the session bus for Unity's launcher-entry signals.
+class LauncherEntryListener {
+public:
+    LauncherEntryListener() {
+        GError* error = nullptr;
+        gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+        auto flags = GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION);
+        connection_ = g_dbus_connection_new_for_address_sync(address, flags, nullptr, nullptr, &error);
+        g_free(address);
+        subscription_ = g_dbus_connection_signal_subscribe(
+            connection_, nullptr, "com.canonical.Unity.LauncherEntry", "Update", nullptr, nullptr,
+            G_DBUS_SIGNAL_FLAGS_NONE, &LauncherEntryListener::received, this, nullptr);
+        // A call after the subscription returns once the bus has its match rule.
+        GVariant* reply = g_dbus_connection_call_sync(connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                      "org.freedesktop.DBus", "GetId", nullptr, nullptr,
+                                                      G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+        g_variant_unref(reply);
+    }
+    ~LauncherEntryListener() {
+        g_dbus_connection_signal_unsubscribe(connection_, subscription_);
+        g_dbus_connection_close_sync(connection_, nullptr, nullptr);
+        g_object_unref(connection_);
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+    }
+    // Waits, bounded, for the number of updates.
+    bool waitFor(std::size_t count) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (updates.size() < count && std::chrono::steady_clock::now() < deadline) {
+            g_main_context_iteration(nullptr, FALSE);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return updates.size() >= count;
+    }
+
+    struct Update {
+        std::string uri;
+        std::int64_t count;
+        bool visible;
+    };
+    std::vector<Update> updates;
+
+private:
+    static void received(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                         GVariant* parameters, gpointer data) {
+        const gchar* uri = nullptr;
+        GVariant* properties = nullptr;
+        g_variant_get(parameters, "(&s@a{sv})", &uri, &properties);
+        gint64 count = -1;
+        gboolean visible = FALSE;
+        g_variant_lookup(properties, "count", "x", &count);
+        g_variant_lookup(properties, "count-visible", "b", &visible);
+        g_variant_unref(properties);
+        static_cast<LauncherEntryListener*>(data)->updates.push_back({uri, count, visible != FALSE});
+    }
+
+    GDBusConnection* connection_ = nullptr;
+    guint subscription_ = 0;
+};
+
+TEST_F(ApplicationServiceTest, TheLauncherCountGoesOutAsUnitysLauncherEntrySignal) {
+    kit::ApplicationService instance;
+    EXPECT_FALSE(instance.setLauncherCount("com.example.Tool.desktop", 1)) << "only the instance reports";
+    ASSERT_EQ(instance.registerService(kName, {}), kit::ApplicationService::Registration::Primary);
+    LauncherEntryListener dock;
+    EXPECT_TRUE(instance.setLauncherCount("com.example.Tool.desktop", 3));
+    EXPECT_TRUE(instance.setLauncherCount("com.example.Tool.desktop", 0));
+    ASSERT_TRUE(dock.waitFor(2));
+    EXPECT_EQ(dock.updates[0].uri, "application://com.example.Tool.desktop");
+    EXPECT_EQ(dock.updates[0].count, 3);
+    EXPECT_TRUE(dock.updates[0].visible);
+    EXPECT_EQ(dock.updates[1].count, 0);
+    EXPECT_FALSE(dock.updates[1].visible) << "no badge for nothing running";
 }
 
 TEST(ApplicationServiceWithoutBusTest, RunsAloneWhenNoSessionBusAnswers) {
