@@ -1,12 +1,15 @@
-// VantoraShareSheet: plays the system's share sheet for the share extension. It hands the
-// files named on its command line to the extension as one shared item, shows the
-// extension's sheet, plays the user (choose File link or Message, then Return to send or
-// Escape to cancel) and runs the main run loop until the extension ends the request.
+// VantoraShareSheet: the system's share sheet for the share extension, what "Send with
+// Vantora" in a file manager runs. It hands the files named on its command line to the
+// extension as one shared item, shows the extension's sheet, plays the user (choose File
+// link or Message, then Return to send or Escape to cancel) and runs the main run loop
+// until the extension ends the request. The URLs the extension opens go to the running
+// desktop client over the session bus; the client is started when none runs.
 //   VantoraShareSheet [--message] [--cancel] [--print-urls] [--] FILE...
-// --print-urls writes each URL the extension opens on standard output instead of opening
-// it. Every argument after "--", and every argument that is not one of the options, is a
+// --print-urls writes each URL the extension opens on standard output instead of handing it
+// over. Every argument after "--", and every argument that is not one of the options, is a
 // file; relative paths are taken from the current folder. Exit status: 0 when the request
-// completed, 1 when it was cancelled, 2 for a wrong command line.
+// completed and the client took the files, 1 when it was cancelled or no client took them,
+// 2 for a wrong command line.
 
 #include <filesystem>
 #include <iostream>
@@ -15,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "HostSupport/DesktopClientBus.h"
+#include "Launcher/AppDelegate.h"
 #include "ShareExtension/VNTShareExtensionViewController.h"
 #include "appkit/Alert.h"
 #include "appkit/Application.h"
@@ -25,6 +30,7 @@
 #include "foundation/Thread.h"
 #include "foundation/URL.h"
 #include "services/ExtensionContext.h"
+#include "services/ApplicationService.h"
 #include "services/ExtensionItem.h"
 #include "services/Workspace.h"
 
@@ -33,15 +39,26 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Options {
+    bool help = false;
     bool message = false;
     bool cancel = false;
     bool printURLs = false;
     std::vector<fs::path> files;
 };
 
+constexpr const char* kUsage = "usage: VantoraShareSheet [--message] [--cancel] [--print-urls] [--] FILE...\n";
+
+constexpr const char* kHelp =
+    "Sends files with Vantora: hands them to the running Vantora (starting it when needed),\n"
+    "which uploads them into file links or attaches them to a new message.\n"
+    "\n"
+    "  --message     send the files as a message instead of file links\n"
+    "  --cancel      cancel the sheet instead of sending\n"
+    "  --print-urls  print the URLs instead of handing them to Vantora\n"
+    "  --help        print this help\n";
+
 int usage(const std::string& problem) {
-    std::cerr << "VantoraShareSheet: " << problem << "\n"
-              << "usage: VantoraShareSheet [--message] [--cancel] [--print-urls] [--] FILE...\n";
+    std::cerr << "VantoraShareSheet: " << problem << "\n" << kUsage;
     return 2;
 }
 
@@ -51,6 +68,9 @@ std::optional<std::string> parse(int argc, char** argv, Options& options) {
         const std::string argument = argv[i];
         if (!filesOnly && argument == "--") {
             filesOnly = true;
+        } else if (!filesOnly && argument == "--help") {
+            options.help = true;
+            return std::nullopt;
         } else if (!filesOnly && argument == "--message") {
             options.message = true;
         } else if (!filesOnly && argument == "--cancel") {
@@ -97,12 +117,33 @@ int main(int argc, char** argv) {
         return usage(*problem);
     }
 
+    if (options.help) {
+        std::cout << kUsage << "\n" << kHelp;
+        return 0;
+    }
+
+    // What the desktop client did not take; the extension hears nothing back, the user does.
+    std::optional<std::string> undelivered;
     if (options.printURLs) {
         auto lock = std::make_shared<std::mutex>();
         kit::Workspace::sharedWorkspace()->setURLOpener([lock](const kit::URL& url) {
             std::lock_guard guard(*lock);
             std::cout << url.absoluteString() << std::endl;
             return true;
+        });
+    } else {
+        // Every URL goes to the client's instance; the bus starts it from its service file, or
+        // else the client beside this program is started.
+        kit::Workspace::sharedWorkspace()->setURLOpener([&undelivered](const kit::URL& url) {
+            std::string problem;
+            const std::vector<std::string> uris{url.absoluteString()};
+            bool taken = kit::ApplicationService::open(DesktopClientBus::kBusName, uris, true, &problem) ||
+                         (kit::make<AppDelegate>()->ensureDesktopRuns(false) &&
+                          kit::ApplicationService::open(DesktopClientBus::kBusName, uris, false, &problem));
+            if (!taken && !undelivered) {
+                undelivered = problem;
+            }
+            return taken;
         });
     }
     // The sheet's alerts are shown on standard error and answered with their first button.
@@ -141,5 +182,9 @@ int main(int argc, char** argv) {
         }
     });
     application->run();
+    if (undelivered) {
+        std::cerr << "VantoraShareSheet: Vantora did not take the files: " << *undelivered << "\n";
+        return 1;
+    }
     return request->state() == kit::ExtensionContext::State::Completed ? 0 : 1;
 }
