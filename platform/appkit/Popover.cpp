@@ -68,6 +68,16 @@ void Popover::userClickOutside() {
     }
 }
 
+void Popover::mouseDownInWindow(const Ref<Window>& window) {
+    // Closing changes the list: go through a copy.
+    auto shown = shownPopovers();
+    for (const auto& popover : shown) {
+        if (popover->window_ != window) {
+            popover->userClickOutside();
+        }
+    }
+}
+
 void Popover::postNotice(const char* name) {
     auto self = shared_from_this();
     NotificationCenter::defaultCenter().post(name, self);

@@ -52,6 +52,9 @@ public:
 
     // The user clicks somewhere outside the popover.
     void userClickOutside();
+    // A mouse press in the window: the transient popovers shown outside that window close
+    // (as a click outside them would close them).
+    static void mouseDownInWindow(const Ref<Window>& window);
 
 private:
     void postNotice(const char* name);

@@ -8,6 +8,7 @@
 #include "appkit/Cursor.h"
 #include "appkit/Event.h"
 #include "appkit/Menu.h"
+#include "appkit/Popover.h"
 #include "appkit/Screen.h"
 #include "appkit/TextView.h"
 #include "appkit/TrackingArea.h"
@@ -345,6 +346,9 @@ void Window::sendEvent(const Ref<Event>& event) {
     auto hit = [&] { return contentView_ ? contentView_->hitTest(event->locationInWindow()) : nullptr; };
     if (event->isMouseEvent()) {
         updateTrackingAreas(event);
+    }
+    if (event->type() == EventType::LeftMouseDown || event->type() == EventType::RightMouseDown) {
+        Popover::mouseDownInWindow(self);
     }
     switch (event->type()) {
         case EventType::LeftMouseDown:

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "AppKitTestSupport.h"
+#include "appkit/Event.h"
 #include "appkit/Popover.h"
 #include "appkit/View.h"
 #include "appkit/ViewController.h"
@@ -150,6 +151,32 @@ TEST_F(ViewControllerTest, TransientPopoverClosesOnAClickOutside) {
     popover->userClickOutside();
     EXPECT_FALSE(popover->isShown());
     EXPECT_FALSE(content->isAppeared());
+}
+
+TEST_F(ViewControllerTest, AMouseDownInAnotherWindowClosesOnlyTransientPopovers) {
+    auto window = make<Window>(Rect{0, 0, 300, 200});
+    window->makeKeyAndOrderFront();
+    auto anchor = make<View>(Rect{10, 10, 20, 20});
+    window->contentView()->addSubview(anchor);
+    auto show = [&](PopoverBehavior behavior) {
+        auto popover = make<Popover>();
+        popover->setContentViewController(make<LoggingController>());
+        popover->setBehavior(behavior);
+        popover->showRelativeToRect(anchor->bounds(), anchor, kRectEdgeMinY);
+        return popover;
+    };
+    auto transient = show(PopoverBehavior::Transient);
+    auto kept = show(PopoverBehavior::ApplicationDefined);
+
+    // A press inside the popover's own window leaves it open.
+    auto inside = transient->window();
+    inside->sendEvent(Event::mouseEvent(EventType::LeftMouseDown, inside, {{5, 5}}));
+    EXPECT_TRUE(transient->isShown());
+
+    window->sendEvent(Event::mouseEvent(EventType::LeftMouseDown, window, {{200, 150}}));
+    EXPECT_FALSE(transient->isShown());
+    EXPECT_TRUE(kept->isShown());
+    kept->close();
 }
 
 }  // namespace
