@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "appkit/Rect.h"
 #include "foundation/Object.h"
@@ -36,6 +37,7 @@ public:
     void runFrame();
 
     WindowWidget* widgetFor(const Ref<Window>& window);
+    void presentElsewhere(const Ref<Window>& window);
     Ref<Window> windowFor(const QWidget* widget) const;
     QRect rectInWidget(const Ref<View>& view) const;
     int addGeometryObserver(const Ref<View>& view, std::function<void()> changed);
@@ -69,6 +71,7 @@ private:
     bool inFrame_ = false;
     std::map<const Window*, Shown> shown_;
     std::map<int, Observer> observers_;
+    std::vector<WeakRef<Window>> elsewhere_;
     int nextObserver_ = 1;
 };
 

@@ -6,6 +6,7 @@
 #include "appkit/Window.h"
 #include "foundation/Thread.h"
 #include "qt/PresenterCore.h"
+#include "qt/QtPlatformPieces.h"
 #include "qt/ScreenGeometry.h"
 #include "qt/WindowWidget.h"
 
@@ -34,6 +35,7 @@ QtPresenter& QtPresenter::start(int& argc, char** argv) {
     running = new QtPresenter();
     running->core_ = std::make_unique<PresenterCore>();
     WindowServer::install(running);
+    QtPlatformPieces::install();
     running->setNeedsFrame();
     return *running;
 }
@@ -44,6 +46,7 @@ void QtPresenter::stop() {
     if (!running) {
         return;
     }
+    QtPlatformPieces::uninstall();
     WindowServer::install(nullptr);
     delete running;
     running = nullptr;
@@ -55,6 +58,8 @@ int QtPresenter::exec() {
 }
 
 QWidget* QtPresenter::widgetForWindow(const Ref<Window>& window) { return core_->widgetFor(window); }
+
+void QtPresenter::presentElsewhere(const Ref<Window>& window) { core_->presentElsewhere(window); }
 
 Ref<Window> QtPresenter::windowForWidget(const QWidget* widget) const { return core_->windowFor(widget); }
 

@@ -66,8 +66,10 @@ WindowWidget::WindowWidget(PresenterCore& core, const Ref<Window>& window)
 }
 
 WindowWidget::~WindowWidget() {
-    for (auto* child : findChildren<WindowWidget*>(Qt::FindDirectChildrenOnly)) {
-        child->setParent(nullptr);
+    for (auto* child : children()) {
+        if (auto* sheet = dynamic_cast<WindowWidget*>(child)) {
+            sheet->setParent(nullptr);
+        }
     }
 }
 
@@ -93,7 +95,6 @@ void WindowWidget::showFromModel() {
     show();
     applying_ = false;
     if (w->isKeyWindow()) {
-        raise();
         activateWindow();
     }
 }
@@ -120,7 +121,6 @@ void WindowWidget::syncFromModel() {
     // The model made the window key: Qt activates it.
     bool key = w->isKeyWindow();
     if (key && !wasKey_ && isVisible() && !isActiveWindow()) {
-        raise();
         activateWindow();
     }
     wasKey_ = key;
@@ -137,12 +137,11 @@ void WindowWidget::applyFrame(const Rect& frame) {
             target.moveTopLeft(top);
         }
     }
+    // The model's frame is the content rectangle: Qt's geometry without the decorations.
     if (!(window() && window()->styleMask() & kWindowStyleMaskResizable) || window()->isSheet()) {
         setFixedSize(target.size());
-    } else {
-        resize(target.size());
     }
-    move(target.topLeft());
+    setGeometry(target);
     applying_ = false;
 }
 
@@ -169,7 +168,7 @@ void WindowWidget::resizeEvent(QResizeEvent* event) {
         return;
     }
     // The user resized the window: the model resizes its content (autoresizing) and lays out.
-    Rect frame = ScreenGeometry::frameFromScreen(QRect(pos(), size()));
+    Rect frame = ScreenGeometry::frameFromScreen(geometry());
     appliedFrame_ = frame;
     w->setFrame(frame, true);
     core_.runFrame();
@@ -180,7 +179,7 @@ void WindowWidget::moveEvent(QMoveEvent* event) {
     if (applying_ || !w || !isWindow() || w->isSheet()) {
         return;
     }
-    Rect frame = ScreenGeometry::frameFromScreen(QRect(pos(), size()));
+    Rect frame = ScreenGeometry::frameFromScreen(geometry());
     if (frame.origin != w->frame().origin) {
         appliedFrame_ = Rect(frame.origin, w->frame().size);
         w->setFrameOrigin(frame.origin);
@@ -258,23 +257,30 @@ void WindowWidget::mousePressEvent(QMouseEvent* event) {
         sendMouse(EventType::RightMouseDown, event->position(), event->modifiers(), 1);
     } else if (event->button() == Qt::LeftButton) {
         // Presses in quick succession at one place count up, as the model's click count does.
-        bool again = lastPressTime_ != 0 && event->timestamp() - lastPressTime_ <= ulong(QApplication::doubleClickInterval()) &&
-                     (event->position() - lastPressPosition_).manhattanLength() <= QApplication::startDragDistance();
+        bool again = leftPressTime_ != 0 && event->timestamp() - leftPressTime_ <= ulong(QApplication::doubleClickInterval()) &&
+                     (event->position() - leftPressPosition_).manhattanLength() <= QApplication::startDragDistance();
         clickCount_ = again ? clickCount_ + 1 : 1;
-        lastPressTime_ = event->timestamp();
-        lastPressPosition_ = event->position();
+        leftPressTime_ = event->timestamp();
+        leftPressPosition_ = event->position();
+        leftDown_ = true;
         sendMouse(EventType::LeftMouseDown, event->position(), event->modifiers(), clickCount_);
     }
 }
 
 void WindowWidget::mouseDoubleClickEvent(QMouseEvent* event) {
-    // Qt sends this after the second press, which already counted the click.
+    // Qt's own double click, when the press before it did not count as the second click.
+    if (event->button() == Qt::LeftButton && !(leftDown_ && clickCount_ >= 2)) {
+        clickCount_ = 2;
+        leftDown_ = true;
+        sendMouse(EventType::LeftMouseDown, event->position(), event->modifiers(), clickCount_);
+    }
 }
 
 void WindowWidget::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) {
         sendMouse(EventType::RightMouseUp, event->position(), event->modifiers(), 1);
     } else if (event->button() == Qt::LeftButton) {
+        leftDown_ = false;
         sendMouse(EventType::LeftMouseUp, event->position(), event->modifiers(), clickCount_);
     }
 }
@@ -310,6 +316,22 @@ void WindowWidget::sendKey(EventType type, QKeyEvent* event) {
     auto w = window();
     if (!w) {
         return;
+    }
+    switch (event->key()) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_Meta:
+        case Qt::Key_CapsLock: {
+            // A modifier alone changes the flags; it types nothing.
+            Event::MouseFields fields;
+            fields.location = w->mouseLocationOutsideOfEventStream();
+            fields.modifierFlags = KeyTranslator::modifierFlags(event->modifiers());
+            Application::shared()->sendEvent(Event::mouseEvent(EventType::FlagsChanged, w, fields));
+            return;
+        }
+        default:
+            break;
     }
     Application::shared()->sendEvent(Event::keyEvent(type, w, KeyTranslator::keyFields(*event)));
     core_.runFrame();

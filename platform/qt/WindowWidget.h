@@ -63,8 +63,9 @@ private:
     std::string appliedTitle_;
     bool applying_ = false;  // Qt's echo of a change from the model is not sent back
     long clickCount_ = 1;
-    ulong lastPressTime_ = 0;
-    QPointF lastPressPosition_;
+    ulong leftPressTime_ = 0;
+    QPointF leftPressPosition_;
+    bool leftDown_ = false;
     bool wasKey_ = false;
 };
 

@@ -1,0 +1,135 @@
+#include <QApplication>
+#include <QDir>
+#include <QPalette>
+#include <cstdlib>
+
+#include "PresenterTestSupport.h"
+#include "appkit/Button.h"
+#include "appkit/GraphicsContext.h"
+#include "appkit/Layer.h"
+#include "appkit/ProgressIndicator.h"
+#include "appkit/TextField.h"
+
+namespace kit::qt::testing {
+namespace {
+
+// Fills its left half red and counts its layouts and drawings.
+class HalfRedView : public View {
+public:
+    using View::View;
+    void layout() override { ++layouts; }
+    void drawRect(const Rect&) override {
+        ++draws;
+        auto context = GraphicsContext::current();
+        context->setFillColor(Color::red());
+        context->fillRect({0, 0, bounds().width() / 2, bounds().height()});
+    }
+    int layouts = 0;
+    int draws = 0;
+};
+
+Ref<Window> windowWith(const Ref<View>& view, Rect frame = {0, 0, 200, 100}) {
+    auto window = make<Window>(frame);
+    auto content = make<View>(Rect{{0, 0}, frame.size});
+    content->addSubview(view);
+    window->setContentView(content);
+    return window;
+}
+
+using DrawingTest = PresenterTest;
+
+TEST_F(DrawingTest, ViewDrawingIsPaintedWherePlaced) {
+    auto view = make<HalfRedView>(Rect{0, 0, 200, 100});
+    auto window = windowWith(view);
+    show(window);
+    QImage image = picture(window);
+    EXPECT_EQ(image.pixelColor(50, 50), QColor(Qt::red));
+    EXPECT_NE(image.pixelColor(150, 50), QColor(Qt::red));
+}
+
+TEST_F(DrawingTest, DisplayAndLayoutRunOncePerFrameWhenAsked) {
+    auto view = make<HalfRedView>(Rect{0, 0, 200, 100});
+    auto window = windowWith(view);
+    show(window);
+    int draws = view->draws;
+    presenter().flushFrame();
+    EXPECT_EQ(view->draws, draws);
+    view->setNeedsDisplay(true);
+    view->setNeedsDisplay(true);
+    view->setNeedsLayout(true);
+    presenter().flushFrame();
+    EXPECT_EQ(view->draws, draws + 1);
+    EXPECT_EQ(view->layouts, 1);
+}
+
+TEST_F(DrawingTest, LayerBackgroundBorderAndOpacityArePainted) {
+    auto view = make<View>(Rect{20, 20, 160, 60});
+    view->setWantsLayer(true);
+    view->layer()->setBackgroundColor(Color(0, 0, 1));
+    view->layer()->setBorderWidth(4);
+    view->layer()->setBorderColor(Color(0, 1, 0));
+    auto window = windowWith(view);
+    show(window);
+    QImage image = picture(window);
+    // The view's centre (y counted from the top of the widget) and its border.
+    EXPECT_EQ(image.pixelColor(100, 50), QColor(Qt::blue));
+    EXPECT_EQ(image.pixelColor(21, 50), QColor(Qt::green));
+    view->layer()->setOpacity(0);
+    EXPECT_NE(picture(window).pixelColor(100, 50), QColor(Qt::blue));
+}
+
+// The windows of a small scene, saved as pictures into VNT_SCREENSHOT_DIR (or the test's
+// temporary folder) in the light and a dark palette.
+TEST_F(DrawingTest, ScreenshotsInLightAndDarkPalettes) {
+    auto content = make<View>(Rect{0, 0, 420, 220});
+    auto label = TextField::labelWithString("Files you share appear here.");
+    label->setFrame({20, 170, 380, 24});
+    auto field = make<TextField>(Rect{20, 130, 260, 24});
+    field->setStringValue("report.pdf");
+    auto check = Button::checkboxWithTitle("Notify me when downloaded", nullptr, "");
+    check->setFrame({20, 95, 300, 24});
+    check->setState(kControlStateValueOn);
+    auto progress = make<ProgressIndicator>();
+    progress->setFrame({20, 65, 260, 16});
+    progress->setIndeterminate(false);
+    progress->setDoubleValue(40);
+    auto cancel = Button::buttonWithTitle("Cancel", nullptr, "");
+    cancel->setFrame({200, 15, 100, 32});
+    auto send = Button::buttonWithTitle("Send", nullptr, "");
+    send->setFrame({310, 15, 100, 32});
+    for (const Ref<View>& v : std::vector<Ref<View>>{label, field, check, progress, cancel, send}) {
+        content->addSubview(v);
+    }
+    auto window = make<Window>(Rect{0, 0, 420, 220});
+    window->setContentView(content);
+    window->setTitle("New Message");
+    window->setDefaultButtonCell(std::dynamic_pointer_cast<ButtonCell>(send->cell()));
+    show(window);
+
+    const char* configured = std::getenv("VNT_SCREENSHOT_DIR");
+    std::string folder = configured ? configured : ::testing::TempDir() + "qt-screenshots";
+    QPalette light = QApplication::palette();
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(45, 45, 48));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(30, 30, 32));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::Button, QColor(60, 60, 64));
+    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    dark.setColor(QPalette::PlaceholderText, QColor(140, 140, 140));
+    for (const auto& [name, palette] : {std::pair{"light", light}, std::pair{"dark", dark}}) {
+        QApplication::setPalette(palette);
+        pump(0);
+        std::string path = folder + "/compose-" + name + ".png";
+        ASSERT_TRUE(presenter().grabWindow(window, path)) << path;
+        QImage saved(QString::fromStdString(path));
+        EXPECT_EQ(saved.size(), QSize(420, 220));
+        // The window's background follows the palette.
+        EXPECT_EQ(saved.pixelColor(5, 5), palette.color(QPalette::Window)) << name;
+    }
+    QApplication::setPalette(light);
+}
+
+}  // namespace
+}  // namespace kit::qt::testing

@@ -1,0 +1,62 @@
+#include "PresenterTestSupport.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <cstdlib>
+
+#include "foundation/Thread.h"
+
+// Qt, fontconfig and glib keep caches for the whole process on purpose; only their frames
+// are excused from the leak check.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libQt6Core\nleak:libQt6Gui\nleak:libQt6Widgets\nleak:libfontconfig\nleak:libglib-2.0\n"
+           "leak:libgobject-2.0\nleak:libqoffscreen\n";
+}
+
+namespace kit::qt::testing {
+
+void PresenterTest::SetUpTestSuite() {
+    if (QtPresenter::shared()) {
+        return;
+    }
+    // No display is needed: Qt draws into memory.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "test_kit_qt";
+    static char* argv[] = {name, nullptr};
+    QtPresenter::start(argc, argv);
+}
+
+void PresenterTest::TearDown() {
+    for (const auto& window : Window::windows()) {
+        window->orderOut();
+    }
+    presenter().flushFrame();
+    pump(0);
+    Application::setShared(nullptr);
+}
+
+QWidget* PresenterTest::show(const Ref<Window>& window) {
+    window->makeKeyAndOrderFront();
+    presenter().flushFrame();
+    return presenter().widgetForWindow(window);
+}
+
+QImage PresenterTest::picture(const Ref<Window>& window) {
+    presenter().flushFrame();
+    auto* widget = presenter().widgetForWindow(window);
+    return widget ? widget->grab().toImage() : QImage();
+}
+
+QPoint PresenterTest::centreOf(const Ref<View>& view) { return presenter().rectInWidget(view).center(); }
+
+void PresenterTest::pump(int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        RunLoop::main()->drain();
+    } while (timer.elapsed() < milliseconds);
+}
+
+}  // namespace kit::qt::testing

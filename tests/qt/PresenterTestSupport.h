@@ -1,0 +1,34 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QWidget>
+
+#include "appkit/Application.h"
+#include "appkit/View.h"
+#include "appkit/Window.h"
+#include "foundation/RunLoop.h"
+#include "qt/QtPresenter.h"
+
+namespace kit::qt::testing {
+
+// A presenter on Qt's offscreen platform, started once for the test program; each test
+// gets a fresh application object and its windows are closed after it.
+class PresenterTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    void TearDown() override;
+
+    static QtPresenter& presenter() { return *QtPresenter::shared(); }
+    // Orders the window in and answers its widget, painted once.
+    static QWidget* show(const Ref<Window>& window);
+    // What the window's widget shows now.
+    static QImage picture(const Ref<Window>& window);
+    // The centre of the view in its window's widget.
+    static QPoint centreOf(const Ref<View>& view);
+    // Dispatches Qt's events and the main run loop for a little while.
+    static void pump(int milliseconds = 20);
+};
+
+}  // namespace kit::qt::testing

@@ -1,0 +1,116 @@
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "PresenterTestSupport.h"
+#include "appkit/WindowDelegate.h"
+
+namespace kit::qt::testing {
+namespace {
+
+class Refusing : public WindowDelegate {
+public:
+    explicit Refusing(bool agrees) : agrees_(agrees) {}
+    bool windowShouldClose(const Ref<Window>&) override { return agrees_; }
+
+private:
+    bool agrees_;
+};
+
+using WindowPresentationTest = PresenterTest;
+
+TEST_F(WindowPresentationTest, OrderedInWindowIsATopLevelWidgetAtItsFrame) {
+    auto window = make<Window>(Rect{100, 200, 320, 180});
+    window->setTitle("Links");
+    auto* widget = show(window);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_TRUE(widget->isVisible());
+    EXPECT_TRUE(widget->isWindow());
+    EXPECT_EQ(widget->windowTitle(), "Links");
+    // The model's origin is the bottom left of the primary screen.
+    int screenHeight = QGuiApplication::primaryScreen()->geometry().height();
+    EXPECT_EQ(widget->geometry(), QRect(100, screenHeight - 200 - 180, 320, 180));
+    EXPECT_EQ(presenter().windowForWidget(widget), window);
+
+    window->setTitle("Inbox");
+    window->orderOut();
+    presenter().flushFrame();
+    EXPECT_FALSE(widget->isVisible());
+    EXPECT_EQ(presenter().widgetForWindow(window), nullptr);
+}
+
+TEST_F(WindowPresentationTest, CloseButtonGoesThroughTheDelegate) {
+    for (bool agrees : {false, true}) {
+        auto window = make<Window>();
+        auto delegate = std::make_shared<Refusing>(agrees);
+        window->setDelegate(delegate);
+        auto* widget = show(window);
+        widget->close();
+        presenter().flushFrame();
+        EXPECT_EQ(window->isVisible(), !agrees) << "delegate agrees: " << agrees;
+        EXPECT_EQ(widget->isVisible(), !agrees);
+        window->orderOut();
+    }
+}
+
+TEST_F(WindowPresentationTest, UserResizeRunsTheModelsAutoresizing) {
+    auto window = make<Window>(Rect{0, 0, 400, 300});
+    auto content = make<View>(Rect{0, 0, 400, 300});
+    auto stretching = make<View>(Rect{10, 10, 380, 20});
+    stretching->setAutoresizingMask(kViewWidthSizable);
+    content->addSubview(stretching);
+    window->setContentView(content);
+    auto* widget = show(window);
+    widget->resize(500, 350);
+    EXPECT_EQ(window->frame().size, (Size{500, 350}));
+    EXPECT_EQ(stretching->frame().width(), 480);
+    // The subview stays 10 points above the bottom edge, which is 280 points below the top.
+    EXPECT_EQ(presenter().rectInWidget(stretching), QRect(10, 350 - 30, 480, 20));
+}
+
+TEST_F(WindowPresentationTest, QtActivationMakesTheKeyWindow) {
+    auto first = make<Window>();
+    auto second = make<Window>();
+    show(first);
+    auto* secondWidget = show(second);
+    first->makeKeyWindow();
+    QApplication::setActiveWindow(secondWidget);
+    pump();
+    EXPECT_TRUE(second->isKeyWindow());
+}
+
+TEST_F(WindowPresentationTest, SheetIsAWindowModalChildOfItsParent) {
+    auto parent = make<Window>(Rect{0, 0, 500, 400});
+    auto sheet = make<Window>(Rect{0, 0, 300, 120});
+    auto* parentWidget = show(parent);
+    parent->beginSheet(sheet);
+    presenter().flushFrame();
+    auto* sheetWidget = presenter().widgetForWindow(sheet);
+    ASSERT_NE(sheetWidget, nullptr);
+    EXPECT_EQ(sheetWidget->parentWidget(), parentWidget);
+    EXPECT_EQ(sheetWidget->windowModality(), Qt::WindowModal);
+    parent->endSheet(sheet);
+}
+
+TEST_F(WindowPresentationTest, GeometryObserverHearsOfMovesAndHiding) {
+    auto window = make<Window>(Rect{0, 0, 300, 200});
+    auto content = make<View>(Rect{0, 0, 300, 200});
+    auto field = make<View>(Rect{20, 20, 100, 22});
+    content->addSubview(field);
+    window->setContentView(content);
+    show(window);
+    int calls = 0;
+    int id = presenter().addGeometryObserver(field, [&] { ++calls; });
+    presenter().flushFrame();
+    EXPECT_EQ(calls, 0);
+    field->setFrameOrigin({40, 20});
+    presenter().flushFrame();
+    EXPECT_EQ(calls, 1);
+    field->setHidden(true);
+    presenter().flushFrame();
+    EXPECT_EQ(calls, 2);
+    presenter().removeGeometryObserver(id);
+}
+
+}  // namespace
+}  // namespace kit::qt::testing
