@@ -10,13 +10,9 @@
 namespace kit::qt::testing {
 namespace {
 
+// The presenter puts the clipboard behind the general pasteboard when it starts.
 class ClipboardTest : public PresenterTest {
 protected:
-    void SetUp() override { QtClipboard::install(); }
-    void TearDown() override {
-        QtClipboard::uninstall();
-        PresenterTest::TearDown();
-    }
     Ref<Pasteboard> board = Pasteboard::generalPasteboard();
     QClipboard* clipboard = QGuiApplication::clipboard();
 };
@@ -69,6 +65,7 @@ TEST_F(ClipboardTest, WithoutThePresenterThePasteboardKeepsItsOwnItems) {
     board->setString("model", kPasteboardTypeString);
     EXPECT_EQ(board->stringForType(kPasteboardTypeString), "model");
     EXPECT_EQ(clipboard->text(), "system");
+    QtClipboard::install();
 }
 
 }  // namespace

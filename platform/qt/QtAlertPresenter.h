@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+
+#include "appkit/Alert.h"
+
+namespace kit::qt {
+
+// Shows each alert as a Qt message box while the presenter runs: application modal for
+// runModal, window modal over its window's widget for a sheet. The pressed button (and the
+// suppression check box) goes back to the alert as the user's answer; Escape and the close
+// button press the Cancel button when there is one. An alert answered in code closes its box.
+class QtAlertPresenter {
+public:
+    static void install();
+    // Gives the alerts back to the model's own answer (the default button).
+    static void uninstall();
+
+private:
+    static std::optional<ModalResponse> show(const Ref<Alert>& alert);
+};
+
+}  // namespace kit::qt
