@@ -3,6 +3,7 @@
 #include "qt/QtAlertPresenter.h"
 #include "qt/QtClipboard.h"
 #include "qt/QtFilePanelPresenter.h"
+#include "qt/QtMenuPresenter.h"
 
 namespace kit::qt {
 
@@ -10,9 +11,11 @@ void QtPlatformPieces::install() {
     QtClipboard::install();
     QtAlertPresenter::install();
     QtFilePanelPresenter::install();
+    QtMenuPresenter::install();
 }
 
 void QtPlatformPieces::uninstall() {
+    QtMenuPresenter::uninstall();
     QtFilePanelPresenter::uninstall();
     QtAlertPresenter::uninstall();
     QtClipboard::uninstall();

@@ -1,0 +1,119 @@
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+
+#include "PresenterTestSupport.h"
+#include "appkit/ActionTarget.h"
+#include "appkit/Menu.h"
+#include "appkit/PopUpButton.h"
+#include "qt/QtMenuPresenter.h"
+
+namespace kit::qt::testing {
+namespace {
+
+// Takes the menu's actions; "delete:" only while deleting is allowed.
+class Handler : public Object, public ActionTarget {
+public:
+    Handler() {
+        registerAction("copyLink:", [this](const Ref<Object>&) { log.push_back("copy"); });
+        registerAction("delete:", [this](const Ref<Object>&) { log.push_back("delete"); });
+        registerAction("kindChanged:", [this](const Ref<Object>&) { log.push_back("kind"); });
+    }
+    std::optional<bool> validateUserInterfaceItem(const Ref<Object>& item) override {
+        auto menuItem = std::dynamic_pointer_cast<MenuItem>(item);
+        return menuItem && menuItem->action() == "delete:" ? std::optional<bool>(allowDelete) : std::nullopt;
+    }
+    std::vector<std::string> log;
+    bool allowDelete = false;
+};
+
+class MenuPresenterTest : public PresenterTest {
+protected:
+    void SetUp() override {
+        auto copy = menu->addItemWithTitle("Copy Link", "copyLink:", "c");
+        copy->setTarget(handler);
+        menu->addItem(MenuItem::separatorItem());
+        auto remove = menu->addItemWithTitle("Delete", "delete:");
+        remove->setTarget(handler);
+        area->setMenu(menu);
+        window->contentView()->addSubview(area);
+    }
+    void TearDown() override {
+        if (auto* open = openMenu()) {
+            open->close();
+        }
+        PresenterTest::TearDown();
+    }
+    static QMenu* openMenu() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+    static QAction* actionTitled(QMenu* menu, const QString& title) {
+        for (auto* action : menu->actions()) {
+            if (action->text() == title) {
+                return action;
+            }
+        }
+        return nullptr;
+    }
+    static void choose(QMenu* menu, QAction* action) {
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+    }
+
+    Ref<Handler> handler = make<Handler>();
+    Ref<Menu> menu = make<Menu>();
+    Ref<Window> window = make<Window>(Rect{100, 100, 320, 200});
+    Ref<View> area = make<View>(Rect{20, 20, 280, 160});
+};
+
+TEST_F(MenuPresenterTest, ARightClickShowsTheMenuValidatedAndAChoiceRunsTheAction) {
+    auto* widget = show(window);
+    QPoint click = centreOf(area);
+    QTest::mouseClick(widget, Qt::RightButton, Qt::NoModifier, click);
+    ASSERT_TRUE(QTest::qWaitFor([] { return openMenu() != nullptr; }, 2000));
+    QMenu* shown = openMenu();
+    EXPECT_EQ(shown->pos(), widget->mapToGlobal(click));
+    ASSERT_EQ(shown->actions().size(), 3);
+    EXPECT_TRUE(shown->actions()[1]->isSeparator());
+    EXPECT_EQ(actionTitled(shown, "Copy Link")->shortcut(), QKeySequence("Ctrl+C"));
+    EXPECT_FALSE(actionTitled(shown, "Delete")->isEnabled());  // refused by validation
+    shown->grab().save("/tmp/shots-qtpieces/context-menu.png");
+
+    choose(shown, actionTitled(shown, "Delete"));  // a disabled item does nothing
+    EXPECT_TRUE(handler->log.empty());
+    choose(shown, actionTitled(shown, "Copy Link"));
+    EXPECT_EQ(handler->log, std::vector<std::string>{"copy"});
+    EXPECT_TRUE(QTest::qWaitFor([] { return openMenu() == nullptr; }, 2000));
+    EXPECT_FALSE(menu->isTracking());
+}
+
+TEST_F(MenuPresenterTest, ClosingTheMenuWithoutAChoiceEndsTheModelsTracking) {
+    handler->allowDelete = true;
+    auto* widget = show(window);
+    QTest::mouseClick(widget, Qt::RightButton, Qt::NoModifier, centreOf(area));
+    ASSERT_TRUE(QTest::qWaitFor([] { return openMenu() != nullptr; }, 2000));
+    EXPECT_TRUE(actionTitled(openMenu(), "Delete")->isEnabled());
+    EXPECT_TRUE(menu->isTracking());
+    QTest::keyClick(openMenu(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !menu->isTracking(); }, 2000));
+    EXPECT_TRUE(handler->log.empty());
+}
+
+TEST_F(MenuPresenterTest, APopUpButtonOpensOnItsSelectedItemAndTheChoiceSelects) {
+    auto popUp = make<PopUpButton>(Rect{20, 150, 160, 26});
+    popUp->addItemsWithTitles({"Anyone with the link", "Recipients only", "Password"});
+    popUp->selectItemAtIndex(1);
+    popUp->setTarget(handler);
+    popUp->setAction("kindChanged:");
+    window->contentView()->addSubview(popUp);
+    auto* widget = show(window);
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, centreOf(popUp));
+    ASSERT_TRUE(QTest::qWaitFor([] { return openMenu() != nullptr; }, 2000));
+    QMenu* shown = openMenu();
+    EXPECT_TRUE(actionTitled(shown, "Recipients only")->isChecked());
+    shown->grab().save("/tmp/shots-qtpieces/pop-up-button.png");
+    choose(shown, actionTitled(shown, "Password"));
+    EXPECT_EQ(popUp->titleOfSelectedItem(), "Password");
+    EXPECT_EQ(handler->log, std::vector<std::string>{"kind"});
+}
+
+}  // namespace
+}  // namespace kit::qt::testing
