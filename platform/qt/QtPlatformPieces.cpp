@@ -2,6 +2,7 @@
 
 #include "qt/QtAlertPresenter.h"
 #include "qt/QtClipboard.h"
+#include "qt/QtFieldEditor.h"
 #include "qt/QtFilePanelPresenter.h"
 #include "qt/QtMenuPresenter.h"
 
@@ -12,9 +13,11 @@ void QtPlatformPieces::install() {
     QtAlertPresenter::install();
     QtFilePanelPresenter::install();
     QtMenuPresenter::install();
+    QtFieldEditor::install();
 }
 
 void QtPlatformPieces::uninstall() {
+    QtFieldEditor::uninstall();
     QtMenuPresenter::uninstall();
     QtFilePanelPresenter::uninstall();
     QtAlertPresenter::uninstall();

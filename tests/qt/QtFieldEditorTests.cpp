@@ -1,0 +1,167 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QTest>
+#include <QTextEdit>
+
+#include "PresenterTestSupport.h"
+#include "appkit/SecureTextField.h"
+#include "appkit/TextView.h"
+#include "appkit/TokenField.h"
+#include "foundation/NotificationCenter.h"
+#include "qt/QtFieldEditor.h"
+
+namespace kit::qt::testing {
+namespace {
+
+// Counts the editing notices of the fields it watches.
+class NoticeCounter {
+public:
+    NoticeCounter() {
+        for (const char* name : {kControlTextDidBeginEditingNotification, kControlTextDidChangeNotification,
+                                 kControlTextDidEndEditingNotification, kTextDidChangeNotification}) {
+            tokens_.push_back(NotificationCenter::defaultCenter().addObserver(
+                name, nullptr, [this, name](const Notification&) { ++counts[name]; }));
+        }
+    }
+    ~NoticeCounter() {
+        for (auto token : tokens_) {
+            NotificationCenter::defaultCenter().removeObserver(token);
+        }
+    }
+    std::map<std::string, int> counts;
+
+private:
+    std::vector<NotificationCenter::Token> tokens_;
+};
+
+// A sign-in form: the name and the password on two lines, and a message body below.
+class FieldEditorTest : public PresenterTest {
+protected:
+    void SetUp() override {
+        name->setPlaceholderString("Name");
+        for (const Ref<View>& view : std::vector<Ref<View>>{name, password, body}) {
+            window->contentView()->addSubview(view);
+        }
+    }
+    static QWidget* editor() { return QtFieldEditor::shared()->currentEditor(); }
+    template <class T>
+    static T* editorAs() {
+        return qobject_cast<T*>(editor());
+    }
+    QWidget* showAndEdit(const Ref<View>& control) {
+        auto* widget = show(window);
+        window->makeFirstResponder(control);
+        presenter().flushFrame();
+        return widget;
+    }
+
+    Ref<Window> window = make<Window>(Rect{100, 100, 360, 260});
+    Ref<TextField> name = make<TextField>(Rect{20, 220, 320, 24});
+    Ref<SecureTextField> password = make<SecureTextField>(Rect{20, 186, 320, 24});
+    Ref<TextView> body = make<TextView>(Rect{20, 20, 320, 150});
+};
+
+TEST_F(FieldEditorTest, TypingChangesTheModelWithItsNoticesAndTabMovesOn) {
+    name->setStringValue("old");
+    showAndEdit(name);
+    auto* edit = editorAs<QLineEdit>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->geometry(), presenter().rectInWidget(name));
+    EXPECT_EQ(edit->text(), "old");
+    EXPECT_EQ(edit->selectedText(), "old");  // focus by the keyboard selects the whole text
+    NoticeCounter notices;
+    QTest::keyClicks(edit, "Ann");
+    EXPECT_EQ(name->stringValue(), "Ann");
+    EXPECT_EQ(notices.counts[kControlTextDidBeginEditingNotification], 1);
+    EXPECT_EQ(notices.counts[kControlTextDidChangeNotification], 3);
+    // Undo is the editor's own, and the model follows it.
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(name->stringValue(), edit->text().toStdString());
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(notices.counts[kControlTextDidEndEditingNotification], 1);
+    EXPECT_EQ(window->firstResponder(), password);
+    presenter().flushFrame();
+    ASSERT_NE(editorAs<QLineEdit>(), nullptr);
+    EXPECT_EQ(editorAs<QLineEdit>()->geometry(), presenter().rectInWidget(password));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !edit->isVisible(); }, 1000));
+    presenter().widgetForWindow(window)->grab().save("/tmp/shots-qtpieces/field-editor.png");
+
+    QTest::keyClick(editor(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(window->firstResponder(), name);
+}
+
+TEST_F(FieldEditorTest, ReturnCommitsThroughTheModelAndEscapeEndsTheEdit) {
+    showAndEdit(name);
+    NoticeCounter notices;
+    QTest::keyClicks(editor(), "Bo");
+    QTest::keyClick(editor(), Qt::Key_Return);
+    EXPECT_EQ(notices.counts[kControlTextDidEndEditingNotification], 1);
+    EXPECT_EQ(window->firstResponder(), name);  // the field keeps the focus
+    QTest::keyClicks(editor(), "b");
+    EXPECT_EQ(notices.counts[kControlTextDidBeginEditingNotification], 2);
+    QTest::keyClick(editor(), Qt::Key_Escape);
+    EXPECT_EQ(notices.counts[kControlTextDidEndEditingNotification], 2);
+}
+
+TEST_F(FieldEditorTest, ASecureFieldsEditorNeverGivesItsTextAway) {
+    QGuiApplication::clipboard()->setText("before");
+    showAndEdit(password);
+    auto* edit = editorAs<QLineEdit>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+    QTest::keyClicks(edit, "s3cret");
+    EXPECT_EQ(password->stringValue(), "s3cret");
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+    EXPECT_FALSE(edit->dragEnabled());
+    EXPECT_NE(edit->displayText(), "s3cret");
+}
+
+TEST_F(FieldEditorTest, TheMessageBodyIsEditedInATextEditThatKeepsItInStep) {
+    body->setString("Hello");
+    showAndEdit(body);
+    auto* edit = editorAs<QTextEdit>();
+    ASSERT_NE(edit, nullptr);
+    NoticeCounter notices;
+    QTest::keyClicks(edit, " all");
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClicks(edit, "Bye");
+    EXPECT_EQ(body->string(), "Hello all\nBye");
+    EXPECT_EQ(notices.counts[kTextDidChangeNotification], 8);
+    EXPECT_EQ(window->firstResponder(), body);  // Return and Tab are text here
+    window->makeFirstResponder(nullptr);
+    EXPECT_EQ(editor(), nullptr);
+}
+
+TEST_F(FieldEditorTest, ATokenFieldTurnsTypedTextIntoTokens) {
+    auto recipients = make<TokenField>(Rect{20, 150, 320, 24});
+    window->contentView()->addSubview(recipients);
+    showAndEdit(recipients);
+    auto* edit = editorAs<QLineEdit>();
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, "ann@example.com,bob@example.com");
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_EQ(recipients->objectValue().size(), 2u);
+    EXPECT_EQ(recipients->stringValue(), "ann@example.com, bob@example.com");
+    EXPECT_EQ(edit->text(), "ann@example.com, bob@example.com, ");
+    // Deleting a token's text removes the token.
+    edit->setText("bob@example.com, ");
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(recipients->stringValue(), "bob@example.com");
+}
+
+TEST_F(FieldEditorTest, NoEditorOutsideAnEdit) {
+    show(window);
+    EXPECT_EQ(editor(), nullptr);
+    window->makeFirstResponder(name);
+    presenter().flushFrame();
+    ASSERT_NE(editor(), nullptr);
+    window->makeFirstResponder(nullptr);
+    EXPECT_EQ(editor(), nullptr);
+}
+
+}  // namespace
+}  // namespace kit::qt::testing
