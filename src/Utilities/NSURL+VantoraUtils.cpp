@@ -1,5 +1,12 @@
 #include "Utilities/NSURL+VantoraUtils.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <map>
+#include <mutex>
 #include <vector>
 
 #include "foundation/Bundle.h"
@@ -9,9 +16,59 @@
 
 namespace VantoraUtils {
 
+namespace {
+
+// A folder only this user can enter: a real directory (not a link to one), owned by the
+// effective user, with no rights for the group or others.
+bool isPrivateFolder(const std::string& path) {
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+           (info.st_mode & 077) == 0;
+}
+
+// The private folder in use for each preferred path that was refused, made with a name
+// nobody can guess, so that a folder planted under the preferred name never blocks the
+// program.
+std::string privateFolderInsteadOf(const std::string& preferred) {
+    static std::mutex mutex;
+    static auto* replacements = new std::map<std::string, std::string>;  // outlives every worker
+    std::lock_guard lock(mutex);
+    auto& replacement = (*replacements)[preferred];
+    if (!replacement.empty() && isPrivateFolder(replacement)) {
+        return replacement;
+    }
+    std::string pattern = preferred + "-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        replacement.clear();
+        return preferred + "-unavailable";
+    }
+    replacement = pattern;
+    return replacement;
+}
+
+}  // namespace
+
 kit::URL temporaryDirectory() {
     std::string identifier = kit::Bundle::mainBundle()->bundleIdentifier().value_or("");
-    return kit::FileManager::defaultManager()->temporaryDirectory().URLByAppendingPathComponent(identifier, true);
+    // The system's temporary folder is shared by every user: the folder carries the user id
+    // in its name and is accepted only while it is this user's own and closed to others.
+    std::string name = (identifier.empty() ? std::string("vantora") : identifier) + "-" + std::to_string(::geteuid());
+    auto preferred = kit::FileManager::defaultManager()->temporaryDirectory().URLByAppendingPathComponent(name, true);
+    std::string path = preferred.path();
+    if (isPrivateFolder(path)) {
+        return preferred;
+    }
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0 && errno == ENOENT) {
+        if (::mkdir(path.c_str(), 0700) == 0) {
+            if (isPrivateFolder(path)) {
+                return preferred;
+            }
+        } else if (errno == ENOENT) {
+            return preferred;  // the system's temporary folder itself is missing: nothing to distrust
+        }
+    }
+    return kit::URL::fileURLWithPath(privateFolderInsteadOf(path), true);
 }
 
 kit::URL cachesDirectory() {

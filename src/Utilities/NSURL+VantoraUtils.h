@@ -9,8 +9,10 @@
 // Folder URLs, query parameters and the checks the client makes on URLs.
 namespace VantoraUtils {
 
-// The program's own temporary folder: the main bundle's identifier inside the system's
-// temporary folder.
+// The program's own temporary folder inside the system's temporary folder, named by the main
+// bundle's identifier and the user id, and made only this user's (0700). A folder already
+// there under that name that is a link, someone else's or open to others is refused: a
+// fresh private folder of an unguessable name is used instead.
 kit::URL temporaryDirectory();
 // The user's caches folder.
 kit::URL cachesDirectory();
