@@ -78,7 +78,8 @@ ApiRouter::ApiRouter(ServerState& state)
       links_(state),
       messages_(state),
       fileRequests_(state),
-      pages_(state) {}
+      pages_(state),
+      scriptedPages_(state, pages_) {}
 
 void ApiRouter::install(httplib::Server& server) {
     const auto plain = [this](const httplib::Request& request, httplib::Response& response) {
@@ -153,6 +154,17 @@ ApiRouter::Route ApiRouter::route(const std::string& method, const std::string& 
     }
     if (relative == FeatureSettings::kSamlResponsePath && post) {
         return {Endpoint::WebSignIn, false, false, {}, call(pages_, &WebSignInPages::samlResponse)};
+    }
+    if (get && relative == ScriptedSignInPages::kPasswordPath) {
+        return {Endpoint::WebSignIn, false, false, {}, call(scriptedPages_, &ScriptedSignInPages::passwordForm)};
+    }
+    if (get && relative == ScriptedSignInPages::kSamlPath) {
+        return {Endpoint::WebSignIn, false, false, {}, call(scriptedPages_, &ScriptedSignInPages::samlStart)};
+    }
+    if (relative == ScriptedSignInPages::kProviderPath && (get || post)) {
+        return {Endpoint::WebSignIn, false, false, {},
+                get ? call(scriptedPages_, &ScriptedSignInPages::providerForm)
+                    : call(scriptedPages_, &ScriptedSignInPages::providerSubmit)};
     }
 
     if (get && is({"attachments"})) {

@@ -9,6 +9,7 @@
 #include "testserver/FileRequestEndpoints.h"
 #include "testserver/LinkEndpoints.h"
 #include "testserver/MessageEndpoints.h"
+#include "testserver/ScriptedSignInPages.h"
 #include "testserver/ServerState.h"
 #include "testserver/UploadEndpoints.h"
 #include "testserver/WebSignInPages.h"
@@ -55,6 +56,7 @@ private:
     MessageEndpoints messages_;
     FileRequestEndpoints fileRequests_;
     WebSignInPages pages_;
+    ScriptedSignInPages scriptedPages_;
 };
 
 }  // namespace testserver

@@ -98,6 +98,17 @@ void WebSignInPages::samlSubmit(ApiExchange& exchange) {
         answerSignInForm(exchange, "Invalid email or password");
         return;
     }
+    answerPage(exchange, 200, "Signing in",
+               "<form method=\"post\" action=\"acs\">\n"
+               "<input type=\"hidden\" name=\"SAMLResponse\" value=\"" +
+                   issueSamlResponse(email) +
+                   "\">\n"
+                   "<button type=\"submit\">Continue</button>\n"
+                   "</form>\n"
+                   "<script>document.forms[0].submit();</script>\n");
+}
+
+std::string WebSignInPages::issueSamlResponse(const std::string& email) {
     const auto ticket = randomHex(16);
     {
         std::lock_guard lock(mutex_);
@@ -108,14 +119,7 @@ void WebSignInPages::samlSubmit(ApiExchange& exchange) {
         "xmlns:saml=\"urn:oasis:names:tc:SAML:2.0:assertion\" ID=\"" +
         ticket + "\"><saml:Assertion><saml:Subject><saml:NameID>" + htmlEscape(email) +
         "</saml:NameID></saml:Subject></saml:Assertion></samlp:Response>";
-    answerPage(exchange, 200, "Signing in",
-               "<form method=\"post\" action=\"acs\">\n"
-               "<input type=\"hidden\" name=\"SAMLResponse\" value=\"" +
-                   base64Encode(assertion) +
-                   "\">\n"
-                   "<button type=\"submit\">Continue</button>\n"
-                   "</form>\n"
-                   "<script>document.forms[0].submit();</script>\n");
+    return base64Encode(assertion);
 }
 
 void WebSignInPages::samlResponse(ApiExchange& exchange) {

@@ -23,6 +23,8 @@ public:
     void samlForm(ApiExchange& exchange);
     void samlSubmit(ApiExchange& exchange);
     void samlResponse(ApiExchange& exchange);
+    // A Base64 SAML response naming the user, which the server accepts once.
+    std::string issueSamlResponse(const std::string& email);
 
 private:
     void answerPage(ApiExchange& exchange, int status, const std::string& title, const std::string& content);
