@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <mutex>
 
 #include "foundation/DispatchQueue.h"
 #include "network/ASCIICase.h"
@@ -74,16 +75,46 @@ std::vector<std::string> splitSetCookie(const std::string& value) {
     return cookies;
 }
 
+WebView::EngineFactory& installedEngineFactory() {
+    static WebView::EngineFactory factory;
+    return factory;
+}
+
+std::mutex& engineFactoryMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+WebView::EngineFactory currentEngineFactory() {
+    std::lock_guard lock(engineFactoryMutex());
+    return installedEngineFactory();
+}
+
 }  // namespace
+
+void WebView::setEngineFactory(EngineFactory factory) {
+    std::lock_guard lock(engineFactoryMutex());
+    installedEngineFactory() = std::move(factory);
+}
 
 WebView::WebView(Rect frame)
     : View(frame),
+      engineFactory_(currentEngineFactory()),
       session_(URLSession::sessionWithConfiguration(URLSessionConfiguration::defaultSessionConfiguration())),
       document_(WebDocument::documentWithHTML("")) {}
 
 WebView::~WebView() {
     if (task_) task_->cancel();
     session_->invalidateAndCancel();
+}
+
+WebViewEngine* WebView::engine() {
+    if (!engine_ && engineFactory_) {
+        const auto factory = std::move(engineFactory_);
+        engineFactory_ = nullptr;
+        engine_ = factory(sharedAs<WebView>());
+    }
+    return engine_.get();
 }
 
 Ref<WebNavigation> WebView::loadRequest(const URLRequest& request) {
@@ -95,6 +126,7 @@ Ref<WebNavigation> WebView::loadHTMLString(const std::string& html, const kit::U
 }
 
 Ref<WebNavigation> WebView::goBack() {
+    if (auto* presenting = engine()) return presenting->goBack();
     if (!canGoBack()) return nullptr;
     return navigate(URLRequest(history_[historyIndex_ - 1]), WebNavigationType::BackForward, historyIndex_ - 1);
 }
@@ -147,6 +179,14 @@ Ref<WebNavigation> WebView::navigate(URLRequest request, WebNavigationType type,
 
 void WebView::start(const Ref<WebNavigation>& navigation, std::optional<size_t> historyTarget,
                     std::optional<std::string> content) {
+    if (auto* presenting = engine()) {
+        if (content) {
+            presenting->loadHTMLString(navigation, *content, *navigation->request().URL());
+        } else {
+            presenting->load(navigation);
+        }
+        return;
+    }
     stopLoading();
     auto request = navigation->request();
     if (auto cookie = cookieHeaderFor(*request.URL())) request.setValue(*cookie, "Cookie");
@@ -177,7 +217,19 @@ void WebView::start(const Ref<WebNavigation>& navigation, std::optional<size_t> 
     }
 }
 
+bool WebView::canGoBack() const { return engine_ ? engine_->canGoBack() : historyIndex_ > 0; }
+
+std::optional<kit::URL> WebView::URL() const { return engine_ ? engine_->URL() : url_; }
+
+bool WebView::isLoading() const { return engine_ ? engine_->isLoading() : loading_ != nullptr; }
+
+double WebView::estimatedProgress() const {
+    if (engine_) return engine_->estimatedProgress();
+    return loading_ ? 0.0 : 1.0;
+}
+
 void WebView::stopLoading() {
+    if (engine_) engine_->stopLoading();
     if (task_) task_->cancel();
     task_ = nullptr;
     if (loading_) {
@@ -263,12 +315,39 @@ std::vector<WebView::Cookie> WebView::cookies() const {
 }
 
 void WebView::evaluateJavaScript(const std::string& script, ScriptCompletion completion) {
+    if (auto* presenting = engine()) {
+        presenting->evaluateJavaScript(script, std::move(completion));
+        return;
+    }
     // Against the page shown now, like a script engine would; the answer comes later.
     Ref<Error> error;
     auto value = WebElementScript::evaluate(document_, script, &error);
     DispatchQueue::main().async([completion = std::move(completion), value = std::move(value), error] {
         if (completion) completion(value, error);
     });
+}
+
+void WebView::engineDecidePolicy(const WebNavigationAction& action,
+                                 std::function<void(WebNavigationActionPolicy)> decisionHandler) {
+    if (auto delegate = navigationDelegate()) {
+        delegate->decidePolicyForNavigationAction(sharedAs<WebView>(), action, std::move(decisionHandler));
+    } else {
+        decisionHandler(WebNavigationActionPolicy::Allow);
+    }
+}
+
+void WebView::engineDidStart(const Ref<WebNavigation>& navigation) {
+    if (auto delegate = navigationDelegate()) delegate->didStartProvisionalNavigation(sharedAs<WebView>(), navigation);
+}
+
+void WebView::engineDidFinish(const Ref<WebNavigation>& navigation) {
+    if (auto delegate = navigationDelegate()) delegate->didFinishNavigation(sharedAs<WebView>(), navigation);
+}
+
+void WebView::engineDidFail(const Ref<WebNavigation>& navigation, const Ref<Error>& error) {
+    if (auto delegate = navigationDelegate()) {
+        delegate->didFailProvisionalNavigation(sharedAs<WebView>(), navigation, error);
+    }
 }
 
 }  // namespace kit
