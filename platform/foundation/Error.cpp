@@ -3,7 +3,14 @@
 namespace kit {
 
 Error::Error(std::string domain, long code, UserInfo userInfo)
-    : domain_(std::move(domain)), code_(code), userInfo_(std::move(userInfo)) {}
+    : domain_(std::move(domain)), code_(code), userInfo_(std::move(userInfo)) {
+    // A text given as a string literal is kept as a string, the one form its readers take.
+    for (auto& [key, value] : userInfo_) {
+        if (const auto* text = std::any_cast<const char*>(&value)) {
+            value = std::string(*text ? *text : "");
+        }
+    }
+}
 
 Ref<Error> Error::make(std::string domain, long code, UserInfo userInfo) {
     return kit::make<Error>(std::move(domain), code, std::move(userInfo));

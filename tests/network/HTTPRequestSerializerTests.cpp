@@ -86,7 +86,8 @@ TEST(HTTPRequestSerializerTest, TextThatIsNoURLOrParametersThatAreNoObjectGiveAn
 
     error = nullptr;
     EXPECT_FALSE(serializer.requestWithMethod("GET", "https://host/", json::array({1, 2}), &error));
-    EXPECT_NE(error, nullptr);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->localizedDescription(), "The parameters of a query or form must be an object.");
 }
 
 }  // namespace

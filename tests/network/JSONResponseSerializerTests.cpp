@@ -59,6 +59,14 @@ TEST(JSONResponseSerializerTest, AnswersBecomeObjectsOrErrors) {
     }
 }
 
+TEST(JSONResponseSerializerTest, AMalformedBodySaysWhyInItsDescription) {
+    kit::JSONResponseSerializer serializer;
+    Ref<kit::Error> error;
+    serializer.responseObjectForResponse(answer(200, "application/json"), "{\"a\":", &error);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->localizedDescription(), "The data couldn’t be read because it isn’t in the correct format.");
+}
+
 TEST(JSONResponseSerializerTest, RefusalErrorCarriesTheAnswerAndItsBodyButNotTheKey) {
     kit::JSONResponseSerializer serializer;
     Ref<kit::Error> error;
