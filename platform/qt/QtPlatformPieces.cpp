@@ -5,6 +5,7 @@
 #include "qt/QtFieldEditor.h"
 #include "qt/QtFilePanelPresenter.h"
 #include "qt/QtMenuPresenter.h"
+#include "qt/QtPopoverPresenter.h"
 
 namespace kit::qt {
 
@@ -14,9 +15,11 @@ void QtPlatformPieces::install() {
     QtFilePanelPresenter::install();
     QtMenuPresenter::install();
     QtFieldEditor::install();
+    QtPopoverPresenter::install();
 }
 
 void QtPlatformPieces::uninstall() {
+    QtPopoverPresenter::uninstall();
     QtFieldEditor::uninstall();
     QtMenuPresenter::uninstall();
     QtFilePanelPresenter::uninstall();
