@@ -84,7 +84,19 @@ std::string VNTMessageJsonSerializer::repairedReply(const std::string& data) {
 std::any VNTMessageJsonSerializer::responseObjectForResponse(const kit::Ref<kit::HTTPURLResponse>& response,
                                                              const std::string& data,
                                                              kit::Ref<kit::Error>* error) const {
-    return VNTApiJsonSerializer::responseObjectForResponse(response, repairedReply(data), error);
+    kit::Ref<kit::Error> failure;
+    auto sent = VNTApiJsonSerializer::responseObjectForResponse(response, repairedReply(data), &failure);
+    // A reply that is not UTF-8, is empty or describes no message does not confirm the send:
+    // the user is told so instead of being told that it went out.
+    if (!failure && !sent.has_value()) {
+        failure = VantoraUtils::defaultDomainErrorWithCode(
+            VNTLocalFailureErrorCode, "The server did not confirm the message.",
+            "Its answer describes no sent message. Look in your sent messages before sending it again.");
+    }
+    if (error) {
+        *error = failure;
+    }
+    return failure ? std::any() : sent;
 }
 
 std::any VNTMessageJsonSerializer::responseObjectForObject(nlohmann::json object, kit::Ref<kit::Error>*) const {
@@ -92,7 +104,7 @@ std::any VNTMessageJsonSerializer::responseObjectForObject(nlohmann::json object
         return {};
     }
     auto message = object.find("message");
-    if (message == object.end()) {
+    if (message == object.end() || !message->is_object()) {
         return {};
     }
     return nlohmann::json(std::move(*message));

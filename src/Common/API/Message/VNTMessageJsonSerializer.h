@@ -4,7 +4,8 @@
 
 // The message send: the body {"message": {...}} from the message settings, with the attachment
 // ids asked of the settings' callback while the body is built; the result is the reply's
-// "message" object. The server writes an escaped quote in its texts as "\&quot", which is no
+// "message" object, and a reply without one (not UTF-8, empty, no "message" object) is an
+// error even with a success status. The server writes an escaped quote in its texts as "\&quot", which is no
 // JSON escape: that backslash is removed before the reply is read. Stateless.
 class VNTMessageJsonSerializer : public VNTApiJsonSerializer {
 public:

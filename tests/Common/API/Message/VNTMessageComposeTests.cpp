@@ -308,34 +308,48 @@ TEST_F(MessageSendTest, ASuccessfulSendDeliversASilentNoticeAndPlaysTheSentSound
     }
 }
 
-TEST_F(MessageSendTest, RepliesAreRepairedOrLeftOutAsTheServerSendsThem) {
+TEST_F(MessageSendTest, ARepliedMessageIsReadWithItsEscapedQuotesRepaired) {
+    server().failNext(1, 200, R"({"message":{"id":"m-9","subject":"Say \&quot;hi\&quot;","sender":"ann@example.com"}})",
+                      Endpoint::MessageSend);
+    auto task = run(sendTask({}));
+    ASSERT_FALSE(task->error()) << VantoraUtils::whatNearestOrDefault(task->error());
+    auto message = task->messageOperation()->result();
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->ID(), "m-9");
+    EXPECT_EQ(message->subject(), "Say &quot;hi&quot;");
+    EXPECT_EQ(message->sender(), "ann@example.com");
+    EXPECT_TRUE(message->created_at());
+    EXPECT_EQ(message->message(), "See the files.");
+    // The local Cc stands under a key the model does not read.
+    EXPECT_TRUE(message->ccs().empty());
+}
+
+TEST_F(MessageSendTest, ASuccessStatusWithoutASentMessageIsAFailureWithoutNotice) {
     struct Case {
         const char* what;
         std::string reply;
-        std::string id;
-        std::string subject;
+        bool unconfirmed;  // the error says so; an empty body may already fail its content check
     };
     const std::vector<Case> cases = {
-        {"escaped quotes keep their entity",
-         R"({"message":{"id":"m-9","subject":"Say \&quot;hi\&quot;","sender":"ann@example.com"}})", "m-9",
-         "Say &quot;hi&quot;"},
-        {"a reply without a message: the local values alone", R"({"status":"ok"})", "", "Quarterly"},
-        {"a reply that is not UTF-8: the local values alone", "{\"message\":{\"id\":\"m-\xff\"}}", "", "Quarterly"},
+        {"no message", R"({"status":"ok"})", true},
+        {"not UTF-8", "{\"message\":{\"id\":\"m-\xff\"}}", true},
+        {"a message that is no object", R"({"message":"sent"})", true},
+        {"an empty body", "", false},
     };
     for (const auto& c : cases) {
         server().failNext(1, 200, c.reply, Endpoint::MessageSend);
         auto task = run(sendTask({}));
-        ASSERT_FALSE(task->error()) << c.what << ": " << VantoraUtils::whatNearestOrDefault(task->error());
-        auto message = task->messageOperation()->result();
-        ASSERT_TRUE(message) << c.what;
-        EXPECT_EQ(message->ID(), c.id) << c.what;
-        EXPECT_EQ(message->subject(), c.subject) << c.what;
-        EXPECT_EQ(message->sender(), kEmail) << c.what;
-        EXPECT_TRUE(message->created_at()) << c.what;
-        EXPECT_EQ(message->message(), "See the files.") << c.what;
-        // The local Cc stands under a key the model does not read.
-        EXPECT_TRUE(message->ccs().empty()) << c.what;
+        ASSERT_TRUE(task->error()) << c.what;
+        if (c.unconfirmed) {
+            EXPECT_EQ(VantoraUtils::whatNearestOrDefault(innermost(task->error())),
+                      "The server did not confirm the message.")
+                << c.what;
+        }
+        EXPECT_FALSE(task->messageOperation()->result()) << c.what;
+        EXPECT_FALSE(task->resultingObject()) << c.what;
     }
+    EXPECT_TRUE(center()->deliveredNotifications().empty());
+    EXPECT_TRUE(kit::Sound::playedSounds().empty());
 }
 
 TEST(MessageJsonSerializerTest, OnlyTheBackslashBeforeAQuoteEntityGoes) {
