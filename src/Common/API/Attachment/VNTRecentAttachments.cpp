@@ -65,16 +65,11 @@ VNTRecentAttachments::Attachments VNTRecentAttachments::selectedAttachments() co
 }
 
 VNTRecentAttachments::Attachments VNTRecentAttachments::unselectedAttachments() const {
-    const auto listed = attachmentsOf(allItems());
+    // Decided by the ticks alone: whether the list holds an attached item at this moment
+    // (it may be loading, on its first page or failed) says nothing about the user's choice.
     Attachments unselected;
-    for (const auto& attachment : listed) {
-        const auto attachmentId = attachment->attachmentId();
-        if (containsID(attached_, attachmentId) && selectedAttachmentsIDs_->count(attachmentId) == 0) {
-            unselected.push_back(attachment);
-        }
-    }
     for (const auto& attachment : attached_) {
-        if (!containsID(listed, attachment->attachmentId())) {
+        if (selectedAttachmentsIDs_->count(attachment->attachmentId()) == 0) {
             unselected.push_back(attachment);
         }
     }

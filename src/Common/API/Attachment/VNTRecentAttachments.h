@@ -37,8 +37,8 @@ public:
 
     // The items of the list, unfiltered and in shown order, whose id is ticked.
     Attachments selectedAttachments() const;
-    // The attached items of the list that are not ticked, in list order, then the attached
-    // items that are not in the list at all, in attached order.
+    // The attached items whose tick the user took off, in attached order. An attached item
+    // the list does not show (loading, first page, failed load) keeps its tick and so stays.
     Attachments unselectedAttachments() const;
     // The ticked ids differ from the ids of what is attached.
     bool attachmentsSelectionChanged() const;

@@ -1,5 +1,7 @@
 #include "Common/API/Compose/NSTokenField+VNTMessageTokenFieldProtocol.h"
 
+#include "Common/Utilities/Contacts/TokenField/VNTAddressBookTokenizer.h"
+
 namespace VNTMessageTokenFieldProtocol {
 
 VNTContactRecipient::Recipients recipients(const kit::TokenField& field) {
@@ -17,7 +19,12 @@ void setRecipients(kit::TokenField& field, const VNTContactRecipient::Recipients
 }
 
 std::vector<std::string> recipientsEmails(const kit::TokenField& field) {
-    return VNTContactRecipient::arrayWithRecipientsEmailsRecursive(recipients(field));
+    auto tokenizer = std::dynamic_pointer_cast<VNTAddressBookTokenizer>(field.delegate());
+    if (!tokenizer) {
+        // No menu could change a choice: every token's default addresses.
+        tokenizer = kit::make<VNTAddressBookTokenizer>();
+    }
+    return tokenizer->selectedEmailsForRecipients(recipients(field));
 }
 
 }  // namespace VNTMessageTokenFieldProtocol

@@ -15,8 +15,10 @@ namespace VNTMessageTokenFieldProtocol {
 VNTContactRecipient::Recipients recipients(const kit::TokenField& field);
 // The tokens become exactly the recipients.
 void setRecipients(kit::TokenField& field, const VNTContactRecipient::Recipients& recipients);
-// Every address of the tokens: each token's own address when it has one, then those of its
-// sub-recipients, depth first. Duplicates stay.
+// The addresses to send to: for each token, the addresses its menu shows ticked, in menu
+// order (its own address, then those of its sub-recipients, depth first), as the field's
+// recipient tokenizer keeps the choices. An address the user unticked, or one the menu never
+// ticked (a person's further addresses), receives nothing. Duplicates stay.
 std::vector<std::string> recipientsEmails(const kit::TokenField& field);
 
 }  // namespace VNTMessageTokenFieldProtocol

@@ -90,7 +90,8 @@ public:
     kit::Ref<VNTContactPickerController> bccPicketController() const { return bccPicketController_; }
     void setBccPicketController(kit::Ref<VNTContactPickerController> c) { bccPicketController_ = std::move(c); }
 
-    // Every address of the To, Cc and Bcc fields, in order; none without the field.
+    // The addresses ticked in the tokens of the To, Cc and Bcc fields, in order; none without
+    // the field.
     std::vector<std::string> toEmails() const override;
     std::vector<std::string> ccEmails() const override;
     std::vector<std::string> bccEmails() const override;

@@ -17,7 +17,7 @@ class VNTComposeControllerProtocol {
 public:
     virtual ~VNTComposeControllerProtocol() = default;
 
-    // Every e-mail address of the To, Cc and Bcc fields, in order.
+    // The e-mail addresses ticked in the tokens of the To, Cc and Bcc fields, in order.
     virtual std::vector<std::string> toEmails() const = 0;
     virtual std::vector<std::string> ccEmails() const = 0;
     virtual std::vector<std::string> bccEmails() const = 0;

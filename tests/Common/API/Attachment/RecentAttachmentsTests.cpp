@@ -126,13 +126,28 @@ TEST_F(RecentAttachmentsTest, ThePickerTicksWhatIsAttachedAndDoneMakesTheAttachm
     EXPECT_EQ(attachedNames(), (Strings{"b.txt", "c.txt"})) << "a.txt left, c.txt joined at the end, b.txt stayed once";
 }
 
-TEST_F(RecentAttachmentsTest, AnAttachmentNoLongerAmongTheUploadsLeavesTheAttachmentsListOnDone) {
-    const auto gone = localAttachment("gone-id", "gone.txt");
-    attachments->appendItems({listed("b.txt"), gone});
-    picker->reloadWithAttached({listed("b.txt"), gone});
-    EXPECT_EQ(namesOf(picker->unselectedAttachments()), (Strings{"gone.txt"}));
+TEST_F(RecentAttachmentsTest, AnAttachmentTheListDoesNotHoldNowStaysUntilTheUserUnticksIt) {
+    // An older upload beyond the list's first page, or one the list lost in a failed load.
+    const auto unlisted = localAttachment("older-id", "older.txt");
+    attachments->appendItems({listed("b.txt"), unlisted});
+    picker->reloadWithAttached({listed("b.txt"), unlisted});
+    EXPECT_TRUE(picker->unselectedAttachments().empty());
+    EXPECT_FALSE(picker->attachmentsSelectionChanged());
     done();
-    EXPECT_EQ(attachedNames(), (Strings{"b.txt"}));
+    EXPECT_EQ(attachedNames(), (Strings{"b.txt", "older.txt"}));
+
+    // A reload that fails empties nothing either.
+    server().failNext(1, 500, R"({"error":"busy"})", Endpoint::AttachmentList);
+    picker->load();
+    settle();
+    done();
+    EXPECT_EQ(attachedNames(), (Strings{"b.txt", "older.txt"}));
+
+    // Unticking is what removes an attached file.
+    click("b.txt");
+    EXPECT_EQ(namesOf(picker->unselectedAttachments()), (Strings{"b.txt"}));
+    done();
+    EXPECT_EQ(attachedNames(), (Strings{"older.txt"}));
 }
 
 TEST_F(RecentAttachmentsTest, InsertedUploadsGoOnTopInTheirOrderAndBecomeTheSelection) {

@@ -286,6 +286,29 @@ TEST_F(ComposeControllerTest, ThePickerStartsFromTheAttachmentsAndItsDoneMakesTh
     EXPECT_FALSE(sendButton->isEnabled());
 }
 
+TEST_F(ComposeControllerTest, AnAttachedFileThePickerDoesNotHoldGoesOutWithTheMessage) {
+    const auto older = addServerAttachment("older.pdf");
+    address();
+    // The picker's load fails: it holds none of the account's uploads.
+    server().failNext(1, 500, R"({"error":"busy"})", Endpoint::AttachmentList);
+    embedRecents();
+    ASSERT_FALSE(recent("older.pdf"));
+    controller->selectAttachments({kit::make<VNTAttachment>(nlohmann::json{{"id", older}, {"filename", "older.pdf"}})});
+    recentsController->done();
+    settle();
+    EXPECT_EQ(attachedNames(), (Strings{"older.pdf"})) << "Done keeps what the user did not untick";
+
+    controller->send();
+    settle();
+    auto task = controller->operation();
+    ASSERT_TRUE(task);
+    ASSERT_FALSE(task->error()) << VantoraUtils::whatNearestOrDefault(task->error());
+    EXPECT_EQ(attachedNames(), (Strings{"older.pdf"}));
+    const auto sends = server().requests(Endpoint::MessageSend);
+    ASSERT_EQ(sends.size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(sends[0].body)["message"]["attachments"], nlohmann::json({older}));
+}
+
 TEST_F(ComposeControllerTest, AFileUploadedHereJoinsTheRecentUploadsTicked) {
     addServerAttachment("old.txt");
     embedRecents();
@@ -384,21 +407,52 @@ TEST_F(ComposeControllerTest, TheWindowLoadsTheAccountsUploadsForThePicker) {
     EXPECT_TRUE(VNTRemoteAttachmentsCacheStorage::shared()->items().has_value());
 }
 
-TEST_F(ComposeControllerTest, RecipientAddressesAreGatheredDepthFirst) {
-    auto extra = VNTContactRecipient::recipientWithName("Bob Work", "bob@work.example");
+TEST_F(ComposeControllerTest, OnlyTheAddressesTickedInEachTokenReceiveTheMessage) {
+    auto extra = VNTContactRecipient::recipientWithName("Bob", "bob@work.example");
     auto bob =
         VNTContactRecipient::recipientWithName("Bob", "bob@example.com", {}, VNTContactRecipient::Recipients{extra});
-    auto team =
-        VNTContactRecipient::recipientWithName("Team", "", {},
-                                               VNTContactRecipient::Recipients{
-                                                   VNTContactRecipient::recipientWithName("Carol", "carol@example.com"),
-                                                   bob,
-                                               });
+    auto carol = VNTContactRecipient::recipientWithName("Carol", "carol@example.com");
+    auto team = VNTContactRecipient::recipientWithName("Team", "", {}, VNTContactRecipient::Recipients{carol, bob});
     VNTMessageTokenFieldProtocol::setRecipients(
         *cc, {team, VNTContactRecipient::recipientWithName("Dave", "dave@example.com")});
     EXPECT_EQ(VNTMessageTokenFieldProtocol::recipients(*cc).size(), 2u);
-    EXPECT_EQ(controller->ccEmails(),
-              (Strings{"carol@example.com", "bob@example.com", "bob@work.example", "dave@example.com"}));
+    // By default a group's members and a person's first address, depth first: what the
+    // token menus show ticked.
+    EXPECT_EQ(controller->ccEmails(), (Strings{"carol@example.com", "bob@example.com", "dave@example.com"}));
+
+    // The user unticks Carol and ticks Bob's second address in the group's menu.
+    auto menu = tokenizer->tokenFieldMenuForRepresentedObject(cc, team);
+    ASSERT_TRUE(menu);
+    const auto toggle = [&](long row) {
+        auto view = menu->itemAtIndex(2 + row)->view();
+        for (const auto& sub : view->subviews()) {
+            if (auto box = std::dynamic_pointer_cast<kit::Button>(sub)) box->performClick(nullptr);
+        }
+    };
+    toggle(0);
+    toggle(2);
+    EXPECT_EQ(controller->ccEmails(), (Strings{"bob@example.com", "bob@work.example", "dave@example.com"}));
+
+    // A person with three addresses in To: only the ticked one is sent to.
+    auto ann = VNTContactRecipient::recipientWithName(
+        "Ann", "ann@example.com", {},
+        VNTContactRecipient::Recipients{VNTContactRecipient::recipientWithName("Ann", "ann@home.example"),
+                                        VNTContactRecipient::recipientWithName("Ann", "ann@old.example")});
+    VNTMessageTokenFieldProtocol::setRecipients(*to, {ann});
+    subject->userSetText("Quarterly");
+    controller->attachFileURLs({makeFile("report.pdf")});
+    settle();
+    ASSERT_TRUE(sendButton->isEnabled());
+    controller->send();
+    settle();
+    auto task = controller->operation();
+    ASSERT_FALSE(task->error()) << VantoraUtils::whatNearestOrDefault(task->error());
+    const auto sends = server().requests(Endpoint::MessageSend);
+    ASSERT_EQ(sends.size(), 1u);
+    const auto sent = nlohmann::json::parse(sends[0].body)["message"];
+    EXPECT_EQ(sent["recipients"], nlohmann::json({"ann@example.com"}));
+    EXPECT_EQ(sent["cc"], nlohmann::json({"bob@example.com", "bob@work.example", "dave@example.com"}));
+
     cc->setObjectValue({kit::make<kit::Object>()});
     EXPECT_TRUE(controller->ccEmails().empty()) << "a token that is no recipient yields no address";
 }

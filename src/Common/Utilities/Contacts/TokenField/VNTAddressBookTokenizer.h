@@ -89,8 +89,8 @@ public:
     // switched off.
     RecipientSet selectedRecipientsForRecipient(const Recipient& recipient) const;
     // The addresses that the token menus show switched on, for the recipients in order: for
-    // each, the addresses its menu lists that are selected. Duplicates stay. Sending only to
-    // these, in place of every address behind the tokens, is the compose view's choice.
+    // each, the addresses its menu lists that are selected. Duplicates stay. The compose view
+    // sends to these alone.
     std::vector<std::string> selectedEmailsForRecipients(const Recipients& recipients) const;
     // Whether every recipient has the name of the first; YES for fewer than two.
     static bool recipientsNamesAreIdentical(const Recipients& recipients);
