@@ -1,6 +1,8 @@
 #include "Common/API/ComposeOptions/VNTMessageOptionsController.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "Common/API/Message/VNTMessage.h"
 #include "Common/API/NSDictionary+VantoraCommon.h"
@@ -68,7 +70,7 @@ void VNTMessageOptionsController::showMessage(const kit::Ref<VNTMessage>& messag
     if (auto dropDown = authDropDown()) {
         dropDown->setSelectedItemIndex(positionOf(items_, level));
     }
-    authorizationChanged();
+    showLevel();
 }
 
 void VNTMessageOptionsController::viewDidLoad() {
@@ -116,14 +118,15 @@ void VNTMessageOptionsController::updateViewsWithClientInfo(const nlohmann::json
     VNTTargetApiController::updateViewsWithClientInfo(clientInfo, setup);
     using namespace VantoraCommon;
 
+    // The level the user chose under an earlier client info; until the user chooses, each
+    // client info brings its own default.
+    const std::optional<std::uint64_t> inForce =
+        levelChosen_ && !items_.empty() ? std::optional<std::uint64_t>(fileDownloadAuthorization()) : std::nullopt;
     canChangeAuthorization_ = canChangeAuthorization(clientInfo);
     const bool anyoneAllowed = messageCanUseAnyone(clientInfo);
     const auto defaultLevel = static_cast<std::uint64_t>(messageDefaultAuthorization(clientInfo));
     auto button = authSwitch();
 
-    // Off means anyone may download, so the switch starts on, and stays on, unless the
-    // account allows that.
-    VantoraUtils::setOn(button, anyoneAllowed ? defaultLevel != VNTMessageAuthorizationAnyone : true);
     if (button) {
         button->setEnabled(canChangeAuthorization_ && anyoneAllowed);
     }
@@ -138,7 +141,7 @@ void VNTMessageOptionsController::updateViewsWithClientInfo(const nlohmann::json
         {VNTMessageAuthorizationSpecifiedRecipients, messageCanUseSpecifiedRecipients(clientInfo)},
         {VNTMessageAuthorizationSpecifiedRecipientsAndDomains, messageCanUseSpecifiedRecipientsAndDomains(clientInfo)},
     };
-    items_.clear();
+    const auto previousItems = std::exchange(items_, {});
     titles_.clear();
     allowedTitles_.clear();
     for (const auto& [level, allowed] : levels) {
@@ -150,14 +153,37 @@ void VNTMessageOptionsController::updateViewsWithClientInfo(const nlohmann::json
         }
     }
 
+    // The user's level and switch stay while the account still lets the user choose and allows
+    // that level; otherwise the controls go back to the account's defaults. Off means anyone
+    // may download, so the switch starts on, and stays on, unless the account allows that.
+    const bool keep = inForce && canChangeAuthorization_ &&
+                      (*inForce == VNTMessageAuthorizationAnyone
+                           ? anyoneAllowed
+                           : std::find(items_.begin(), items_.end(), *inForce) != items_.end());
+    levelChosen_ = keep;
+    if (keep) {
+        VantoraUtils::setOn(button, *inForce != VNTMessageAuthorizationAnyone);
+    } else {
+        VantoraUtils::setOn(button, anyoneAllowed ? defaultLevel != VNTMessageAuthorizationAnyone : true);
+    }
     const bool required = !button || VantoraUtils::isOn(button);
-    const std::uint64_t selected = required ? defaultLevel : std::uint64_t{VNTMessageAuthorizationAnyone};
+    std::uint64_t selected = required ? defaultLevel : std::uint64_t{VNTMessageAuthorizationAnyone};
+    if (keep && required) {
+        selected = *inForce;
+    } else if (keep) {
+        // Authentication off: the drop-down keeps the level that turning it on brings back.
+        auto dropDown = authDropDown();
+        const unsigned long position = dropDown ? dropDown->selectedItemIndex() : 0;
+        if (position < previousItems.size()) {
+            selected = previousItems[position];
+        }
+    }
     if (auto dropDown = authDropDown()) {
         dropDown->setItems(titles_);
         dropDown->setSelectedItemIndex(positionOf(items_, selected));
     }
     followAuthSwitch();
-    authorizationChanged();
+    showLevel();
 }
 
 bool VNTMessageOptionsController::canChangeExpiration(const nlohmann::json& clientInfo) const {
@@ -210,9 +236,10 @@ void VNTMessageOptionsController::restoreMessageOptions(const kit::Ref<VNTMessag
     if (auto previousButton = previous->authSwitch(); button && previousButton && button->isEnabled()) {
         VantoraUtils::setOn(button, VantoraUtils::isOn(previousButton));
     }
+    levelChosen_ = previous->levelChosen_;
     followAuthSwitch();
     // The label shows the level that counts, also where the copied choice was adjusted.
-    authorizationChanged();
+    showLevel();
 }
 
 bool VNTMessageOptionsController::requireAuthentication() const { return VantoraUtils::isOn(authSwitch()); }
@@ -232,6 +259,11 @@ std::uint64_t VNTMessageOptionsController::fileDownloadAuthorization() const {
 }
 
 void VNTMessageOptionsController::authorizationChanged() {
+    levelChosen_ = true;
+    showLevel();
+}
+
+void VNTMessageOptionsController::showLevel() {
     if (auto label = authValueLabel()) {
         label->setStringValue(levelText(accessRestrictionsTitles(), fileDownloadAuthorization()));
     }

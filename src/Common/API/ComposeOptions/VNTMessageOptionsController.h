@@ -21,11 +21,13 @@ class VNTMessage;
 // The message options: who may download a message's files, shown as a switch
 // (authentication required or not) and a drop-down of the levels the account may use, with
 // the compose options panel embedded, whose questions it answers for messages from the
-// client info. Every application of the client info sets the level controls up afresh, back
-// at the account's defaults. The switch is usable only when the account may change the
-// level and may also let anyone download, so the level chosen is always one the account
-// allows. The interface keeps the drop-down's selectedItemIndex in step with its pop-up
-// button and calls authorizationChanged when the choice changes. Main thread only.
+// client info. Every application of the client info sets the level controls up at the
+// account's defaults, except that once the user has chosen, the user's level and switch stay
+// while the account still lets the user choose and allows that level. The switch is usable
+// only when the account may change the level and may also let anyone download, so the level
+// chosen is always one the account allows. The interface keeps the drop-down's
+// selectedItemIndex in step with its pop-up button and calls authorizationChanged when the
+// choice changes. Main thread only.
 class VNTMessageOptionsController : public VNTTargetApiController, public VNTOptionsComposer {
 public:
     using Levels = std::map<std::uint64_t, std::string>;
@@ -89,7 +91,8 @@ public:
     // layout has no switch), 0 when it is not; the account's default level while the
     // drop-down is empty.
     std::uint64_t fileDownloadAuthorization() const;
-    // Shows the chosen level's title in the value label.
+    // The user changed the level or the switch: the choice now outlasts client-info updates
+    // the account allows it under. Shows the chosen level's title in the value label.
     void authorizationChanged();
 
 private:
@@ -103,7 +106,11 @@ private:
     std::vector<std::string> titles_;
     // Whether the client info applied last lets the user change the level.
     bool canChangeAuthorization_ = false;
+    // Whether the level in the controls is the user's choice rather than a default.
+    bool levelChosen_ = false;
 
     // Enables the pop-up while the level may be changed and authentication is required.
     void followAuthSwitch();
+    // Shows the chosen level's title in the value label.
+    void showLevel();
 };

@@ -143,19 +143,57 @@ TEST_F(MessageOptionsTest, TheUsersChoiceOfLevelReachesTheSettings) {
         EXPECT_EQ(VantoraCommon::messageAuthorization(settings), step.chosen);
         EXPECT_EQ(permissionError(info, settings), nullptr);
     }
+}
 
-    // A new client info sets the level controls up afresh, at the account's defaults.
-    panel.chooseItem(0);
-    announceClientInfo(rights(true, kAllLevels, {{"message_default_authorization", 2}}));
-    EXPECT_TRUE(isOn(panel.authSwitch));
-    EXPECT_EQ(panel.dropDown->selectedItemIndex(), 1u);
-    EXPECT_EQ(panel.controller->fileDownloadAuthorization(), 2u);
-
-    // One that takes level 0 away also takes the switch away from the user.
-    announceClientInfo(rights(true, kNoAnyone));
+TEST_F(MessageOptionsTest, ALaterClientInfoKeepsTheUsersLevelWhileTheAccountAllowsIt) {
+    MessageOptionsPanel panel;
+    announceClientInfo(rights(true, kAllLevels));
+    auto options = VNTMessageOptions::messageOptionsWithController(panel.controller);
+    const json noLevel4 = {{"message_can_use_anyone", true},
+                           {"message_can_use_anyone_with_auth", true},
+                           {"message_can_use_specified_recipients", true}};
+    struct Step {
+        const char* name;
+        std::function<void()> choose;  // what the user does before the client info comes
+        json clientInfo;
+        std::uint64_t chosen;
+        bool switchOn;
+    };
+    const Step steps[] = {
+        {"before the user chooses, each client info brings its default", [] {},
+         rights(true, kAllLevels, {{"message_default_authorization", 2}}), 2, true},
+        {"a stricter level than the default stays", [&] { panel.chooseItem(3); },
+         rights(true, kAllLevels, {{"message_default_authorization", 1}}), 4, true},
+        {"authentication off stays off while anyone may download", [&] { panel.flipAuthSwitch(); },
+         rights(true, kAllLevels), 0, false},
+        {"and turning it on brings the level chosen before back", [&] { panel.flipAuthSwitch(); },
+         rights(true, kAllLevels), 4, true},
+        {"a level the account no longer allows goes back to the default", [] {}, rights(true, noLevel4), 3, true},
+        {"so does authentication off once anyone may no longer download",
+         [&] {
+             panel.chooseItem(0);
+             panel.flipAuthSwitch();
+         },
+         rights(true, kNoAnyone), 3, true},
+        {"an account that may no longer change the level gets its default", [&] { panel.chooseItem(0); },
+         rights(false, kNoAnyone, {{"message_default_authorization", 4}}), 4, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.choose();
+        announceClientInfo(step.clientInfo);
+        EXPECT_EQ(panel.controller->fileDownloadAuthorization(), step.chosen);
+        EXPECT_EQ(isOn(panel.authSwitch), step.switchOn);
+        EXPECT_EQ(panel.valueLabel->stringValue(),
+                  VNTMessageOptionsController::accessRestrictionsTitles().at(step.chosen));
+        const auto settings = messageSettings(step.clientInfo, *options);
+        if (VantoraCommon::messageCanChangeAuthorization(step.clientInfo)) {
+            EXPECT_EQ(VantoraCommon::messageAuthorization(settings), step.chosen);
+            EXPECT_EQ(permissionError(step.clientInfo, settings), nullptr);
+        }
+    }
     EXPECT_FALSE(panel.authSwitch->isEnabled());
-    EXPECT_EQ(panel.controller->authDropDownItems(), (Levels{1, 3, 4}));
-    EXPECT_EQ(panel.controller->fileDownloadAuthorization(), 3u);
+    EXPECT_FALSE(panel.popUp->isEnabled());
 }
 
 TEST_F(MessageOptionsTest, EmbeddingThePanelMakesItAnsweredByTheMessageOptions) {
