@@ -6,8 +6,8 @@
 #include "Common/API/JSON/Serializer/VNTApiJsonSerializer.h"
 
 // The links of a list answer: one VNTFileLink for each object of its "links" array, in the
-// server's order (a VNTFileLink::Links). An answer without a "links" array, and any element
-// that is not an object, give no link. Stateless.
+// server's order (a VNTFileLink::Links). An answer without a "links" array, any element that
+// is not an object and any link without an id give no link. Stateless.
 class VNTFileLinkListJsonSerializer : public VNTApiJsonSerializer {
 public:
     std::any responseObjectForObject(nlohmann::json object, kit::Ref<kit::Error>* error) const override;

@@ -26,3 +26,23 @@ void VNTFileLinksUpdateOperation::setupAPI() {
         addOperation(VNTFileLinkUpdateExpiresAt::newWithID(fileLinkId, *expiry));
     }
 }
+
+void VNTFileLinksUpdateOperation::operationPartSuccessful(const ApiOperation& operation) {
+    VNTRemoteListUpdateOperation::operationPartSuccessful(operation);
+    const auto listed = std::dynamic_pointer_cast<VNTFileLink>(initialItem());
+    const auto edited = std::dynamic_pointer_cast<VNTFileLink>(item());
+    if (!listed || !edited) {
+        return;
+    }
+    // The server holds this setting now: the link a failure puts back, and the one a retry
+    // compares the edit with, carries it.
+    auto applied = listed->copy();
+    if (std::dynamic_pointer_cast<VNTFileLinkUpdateDownloadConfirmation>(operation)) {
+        applied->setSendDownloadConfirmation(edited->sendDownloadConfirmation());
+    } else if (std::dynamic_pointer_cast<VNTFileLinkUpdateRequireAuthentication>(operation)) {
+        applied->setRequireAuthentication(edited->requireAuthentication());
+    } else if (std::dynamic_pointer_cast<VNTFileLinkUpdateExpiresAt>(operation)) {
+        applied->setExpireDate(edited->expireDate());
+    }
+    setInitialItem(applied);
+}

@@ -34,7 +34,8 @@ void VNTMessageList::successfulWithResponse(const std::any& responseObject) {
         const auto found = reply->find(messagesKey());
         if (found != reply->end() && found->is_array()) {
             for (const auto& element : *found) {
-                if (element.is_null()) {
+                // Nulls and whatever else is no message object describe no message.
+                if (!element.is_object()) {
                     continue;
                 }
                 auto message = VNTMessage::messageWithDictionary(element);

@@ -74,6 +74,7 @@ TEST(FileLinkListAnswer, TheLinksOfTheAnswerInTheServersOrder) {
         {nlohmann::json::object(), {}},
         {{{"links", "none"}}, {}},
         {{{"links", {{{"id", "a"}}, 7, "b", {{"id", "c"}}}}}, {"a", "c"}},
+        {{{"links", {{{"filename", "no-id.txt"}}, {{"id", " "}}, {{"id", "c"}}}}}, {"c"}},
         {nlohmann::json::array({{{"id", "a"}}}), {}},
     };
     for (const auto& c : cases) {
@@ -301,6 +302,41 @@ TEST_F(FileLinkListTest, AFailedUpdateRestoresTheListedLinkWithItsError) {
         for (const auto& request : linkRequests()) updates += request.starts_with("PUT ") ? 1 : 0;
         EXPECT_EQ(updates, c.sent);
     }
+}
+
+TEST_F(FileLinkListTest, AnUpdateThatFailsHalfWayShowsTheLinkAsTheServerNowHasIt) {
+    const auto id = addServerLink("a.txt", {{"expires_at", "2030-02-04"}}).at("id").get<std::string>();
+    loadList();
+    const auto before = listed(id);
+    ASSERT_TRUE(before);
+    const auto later = VNTFileLinksView::dateWithApiDateString("2030-03-01");
+    server().failNext(1, 500, R"({"error":"broken"})", Endpoint::LinkUpdateAuthentication);
+    submitEdit(id, [&](VNTFileLink& link) {
+        link.setSendDownloadConfirmation(!link.sendDownloadConfirmation());
+        link.setRequireAuthentication(!link.requireAuthentication());
+        link.setExpireDate(*later);
+    });
+    settle();
+
+    const auto stored = server().fileLinks(kEmail);
+    ASSERT_EQ(stored.size(), 1u);
+    ASSERT_NE(stored[0]["send_download_confirmation"], before->sendDownloadConfirmation()) << "the first went through";
+    const auto shown = listed(id);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->sendDownloadConfirmation(), stored[0]["send_download_confirmation"].get<bool>());
+    EXPECT_EQ(shown->requireAuthentication(), stored[0]["require_authentication"].get<bool>());
+    EXPECT_EQ(shown->requireAuthentication(), before->requireAuthentication());
+    EXPECT_EQ(shown->expireDate(), before->expireDate()) << "the expiry was never sent";
+    EXPECT_TRUE(list->itemOperation()->lastErrorForItem(shown));
+
+    // Retrying sends only what the server does not have yet.
+    server().clearRecords();
+    auto retry = list->itemOperation()->lastFailedOperationForItem(shown)->copyForRetry();
+    list->operationQueue()->addOperation(retry);
+    settle();
+    EXPECT_EQ(linkRequests(), (Strings{"PUT link/" + id + "/update_authentication {\"require_authentication\":" +
+                                           std::string(before->requireAuthentication() ? "false" : "true") + "}",
+                                       "PUT link/" + id + "/update_expires_at {\"expires_at\":\"2030-03-01\"}"}));
 }
 
 TEST_F(FileLinkListTest, RemovingARowDeletesItsLinkAndAFailedDeleteBringsTheRowBack) {

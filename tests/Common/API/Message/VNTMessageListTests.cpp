@@ -255,6 +255,8 @@ TEST(MessageListReplyTest, RepliesBecomeMessagesInTheServersOrder) {
     const std::vector<Case> cases = {
         {"in order", {{"messages", {a, b, c}}}, {"A", "B", "C"}, {"A", "B", "C"}},
         {"a null between two", {{"messages", {a, nullptr, b}}}, {"A", "B"}, {"A", "B"}},
+        {"elements that are no objects", {{"messages", {7, a, "B", nlohmann::json::array({b}), b}}}, {"A", "B"},
+         {"A", "B"}},
         {"no messages key", nlohmann::json::object(), {}, {}},
         {"no id: listed, not by ID", {{"messages", {{{"subject", "x"}}, a}}}, {"", "A"}, {"A"}},
         {"the same ID twice", {{"messages", {a, {{"id", "A"}, {"subject", "again"}}}}}, {"A", "A"}, {"A"}},
