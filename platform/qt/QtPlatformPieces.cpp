@@ -2,6 +2,7 @@
 
 #include "qt/QtAlertPresenter.h"
 #include "qt/QtClipboard.h"
+#include "qt/QtDropTarget.h"
 #include "qt/QtFieldEditor.h"
 #include "qt/QtFilePanelPresenter.h"
 #include "qt/QtMenuPresenter.h"
@@ -16,9 +17,11 @@ void QtPlatformPieces::install() {
     QtMenuPresenter::install();
     QtFieldEditor::install();
     QtPopoverPresenter::install();
+    QtDropTarget::install();
 }
 
 void QtPlatformPieces::uninstall() {
+    QtDropTarget::uninstall();
     QtPopoverPresenter::uninstall();
     QtFieldEditor::uninstall();
     QtMenuPresenter::uninstall();

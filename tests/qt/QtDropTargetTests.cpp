@@ -1,0 +1,78 @@
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
+#include "PresenterTestSupport.h"
+#include "appkit/Pasteboard.h"
+
+namespace kit::qt::testing {
+namespace {
+
+// A drop area for files, as the file-link list and the status item's view are.
+class FileDropArea : public View {
+public:
+    explicit FileDropArea(Rect frame) : View(frame) { registerForDraggedTypes({kPasteboardTypeFileURL}); }
+    DragOperation draggingEntered(const Ref<DraggingInfo>& info) override {
+        ++entered;
+        return kDragOperationCopy;
+    }
+    bool performDragOperation(const Ref<DraggingInfo>& info) override {
+        dropped = info->draggingPasteboard()->readURLs();
+        location = info->draggingLocation();
+        return true;
+    }
+    int entered = 0;
+    std::vector<URL> dropped;
+    Point location;
+};
+
+class DropTargetTest : public PresenterTest {
+protected:
+    void SetUp() override {
+        window->contentView()->addSubview(area);
+        area->addSubview(label);
+    }
+    // Plays a file manager's drag over the point, then its drop there.
+    static bool dragAndDrop(QWidget* widget, QPoint at, const QMimeData& mime) {
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &enter);
+        if (!enter.isAccepted()) {
+            return false;
+        }
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &drop);
+        return drop.isAccepted();
+    }
+
+    Ref<Window> window = make<Window>(Rect{100, 100, 400, 300});
+    Ref<FileDropArea> area = make<FileDropArea>(Rect{0, 100, 400, 200});
+    Ref<View> label = make<View>(Rect{10, 10, 100, 20});  // a subview of the area takes no drops itself
+};
+
+TEST_F(DropTargetTest, FilesFromAFileManagerReachTheViewUnderThePointer) {
+    auto* widget = show(window);
+    EXPECT_TRUE(widget->acceptDrops());
+    QMimeData files;
+    files.setData("text/uri-list", "file:///tmp/report%20one.pdf\r\nfile:///tmp/photo.jpg\r\n");
+    QPoint overLabel = centreOf(label);
+    EXPECT_TRUE(dragAndDrop(widget, overLabel, files));
+    EXPECT_EQ(area->entered, 3);  // the drag's enter, then the drop's enter and update
+    EXPECT_EQ(area->dropped,
+              (std::vector<URL>{URL::fileURLWithPath("/tmp/report one.pdf"), URL::fileURLWithPath("/tmp/photo.jpg")}));
+    EXPECT_EQ(area->location, (Point{double(overLabel.x()), 300.0 - overLabel.y()}));
+}
+
+TEST_F(DropTargetTest, DragsNobodyTakesAreRefused) {
+    auto* widget = show(window);
+    QMimeData text;
+    text.setText("just words");
+    EXPECT_FALSE(dragAndDrop(widget, centreOf(area), text));  // no view takes plain text
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile("/tmp/a.txt")});
+    EXPECT_FALSE(dragAndDrop(widget, QPoint(200, 250), files));  // below the area
+    EXPECT_TRUE(area->dropped.empty());
+}
+
+}  // namespace
+}  // namespace kit::qt::testing
