@@ -1,9 +1,16 @@
 #include "HostSupport/HostProcess.h"
 
+#include <errno.h>
+
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <system_error>
 
+#include "HostSupport/NoticingKeychain.h"
+#include "Utilities/NSBundle+VantoraUtils.h"
+#include "Utilities/NSError+VantoraUtils.h"
+#include "Utilities/ui/VNTErrorPopover.h"
 #include "foundation/Bundle.h"
 #include "network/TrustSettings.h"
 #include "services/Keychain.h"
@@ -14,10 +21,16 @@ namespace HostProcess {
 std::optional<std::string> prepare(bool memoryKeychain, const std::string& caFile, const std::string& bundleIdentifier) {
     if (memoryKeychain) {
         kit::Keychain::setDefaultKeychain(std::make_shared<kit::MemoryKeychain>());
+    } else {
+        kit::Keychain::setDefaultKeychain(std::make_shared<NoticingKeychain>(kit::Keychain::defaultKeychain(), [] {
+            std::cerr << program_invocation_short_name
+                      << ": no Secret Service answered; the sign-in holds for this run only and will not be "
+                         "remembered\n";
+        }));
     }
     if (!caFile.empty()) {
         if (auto error = kit::TrustSettings::setAdditionalCertificatesFile(caFile)) {
-            return "cannot use the CA file: " + error->localizedDescription();
+            return "cannot use the CA file: " + reason(error);
         }
     }
     // The program's own folder stands for the application bundle.
@@ -25,7 +38,21 @@ std::optional<std::string> prepare(bool memoryKeychain, const std::string& caFil
     const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
     kit::Bundle::configureMainBundle(
         error ? std::filesystem::current_path().string() : executable.parent_path().string(), bundleIdentifier);
+    // The interface file of the error buttons' popover (a locked setting's reason).
+    if (auto utilities = VantoraUtils::loadBundleWithName(*kit::Bundle::mainBundle(), VNTErrorPopover::kBundleName)) {
+        VNTErrorPopover::registerNib(utilities);
+    }
     return std::nullopt;
+}
+
+std::string reason(const kit::Ref<kit::Error>& error) {
+    if (auto why = VantoraUtils::whyNearest(error); why && !why->empty()) {
+        return *why;
+    }
+    if (auto what = VantoraUtils::whatNearest(error); what && !what->empty()) {
+        return *what;
+    }
+    return error ? error->localizedDescription() : std::string("unknown error");
 }
 
 }  // namespace HostProcess

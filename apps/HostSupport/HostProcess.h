@@ -3,12 +3,20 @@
 #include <optional>
 #include <string>
 
+#include "foundation/Error.h"
+
 // What every host program sets up before it makes the client's objects.
 namespace HostProcess {
 
-// Keeps the API key in memory for this run when asked, trusts the certificates of `caFile` too
-// when one is given, and makes the program's own folder the main bundle under `bundleIdentifier`.
-// Answers none on success, else what went wrong.
+// Keeps the API key in memory for this run when asked (otherwise in the desktop's keychain,
+// telling once on standard error when no Secret Service keeps it), trusts the certificates
+// of `caFile` too when one is given, makes the program's own folder the main bundle under
+// `bundleIdentifier` and registers the interface files of its resource bundles. Answers
+// none on success, else what went wrong.
 std::optional<std::string> prepare(bool memoryKeychain, const std::string& caFile, const std::string& bundleIdentifier);
+
+// The text a program prints for a failure: the nearest reason in the error's chain, as the
+// interface's error label shows it, else the nearest description.
+std::string reason(const kit::Ref<kit::Error>& error);
 
 }  // namespace HostProcess

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "HostSupport/HostProcess.h"
 #include "foundation/Clock.h"
 #include "foundation/RunLoop.h"
 
@@ -12,7 +13,13 @@ std::optional<std::string> SignInUser::password(bool fromStandardInput) {
         return std::getline(std::cin, line) ? std::optional<std::string>(line) : std::nullopt;
     }
     const char* value = std::getenv(kPasswordVariable);
-    return value ? std::optional<std::string>(value) : std::nullopt;
+    if (!value) {
+        return std::nullopt;
+    }
+    std::string password = value;
+    // Read once; the programs this process starts do not inherit it.
+    ::unsetenv(kPasswordVariable);
+    return password;
 }
 
 bool SignInUser::waitFor(const std::function<bool()>& condition) const {
@@ -31,7 +38,7 @@ std::optional<std::string> SignInUser::signIn(const kit::Ref<VNTAuthenticationVi
     const auto shownError = [&]() -> std::string {
         auto label = view->errorLabel();
         if (label && label->presentingError()) {
-            return label->presentingError()->localizedDescription();
+            return HostProcess::reason(label->presentingError());
         }
         return alerts.size() > alertsBefore ? alerts.back() : std::string("no answer from the server in time");
     };

@@ -20,7 +20,8 @@ public:
     SignInUser(std::string server, std::string email, std::chrono::seconds timeout)
         : server_(std::move(server)), email_(std::move(email)), timeout_(timeout) {}
 
-    // The password from the first line of standard input, or from the environment.
+    // The password from the first line of standard input, or from the environment, where it
+    // is removed once read.
     static std::optional<std::string> password(bool fromStandardInput);
 
     // Signs in; `alerts` are the texts of the alerts shown so far (an error the view shows

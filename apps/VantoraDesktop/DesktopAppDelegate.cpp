@@ -1,5 +1,7 @@
 #include "DesktopAppDelegate.h"
 
+#include <filesystem>
+
 #include "Desktop/App/VNTMainViewScene.h"
 #include "Desktop/Main/VNTMainViewController.h"
 #include "Desktop/Preferences/VNTPreferencesWindowController.h"
@@ -7,6 +9,12 @@
 #include "appkit/Menu.h"
 #include "appkit/Storyboard.h"
 #include "appkit/Window.h"
+#include "services/Task.h"
+
+void DesktopAppDelegate::postInit() {
+    VNTAppDelegate::postInit();
+    registerAction("showPreferences:", [this](const kit::Ref<kit::Object>& sender) { showPreferences(sender); });
+}
 
 void DesktopAppDelegate::registerMainStoryboard(const std::string& bundleKey) {
     const auto factory = [](const kit::Ref<kit::StoryboardScene>& scene) -> kit::Ref<kit::Object> {
@@ -38,11 +46,37 @@ void DesktopAppDelegate::installMainMenu() {
     menu->addItemWithTitle("Email Support with Logs", "emailSupportWithLogs:", "");
     auto enable = menu->addItemWithTitle("Enable Verbose Logging", "enableVerboseLogging:", "");
     auto disable = menu->addItemWithTitle("Disable Verbose Logging", "disableVerboseLogging:", "");
+    menu->addItemWithTitle("Preferences…", "showPreferences:", ",");
     menu->addItemWithTitle("Sign Out", "logOut:", "");
     menu->addItemWithTitle("Quit Vantora", "quit:", "q");
     setEnableVerboseLoggingMenuItem(enable);
     setDisableVerboseLoggingMenuItem(disable);
     kit::Application::shared()->setMainMenu(menu);
+}
+
+kit::Ref<kit::Error> DesktopAppDelegate::relaunch() {
+    std::error_code error;
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (relaunchHandOver_) {
+        relaunchHandOver_();
+    }
+    kit::Ref<kit::Error> failure;
+    if (!kit::Task::launchedTask(error ? std::string() : program.string(), relaunchArguments_, &failure)) {
+        return failure;
+    }
+    kit::Application::shared()->terminate();
+    return nullptr;
+}
+
+void DesktopAppDelegate::showPreferences(const kit::Ref<kit::Object>&) {
+    if (!preferencesWindowController_) {
+        auto board = kit::Storyboard::storyboardWithName(VNTPreferencesWindowController::kStoryboardName);
+        preferencesWindowController_ =
+            board ? std::dynamic_pointer_cast<kit::WindowController>(board->instantiateInitialController()) : nullptr;
+    }
+    if (preferencesWindowController_) {
+        preferencesWindowController_->showWindow();
+    }
 }
 
 template <class T>
@@ -75,6 +109,11 @@ void DesktopAppDelegate::showMainWindow(bool) {
     }
     if (mainWindowController_) {
         mainWindowController_->showWindow();
+    }
+    // Files that other programs handed over before the user signed in are uploaded now
+    // that the main window has its file-link list (kept queued while it has none).
+    if (!filesToUploadAfterLaunch().empty() && mainController()) {
+        uploadFilesWithURLs(takeFilesToUploadAfterLaunch());
     }
 }
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "Desktop/App/VNTAppDelegate.h"
 #include "Desktop/Auth/VNTAuthenticationWindowController.h"
 #include "Desktop/Main/VNTMainWindowController.h"
@@ -11,6 +15,8 @@ class DesktopAppDelegate : public VNTAppDelegate {
 public:
     static constexpr const char* kMainWindowScene = "MainWindow";
 
+    void postInit() override;
+
     // Registers the desktop's interface file as the storyboard "Main" of the bundle.
     static void registerMainStoryboard(const std::string& bundleKey);
     // The application's menu of the interface file: its items send the delegate's actions
@@ -19,13 +25,27 @@ public:
 
     kit::Ref<VNTMainViewController> mainController() const override;
     void closeAllWindows() override;
-    // Closes the sign-in window and shows the main window.
+    // Closes the sign-in window and shows the main window, then uploads the files that
+    // were queued while there was no file-link list.
     void showMainWindow(bool flag) override;
     // Closes the main window and shows a new sign-in window.
     void showAuthWindow(bool flag) override;
     using VNTAppDelegate::showAuthWindow;
 
+    // How the program starts again: its arguments, and what it does first to hand over (the
+    // instance gives its bus name up, so that the new process takes it).
+    void setRelaunch(std::vector<std::string> arguments, std::function<void()> handOver) {
+        relaunchArguments_ = std::move(arguments);
+        relaunchHandOver_ = std::move(handOver);
+    }
+    // Hands over, starts the program again with its arguments and terminates.
+    kit::Ref<kit::Error> relaunch() override;
+
+    // Action "showPreferences:": the preferences window, made once and brought forward.
+    void showPreferences(const kit::Ref<kit::Object>& sender);
+
     kit::Ref<VNTMainWindowController> mainWindowController() const { return mainWindowController_; }
+    kit::Ref<kit::WindowController> preferencesWindowController() const { return preferencesWindowController_; }
     kit::Ref<VNTAuthenticationWindowController> authWindowController() const { return authWindowController_; }
 
 private:
@@ -35,4 +55,7 @@ private:
 
     kit::Ref<VNTMainWindowController> mainWindowController_;
     kit::Ref<VNTAuthenticationWindowController> authWindowController_;
+    kit::Ref<kit::WindowController> preferencesWindowController_;
+    std::vector<std::string> relaunchArguments_;
+    std::function<void()> relaunchHandOver_;
 };

@@ -1,9 +1,15 @@
-// VantoraDesktop: the desktop application, headless. It launches the client with the
-// desktop delegate and its storyboard "Main", then plays the user: signs in when asked to,
-// hands the files on its command line to the application (as the desktop does when the
-// user opens files with it), sends the vantora:// URLs on its command line as URL events,
-// waits for the uploads into the file-link list and prints the link of each uploaded file.
+// VantoraDesktop: the desktop application. It launches the client with the desktop
+// delegate and its storyboard "Main", then plays the user: signs in when asked to, hands
+// the files on its command line to the application (as the desktop does when the user
+// opens files with it), sends the vantora:// URLs on its command line as URL events, waits
+// for the uploads into the file-link list and prints the link of each uploaded file.
+// One instance runs per user: a run that keeps running owns the client's name on the
+// session bus and takes the files and URLs that other programs send; a start that finds
+// it running hands its own files and URLs to it and ends.
 //   VantoraDesktop [options] [--] [FILE | vantora://URL]...
+//   --headless         play the user from the command line (no windows on the screen)
+//   --keep-running     stay running after the command line's work, as this user's one
+//                      instance, until asked to quit
 //   --server URL       sign in to this server (its address as the sign-in view takes it)
 //   --email ADDRESS    the account's e-mail address, with --server
 //   --password-stdin   read the password from the first line of standard input; without
@@ -12,7 +18,9 @@
 //   --memory-keychain  keep the API key in memory for this run, not in the desktop's keychain
 //   --ca-file FILE     trust the certificates in FILE too (a local test server's own CA)
 //   --sign-out         sign out before quitting
-//   --timeout SECONDS  how long to wait for the server at each step (default 300)
+//   --timeout SECONDS  how long to wait for the server at each step, and how long an
+//                      upload may go without progress (default 300)
+//   --help             print this help
 // Prints one line per uploaded file, its link, in the order of the arguments. Exit status:
 // 0 when every step succeeded, 1 when the sign-in or an upload failed, 2 for a wrong
 // command line.
@@ -33,6 +41,9 @@
 #include "Common/API/VNTApiOperationQueue.h"
 #include "Desktop/Main/VNTMainViewController.h"
 #include "DesktopAppDelegate.h"
+#include "DesktopInstance.h"
+#include "LauncherBadge.h"
+#include "HostSupport/DesktopClientBus.h"
 #include "HostSupport/HostProcess.h"
 #include "HostSupport/SignInUser.h"
 #include "appkit/Alert.h"
@@ -53,6 +64,9 @@ namespace fs = std::filesystem;
 constexpr const char* kBundleIdentifier = "com.vantora.desktop";
 
 struct Options {
+    bool help = false;
+    bool headless = false;
+    bool keepRunning = false;
     std::string server;
     std::string email;
     bool passwordFromStandardInput = false;
@@ -63,23 +77,52 @@ struct Options {
     std::chrono::seconds timeout{300};
     std::vector<std::string> files;
     std::vector<std::string> urls;
+    // The options as given, for a relaunch: the files and URLs were handed over already.
+    std::vector<std::string> optionArguments;
 };
 
+constexpr const char* kUsage =
+    "usage: VantoraDesktop [--headless] [--keep-running] [--server URL --email ADDRESS [--password-stdin]]\n"
+    "                      [--yes] [--memory-keychain] [--ca-file FILE] [--sign-out] [--timeout SECONDS]\n"
+    "                      [--] [FILE | vantora://URL]...\n";
+
+constexpr const char* kHelp =
+    "Sends files securely through a Vantora server: signs in, uploads the files given into\n"
+    "file links and prints their links. vantora:// URLs are taken as other programs send them.\n"
+    "When Vantora already runs, the files and URLs are handed to it.\n"
+    "\n"
+    "  --headless         play the user from the command line (no windows on the screen)\n"
+    "  --keep-running     stay running as this user's one instance until asked to quit\n"
+    "  --server URL       sign in to this server\n"
+    "  --email ADDRESS    the account's e-mail address, with --server\n"
+    "  --password-stdin   read the password from standard input (else from VANTORA_PASSWORD)\n"
+    "  --yes              upload the files that a vantora:// URL names without asking\n"
+    "  --memory-keychain  keep the API key in memory for this run only\n"
+    "  --ca-file FILE     trust the certificates in FILE too\n"
+    "  --sign-out         sign out before quitting\n"
+    "  --timeout SECONDS  how long to wait for the server at each step, and how long an upload\n"
+    "                     may go without progress (default 300)\n"
+    "  --help             print this help\n";
+
 int usage(const std::string& problem) {
-    std::cerr << "VantoraDesktop: " << problem << "\n"
-              << "usage: VantoraDesktop [--server URL --email ADDRESS [--password-stdin]] [--yes]\n"
-                 "                      [--memory-keychain] [--ca-file FILE] [--sign-out] [--timeout SECONDS]\n"
-                 "                      [--] [FILE | vantora://URL]...\n";
+    std::cerr << "VantoraDesktop: " << problem << "\n" << kUsage;
     return 2;
 }
 
 std::optional<std::string> parse(int argc, char** argv, Options& options) {
     bool argumentsOnly = false;
     for (int i = 1; i < argc; ++i) {
+        const int argStart = i;
         const std::string argument = argv[i];
         const bool hasValue = i + 1 < argc;
         if (!argumentsOnly && argument == "--") {
             argumentsOnly = true;
+        } else if (!argumentsOnly && argument == "--help") {
+            options.help = true;
+        } else if (!argumentsOnly && argument == "--headless") {
+            options.headless = true;
+        } else if (!argumentsOnly && argument == "--keep-running") {
+            options.keepRunning = true;
         } else if (!argumentsOnly && argument == "--server" && hasValue) {
             options.server = argv[++i];
         } else if (!argumentsOnly && argument == "--email" && hasValue) {
@@ -105,6 +148,7 @@ std::optional<std::string> parse(int argc, char** argv, Options& options) {
             return "unknown or incomplete option " + argument + " (put -- before a file whose name starts with --)";
         } else if (argument.starts_with("vantora://")) {
             options.urls.push_back(argument);
+            continue;
         } else {
             std::error_code error;
             auto file = fs::absolute(argument, error);
@@ -112,6 +156,10 @@ std::optional<std::string> parse(int argc, char** argv, Options& options) {
                 return "no such file: " + argument;
             }
             options.files.push_back(file.string());
+            continue;
+        }
+        if (argument != "--") {
+            options.optionArguments.insert(options.optionArguments.end(), argv + argStart, argv + i + 1);
         }
     }
     if (options.server.empty() != options.email.empty()) {
@@ -135,6 +183,9 @@ public:
             return 1;
         }
         if (!VNTAccount::shared()->authenticated()) {
+            if (options_.keepRunning) {
+                return 0;  // the sign-in window waits for the user
+            }
             std::cerr << "VantoraDesktop: not signed in; give --server and --email\n";
             return 1;
         }
@@ -218,17 +269,36 @@ private:
         return uploads;
     }
 
+    // Waits for the uploads while they make progress: the timeout bounds a stall, not the
+    // whole transfer. Answers whether they all ended.
+    bool waitForUploads(const std::vector<kit::Ref<VNTFileLinkUploadOperation>>& uploads) const {
+        const auto allFinished = [&] {
+            return std::all_of(uploads.begin(), uploads.end(), [](const auto& upload) { return upload->isFinished(); });
+        };
+        const auto progressMade = [&] {
+            std::vector<std::int64_t> units;
+            for (const auto& upload : uploads) {
+                auto progress = upload->currentProgress();
+                units.push_back(upload->isFinished() ? -2 : progress ? progress->completedUnitCount() : -3);
+            }
+            return units;
+        };
+        auto seen = progressMade();
+        while (!allFinished()) {
+            waitFor([&] { return allFinished() || progressMade() != seen; });
+            auto now = progressMade();
+            if (now == seen && !allFinished()) {
+                return false;
+            }
+            seen = std::move(now);
+        }
+        return true;
+    }
+
     // Waits for the uploads, then prints each one's link or its error.
     int report(const std::vector<kit::Ref<VNTFileLinkUploadOperation>>& uploads) const {
         int status = 0;
-        waitFor([&] {
-            for (const auto& upload : uploads) {
-                if (!upload->isFinished()) {
-                    return false;
-                }
-            }
-            return true;
-        });
+        waitForUploads(uploads);
         // The steps the uploads hand to the main thread when they end.
         kit::RunLoop::current()->drain();
         for (const auto& upload : uploads) {
@@ -236,11 +306,12 @@ private:
             const std::string name = item ? item->remoteItemName() : std::string("a file");
             auto link = upload->create() ? upload->create()->link() : nullptr;
             if (!upload->isFinished()) {
-                std::cerr << "VantoraDesktop: " << name << ": the upload did not end in time\n";
+                std::cerr << "VantoraDesktop: " << name << ": the upload made no progress for "
+                          << options_.timeout.count() << " seconds\n";
                 status = 1;
             } else if (upload->error() || !link || !link->url()) {
                 std::cerr << "VantoraDesktop: " << name << ": upload failed"
-                          << (upload->error() ? ": " + upload->error()->localizedDescription() : std::string())
+                          << (upload->error() ? ": " + HostProcess::reason(upload->error()) : std::string())
                           << "\n";
                 status = 1;
             } else {
@@ -254,6 +325,16 @@ private:
     kit::Ref<DesktopAppDelegate> delegate_;
 };
 
+// Hands the command line's files and URLs to the running instance.
+int handOver(const Options& options) {
+    if (auto problem = DesktopInstance::handOver(options.files, options.urls, false)) {
+        std::cerr << "VantoraDesktop: the running Vantora did not take the request: " << *problem << "\n";
+        return 1;
+    }
+    std::cerr << "VantoraDesktop: handed to the running Vantora\n";
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -261,6 +342,29 @@ int main(int argc, char** argv) {
     Options options;
     if (auto problem = parse(argc, argv, options)) {
         return usage(*problem);
+    }
+    if (options.help) {
+        std::cout << kUsage << "\n" << kHelp;
+        return 0;
+    }
+    // A start that only names files and URLs hands them to the running instance; a run that
+    // signs in from its command line and ends is a script of its own and runs alone.
+    DesktopInstance instance;
+    if (!options.keepRunning && options.server.empty() &&
+        kit::ApplicationService::isRunning(DesktopClientBus::kBusName)) {
+        return handOver(options);
+    }
+    if (options.keepRunning) {
+        switch (instance.becomeInstance()) {
+            case kit::ApplicationService::Registration::AlreadyRunning:
+                return handOver(options);
+            case kit::ApplicationService::Registration::NoBus:
+                std::cerr << "VantoraDesktop: no session bus answered; running alone, other programs cannot reach "
+                             "this instance\n";
+                break;
+            case kit::ApplicationService::Registration::Primary:
+                break;
+        }
     }
     if (auto problem = HostProcess::prepare(options.memoryKeychain, options.caFile, kBundleIdentifier)) {
         return usage(*problem);
@@ -271,6 +375,9 @@ int main(int argc, char** argv) {
     delegate->installMainMenu();
     auto application = kit::Application::shared();
     application->setDelegate(delegate);
+    delegate->setRelaunch(options.optionArguments, [&instance] { instance.release(); });
+    auto badge = kit::make<LauncherBadge>(instance.service(), application->dockTile());
+    badge->start();
 
     User user(options, delegate);
     // The user reads each alert; only the question before an upload named by a URL is
@@ -287,7 +394,10 @@ int main(int argc, char** argv) {
     int status = 0;
     kit::DispatchQueue::main().async([&] {
         status = user.play();
-        application->terminate();
+        // An instance that stays runs on until the application's Quit.
+        if (!options.keepRunning || status != 0) {
+            application->terminate();
+        }
     });
     application->run();
     return status;

@@ -14,6 +14,8 @@
 //   --memory-keychain  keep the API key in memory for this run, not in the desktop's keychain
 //   --ca-file FILE     trust the certificates in FILE too (a local test server's own CA)
 //   --timeout SECONDS  how long to wait for the server at each step (default 300)
+//   --headless         play the user from the command line (no windows on the screen)
+//   --help             print this help
 // Exit status: 0 when every step succeeded, 1 when one failed, 2 for a wrong command line.
 
 #include <chrono>
@@ -46,6 +48,8 @@ namespace {
 constexpr const char* kBundleIdentifier = "com.vantora.desktop.mailextension";
 
 struct Options {
+    bool help = false;
+    bool headless = false;
     std::string server;
     std::string email;
     bool passwordFromStandardInput = false;
@@ -57,11 +61,29 @@ struct Options {
     std::chrono::seconds timeout{300};
 };
 
+constexpr const char* kUsage =
+    "usage: VantoraMail [--headless] [--server URL --email ADDRESS [--password-stdin]] [--second-window]\n"
+    "                   [--preferences] [--sign-out] [--memory-keychain] [--ca-file FILE]\n"
+    "                   [--timeout SECONDS]\n";
+
+constexpr const char* kHelp =
+    "Plays a mail program's compose window with the Vantora panel beside it: the panel signs\n"
+    "in, shows the account's uploads and sends the message's attachments securely.\n"
+    "\n"
+    "  --headless         play the user from the command line (no windows on the screen)\n"
+    "  --server URL       sign in through the panel to this server\n"
+    "  --email ADDRESS    the account's e-mail address, with --server\n"
+    "  --password-stdin   read the password from standard input (else from VANTORA_PASSWORD)\n"
+    "  --second-window    then open a second compose window with its panel\n"
+    "  --preferences      then open the preferences from the panel\n"
+    "  --sign-out         then sign out\n"
+    "  --memory-keychain  keep the API key in memory for this run only\n"
+    "  --ca-file FILE     trust the certificates in FILE too\n"
+    "  --timeout SECONDS  how long to wait for the server at each step (default 300)\n"
+    "  --help             print this help\n";
+
 int usage(const std::string& problem) {
-    std::cerr << "VantoraMail: " << problem << "\n"
-              << "usage: VantoraMail [--server URL --email ADDRESS [--password-stdin]] [--second-window]\n"
-                 "                   [--preferences] [--sign-out] [--memory-keychain] [--ca-file FILE]\n"
-                 "                   [--timeout SECONDS]\n";
+    std::cerr << "VantoraMail: " << problem << "\n" << kUsage;
     return 2;
 }
 
@@ -69,7 +91,11 @@ std::optional<std::string> parse(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (argument == "--server" && hasValue) {
+        if (argument == "--help") {
+            options.help = true;
+        } else if (argument == "--headless") {
+            options.headless = true;
+        } else if (argument == "--server" && hasValue) {
             options.server = argv[++i];
         } else if (argument == "--email" && hasValue) {
             options.email = argv[++i];
@@ -230,6 +256,10 @@ int main(int argc, char** argv) {
     Options options;
     if (auto problem = parse(argc, argv, options)) {
         return usage(*problem);
+    }
+    if (options.help) {
+        std::cout << kUsage << "\n" << kHelp;
+        return 0;
     }
     if (auto problem = HostProcess::prepare(options.memoryKeychain, options.caFile, kBundleIdentifier)) {
         return usage(*problem);

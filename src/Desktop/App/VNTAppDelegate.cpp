@@ -135,6 +135,8 @@ void VNTAppDelegate::logOut() {
     showDefaultWindow(false);
 }
 
+kit::Ref<kit::Error> VNTAppDelegate::relaunch() { return VantoraUtils::relaunch(kit::Application::shared()); }
+
 kit::Ref<VNTRemoteList> VNTAppDelegate::fileLinksList() const {
     auto main = mainController();
     auto files = main ? main->myFilesTableViewController() : nullptr;
@@ -254,7 +256,7 @@ void VNTAppDelegate::enableVerboseLogging(const kit::Ref<kit::Object>&) {
     }
     VNTLog::shared()->setVerboseEnabled(true);
     showVerboseLoggingItems(true);
-    if (auto failure = VantoraUtils::relaunch(kit::Application::shared())) {
+    if (auto failure = relaunch()) {
         VNTLogError("Relaunch failed: {}", failure->localizedDescription());
     }
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Common/Target/Application/VNTCommonApplication.h"
 #include "appkit/AppleEventManager.h"
 #include "appkit/MenuItem.h"
 #include "appkit/Storyboard.h"
+#include "foundation/Error.h"
 #include "foundation/URL.h"
 
 class VNTMainViewController;
@@ -68,6 +70,8 @@ public:
     virtual void uploadFilesWithURLs(const std::vector<kit::URL>& urls);
     // The client's sign-out, then the windows closed and the sign-in view shown.
     void logOut() override;
+    // Starts the application again and terminates this process; answers the failure.
+    virtual kit::Ref<kit::Error> relaunch();
 
     // ---- the application's life (desktop only) ----
     // Resource bundles, willLaunch, the URL handler, the Dock presence, an empty queue.
@@ -100,6 +104,11 @@ public:
     // Off at once.
     void disableVerboseLogging(const kit::Ref<kit::Object>& sender);
     void quit(const kit::Ref<kit::Object>& sender);
+
+protected:
+    // Empties the queue of files to upload that came while there was no file-link list and
+    // answers what it held.
+    std::vector<kit::URL> takeFilesToUploadAfterLaunch() { return std::exchange(filesToUploadAfterLaunch_, {}); }
 
 private:
     // The file-link list of the main view; none without one.

@@ -51,7 +51,7 @@ protected:
     }
     // Signs in with the password given in the environment, then does what the arguments say.
     ProgramRun runDesktop(Strings arguments, const std::string& password = kPassword) {
-        Strings all = {"--server",   server_->baseURL(), "--email", kEmail, "--memory-keychain",
+        Strings all = {"--headless", "--server", server_->baseURL(), "--email", kEmail, "--memory-keychain",
                        "--ca-file", server_->caFilePath().string(), "--timeout", "60"};
         all.insert(all.end(), arguments.begin(), arguments.end());
         std::map<std::string, std::string> environment;
@@ -110,6 +110,7 @@ TEST_F(VantoraDesktopProgramTest, AWrongPasswordEndsWithAnErrorAndUploadsNothing
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.lines.empty());
     EXPECT_NE(run.errors.find("sign-in failed"), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("VNTErrorDomain error"), std::string::npos) << "the reason, not the error's code";
     EXPECT_TRUE(server_->attachments(kEmail).empty());
 }
 
@@ -129,6 +130,16 @@ TEST_F(VantoraDesktopProgramTest, AURLFromTheShareExtensionUploadsOnlyWhenTheUse
     ASSERT_EQ(agreed.status, 0) << agreed.errors;
     ASSERT_EQ(agreed.lines.size(), 1u) << agreed.errors;
     EXPECT_EQ(serverLinkURLs(), std::set<std::string>{agreed.lines[0]});
+}
+
+TEST_F(VantoraDesktopProgramTest, AFailedUploadPrintsTheReasonTheInterfaceWouldShow) {
+    const auto notes = file("notes.txt", "notes");
+    server_->failNext(100, 500, "{\"message\":\"The storage is full\"}", testserver::Endpoint::Upload);
+    auto run = runDesktop({notes});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.lines.empty());
+    EXPECT_NE(run.errors.find("notes.txt: upload failed: "), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("VNTErrorDomain error"), std::string::npos) << run.errors;
 }
 
 TEST_F(VantoraDesktopProgramTest, AWrongCommandLineIsRefusedBeforeAnythingRuns) {

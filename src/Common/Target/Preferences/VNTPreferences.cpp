@@ -13,6 +13,9 @@
 namespace {
 
 constexpr const char* kHelperName = "VantoraHelper";
+// The program the helper's login item starts: the launcher, which the build and the install
+// put beside the desktop application.
+constexpr const char* kHelperProgram = "VantoraLauncher";
 
 const std::set<std::string> kPreferencesFileClasses = {"NSDictionary", "NSDate", "NSNumber", "NSString"};
 
@@ -51,13 +54,15 @@ std::string runningProgramFolder() {
 }  // namespace
 
 kit::Ref<VNTPreferences> VNTPreferences::shared() {
-    static const kit::Ref<VNTPreferences> instance = kit::make<VNTPreferences>();
-    return instance;
+    // Never destroyed: a worker may still read a preference while the process exits.
+    static const auto* instance = new kit::Ref<VNTPreferences>(kit::make<VNTPreferences>());
+    return *instance;
 }
 
 kit::LoginItem VNTPreferences::helperLoginItem() {
     std::string identifier = std::string(kVNTMakerPrefix) + "." + kHelperName;
-    return kit::LoginItem(identifier, kHelperName, {(std::filesystem::path(runningProgramFolder()) / kHelperName).string()});
+    return kit::LoginItem(identifier, kHelperName,
+                          {(std::filesystem::path(runningProgramFolder()) / kHelperProgram).string()});
 }
 
 void VNTPreferences::load() {

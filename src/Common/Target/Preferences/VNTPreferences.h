@@ -49,7 +49,7 @@ public:
     void setLastUpdateDateByExternalService(std::optional<Date> date);
 
     // The login item of the desktop application's helper "VantoraHelper", named by the
-    // maker's prefix and the helper's name, started from beside the running program.
+    // maker's prefix and the helper's name; it starts the launcher beside the running program.
     static kit::LoginItem helperLoginItem();
 
 private:

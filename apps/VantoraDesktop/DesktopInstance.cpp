@@ -1,0 +1,70 @@
+#include "DesktopInstance.h"
+
+#include "Common/Utilities/Log/VNTLog.h"
+#include "HostSupport/DesktopClientBus.h"
+#include "appkit/AppleEventManager.h"
+#include "appkit/Application.h"
+#include "foundation/URL.h"
+
+const std::vector<DesktopInstance::NamedAction>& DesktopInstance::namedActions() {
+    static const std::vector<NamedAction> actions = {
+        {"reload", "onReloadFileLinks:"},
+        {"email-support", "emailSupport:"},
+        {"verbose-logging", "enableVerboseLogging:"},
+        {"preferences", "showPreferences:"},
+        {"sign-out", "logOut:"},
+        {"quit", "quit:"},
+    };
+    return actions;
+}
+
+kit::ApplicationService::Registration DesktopInstance::becomeInstance() {
+    return service_.registerService(DesktopClientBus::kBusName,
+                                    {[] { kit::Application::shared()->reopen(); }, &DesktopInstance::open,
+                                     &DesktopInstance::activateAction});
+}
+
+std::optional<std::string> DesktopInstance::handOver(const std::vector<std::string>& files,
+                                                     const std::vector<std::string>& urls, bool startWhenNeeded) {
+    std::string problem;
+    bool taken = false;
+    if (files.empty() && urls.empty()) {
+        taken = kit::ApplicationService::activate(DesktopClientBus::kBusName, startWhenNeeded, &problem);
+    } else {
+        std::vector<std::string> uris;
+        for (const auto& file : files) {
+            uris.push_back(kit::URL::fileURLWithPath(file).absoluteString());
+        }
+        uris.insert(uris.end(), urls.begin(), urls.end());
+        taken = kit::ApplicationService::open(DesktopClientBus::kBusName, uris, startWhenNeeded, &problem);
+    }
+    return taken ? std::nullopt : std::optional<std::string>(problem);
+}
+
+void DesktopInstance::open(const std::vector<std::string>& uris) {
+    std::vector<std::string> files;
+    for (const auto& uri : uris) {
+        auto url = kit::URL::URLWithString(uri);
+        if (url && url->isFileURL()) {
+            files.push_back(url->path());
+        } else if (url && url->scheme() == "vantora") {
+            // Sent as the desktop sends the URLs of the application's scheme, to its handler.
+            kit::AppleEventManager::sharedAppleEventManager().dispatch(kit::AppleEventDescriptor::getURLEvent(uri));
+        } else {
+            VNTLogWarn("Ignored a request to open {}: neither a file nor a vantora:// URL", uri);
+        }
+    }
+    if (!files.empty()) {
+        kit::Application::shared()->openFiles(files);
+    }
+}
+
+void DesktopInstance::activateAction(const std::string& name) {
+    for (const auto& named : namedActions()) {
+        if (name == named.name) {
+            kit::Application::shared()->sendAction(named.action, nullptr, nullptr);
+            return;
+        }
+    }
+    VNTLogWarn("Ignored the unknown action {}", name);
+}

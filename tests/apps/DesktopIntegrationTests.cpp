@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Common/Target/Preferences/VNTPreferences.h"
+#include "PrivateSessionBus.h"
+#include "ScopedTemporaryHome.h"
+#include "foundation/CharacterSet.h"
+#include "foundation/PercentEncoding.h"
+#include "services/ApplicationService.h"
+#include "services/Task.h"
+#include "testserver/TestServer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
+
+constexpr const char* kBusName = "com.vantora.desktop";
+constexpr const char* kEmail = "ann@example.com";
+constexpr const char* kPassword = "correct horse";
+
+fs::path program(const char* name) { return fs::path(VNT_PROGRAMS_FOLDER) / name; }
+
+bool eventually(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+struct Run {
+    int status;
+    std::string output;
+    std::string errors;
+};
+
+Run runToEnd(const fs::path& executable, const Strings& arguments) {
+    auto task = kit::make<kit::Task>();
+    task->setExecutablePath(executable.string());
+    task->setArguments(arguments);
+    task->setCapturesOutput(true);
+    EXPECT_EQ(task->launch(), nullptr);
+    task->waitUntilExit();
+    return {task->terminationStatus(), task->standardOutput(), task->standardError()};
+}
+
+// The programs as a user's session runs them: a session bus and a home of the test's own,
+// and a local HTTPS server with one account.
+class DesktopIntegrationTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!bus_.started()) {
+            GTEST_SKIP() << "no dbus-daemon to run a session bus";
+        }
+        testserver::TestServerOptions options;
+        options.https = true;
+        options.certificateFolder = home_.root() / "ca";
+        server_ = std::make_unique<testserver::TestServer>(options);
+        server_->addUser(kEmail, kPassword);
+        ASSERT_EQ(server_->start(), nullptr);
+        fs::create_directories(folder());
+        setenv("VANTORA_PASSWORD", kPassword, 1);
+    }
+    void TearDown() override {
+        if (instance_ && instance_->isRunning()) {
+            kit::ApplicationService::activateAction(kBusName, "quit", false);
+            if (!eventually([&] { return !instance_->isRunning(); })) {
+                instance_->terminate();
+            }
+            instance_->waitUntilExit();
+        }
+        unsetenv("VANTORA_PASSWORD");
+        if (server_) {
+            server_->stop();
+        }
+    }
+
+    fs::path folder() const { return home_.temporary() / "files"; }
+    std::string file(const std::string& name) const {
+        std::ofstream(folder() / name) << "contents of " << name;
+        return (folder() / name).string();
+    }
+    Strings signInArguments() const {
+        return {"--server",      server_->baseURL(), "--email",   kEmail, "--memory-keychain",
+                "--ca-file", server_->caFilePath().string(), "--timeout", "60"};
+    }
+    // The desktop client signed in and staying, as the user's one instance.
+    void startInstance() {
+        Strings arguments = {"--headless", "--keep-running", "--yes"};
+        const auto signIn = signInArguments();
+        arguments.insert(arguments.end(), signIn.begin(), signIn.end());
+        startInstance(arguments);
+    }
+    void startInstance(const Strings& arguments) {
+        instance_ = kit::make<kit::Task>();
+        instance_->setExecutablePath(program("VantoraDesktop").string());
+        instance_->setArguments(arguments);
+        instance_->setCapturesOutput(true);
+        ASSERT_EQ(instance_->launch(), nullptr);
+        ASSERT_TRUE(eventually([] { return kit::ApplicationService::isRunning(kBusName); }));
+    }
+    std::set<std::string> uploadedNames() const {
+        std::set<std::string> names;
+        for (const auto& attachment : server_->attachments(kEmail)) {
+            names.insert(attachment.filename);
+        }
+        return names;
+    }
+    // The share extension's form of a file's URL.
+    static std::string sharedURL(const std::string& path) {
+        return "vantora://linkfile" +
+               kit::PercentEncoding::encode(path, kit::CharacterSet::withCharacters(
+                                                      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
+                                                      "-._~/"));
+    }
+
+    ScopedTemporaryHome home_;
+    PrivateSessionBus bus_{home_.root() / "bus"};
+    std::unique_ptr<testserver::TestServer> server_;
+    kit::Ref<kit::Task> instance_;
+};
+
+TEST_F(DesktopIntegrationTest, ASecondStartHandsItsFilesAndURLsToTheRunningInstanceAndEnds) {
+    startInstance();
+    const auto opened = file("opened with vantora.txt");
+    const auto linked = file("named by a link.txt");
+    const auto second = runToEnd(program("VantoraDesktop"), {"--headless", opened, sharedURL(linked)});
+    EXPECT_EQ(second.status, 0) << second.errors;
+    EXPECT_TRUE(second.output.empty()) << "the second start uploads nothing itself";
+    ASSERT_TRUE(eventually([&] { return uploadedNames().size() == 2; })) << second.errors;
+    EXPECT_EQ(uploadedNames(), (std::set<std::string>{"opened with vantora.txt", "named by a link.txt"}));
+    EXPECT_TRUE(instance_->isRunning()) << "the first instance stays";
+}
+
+TEST_F(DesktopIntegrationTest, AVantoraURLOpenedThroughTheBusReachesTheURLHandler) {
+    startInstance();
+    const auto shared = file("from xdg-open.txt");
+    std::string problem;
+    ASSERT_TRUE(kit::ApplicationService::open(kBusName, {sharedURL(shared)}, true, &problem)) << problem;
+    ASSERT_TRUE(eventually([&] { return uploadedNames().size() == 1; }));
+    EXPECT_EQ(uploadedNames(), std::set<std::string>{"from xdg-open.txt"});
+
+    // Quit through the application's action; the question before the upload named the file.
+    ASSERT_TRUE(kit::ApplicationService::activateAction(kBusName, "quit", false, &problem)) << problem;
+    instance_->waitUntilExit();
+    EXPECT_EQ(instance_->terminationStatus(), 0);
+    EXPECT_NE(instance_->standardError().find(shared), std::string::npos) << instance_->standardError();
+    EXPECT_FALSE(kit::ApplicationService::isRunning(kBusName));
+}
+
+TEST_F(DesktopIntegrationTest, TheBusStartsTheClientFromItsServiceFile) {
+    std::ofstream(bus_.serviceFolder() / "com.vantora.desktop.service")
+        << "[D-BUS Service]\nName=com.vantora.desktop\nExec=" << program("VantoraDesktop").string()
+        << " --headless --keep-running --memory-keychain\n";
+    std::string problem;
+    ASSERT_TRUE(kit::ApplicationService::activate(kBusName, true, &problem)) << problem;
+    EXPECT_TRUE(kit::ApplicationService::isRunning(kBusName));
+    ASSERT_TRUE(kit::ApplicationService::activateAction(kBusName, "quit", false, &problem)) << problem;
+    EXPECT_TRUE(eventually([] { return !kit::ApplicationService::isRunning(kBusName); }));
+}
+
+TEST_F(DesktopIntegrationTest, TheShareHostsFilesArriveInTheRunningClient) {
+    startInstance();
+    const auto shared = file("shared from the file manager.pdf");
+    const auto run = runToEnd(program("VantoraShareSheet"), {shared});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    ASSERT_TRUE(eventually([&] { return uploadedNames().size() == 1; }));
+    EXPECT_EQ(uploadedNames(), std::set<std::string>{"shared from the file manager.pdf"});
+}
+
+TEST_F(DesktopIntegrationTest, TheShareHostReportsAFailureWhenNoClientTookTheFiles) {
+    // A share host alone: no client beside it to start and none the bus could start.
+    const auto alone = home_.root() / "alone" / "VantoraShareSheet";
+    fs::create_directories(alone.parent_path());
+    fs::copy_file(program("VantoraShareSheet"), alone);
+    const auto run = runToEnd(alone, {file("a.txt")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find("did not take the files"), std::string::npos) << run.errors;
+}
+
+TEST_F(DesktopIntegrationTest, LaunchAtLoginStartsTheLauncherThatTheInstallPutsBesideTheClient) {
+    // A stored "launch at login" registers the login item again at every start.
+    VNTPreferences::shared()->load();
+    VNTPreferences::shared()->setLaunchAtLogin(true);
+    VNTPreferences::shared()->save();
+    const auto entryPath = VNTPreferences::helperLoginItem().entryPath();
+    fs::remove(entryPath);
+
+    runToEnd(program("VantoraDesktop"), {"--headless", "--memory-keychain"});
+    std::ifstream entry(entryPath);
+    ASSERT_TRUE(entry) << "no autostart entry at " << entryPath;
+    std::string exec;
+    for (std::string line; std::getline(entry, line);) {
+        if (line.starts_with("Exec=")) {
+            exec = line.substr(5);
+        }
+    }
+    const auto executable = fs::path(exec.substr(0, exec.find(' ')));
+    EXPECT_EQ(executable.filename(), "VantoraLauncher");
+    struct stat info {};
+    ASSERT_EQ(::stat(executable.c_str(), &info), 0) << exec;
+    EXPECT_TRUE(S_ISREG(info.st_mode) && (info.st_mode & S_IXUSR)) << exec;
+    VNTPreferences::shared()->setLaunchAtLogin(false);
+}
+
+TEST_F(DesktopIntegrationTest, RestartingForVerboseLoggingHandsTheInstanceToANewProcess) {
+    startInstance({"--headless", "--keep-running", "--memory-keychain"});
+    std::string problem;
+    // The restart question is answered "Restart".
+    ASSERT_TRUE(kit::ApplicationService::activateAction(kBusName, "verbose-logging", false, &problem)) << problem;
+    ASSERT_TRUE(eventually([&] { return !instance_->isRunning(); }));
+    EXPECT_EQ(instance_->terminationStatus(), 0) << instance_->standardError();
+    EXPECT_TRUE(eventually([] { return kit::ApplicationService::isRunning(kBusName); }))
+        << "the new process took the name the old one gave up";
+    ASSERT_TRUE(kit::ApplicationService::activateAction(kBusName, "quit", false, &problem)) << problem;
+    EXPECT_TRUE(eventually([] { return !kit::ApplicationService::isRunning(kBusName); }));
+}
+
+TEST(ProgramHelpTest, EveryProgramAnswersHelp) {
+    for (const char* name : {"VantoraDesktop", "VantoraMail", "VantoraShareSheet", "VantoraLauncher"}) {
+        SCOPED_TRACE(name);
+        const auto run = runToEnd(program(name), {"--help"});
+        EXPECT_EQ(run.status, 0) << run.errors;
+        EXPECT_NE(run.output.find("usage: "), std::string::npos);
+        EXPECT_NE(run.output.find("--help"), std::string::npos);
+    }
+}
+
+}  // namespace
