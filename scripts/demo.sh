@@ -3,18 +3,42 @@
 # local server, starts the server on a free loopback port (HTTPS, with a certificate
 # authority of its own) with a demo account, signs the desktop application in to it, uploads
 # a sample file into the file-link list, prints the file's link and stops the server.
-#   scripts/demo.sh [FILE...]     uploads the files given instead of the sample
+#   scripts/demo.sh [FILE...]     uploads the files given instead of the sample (paths are
+#                                 taken from the folder the script is started in)
 # VNT_DEMO_BUILD names another build folder to use (one already configured is built as it
 # is), VNT_JOBS the number of parallel build jobs (default: every processor).
 # Everything the run leaves (account, logs, the server's CA) stays in a temporary folder
 # that is removed at the end; the API key is kept in memory only.
 set -euo pipefail
+
+# The files as the caller named them, before the script changes folder.
+files=()
+for file in "$@"; do
+  if [ ! -f "$file" ]; then
+    echo "demo: no such file: $file" >&2
+    exit 2
+  fi
+  files+=("$(realpath -- "$file")")
+done
 cd "$(dirname "$0")/.."
 
-if [ "$(id -u)" -eq 0 ]; then
-  bash scripts/setup.sh
-elif command -v sudo >/dev/null 2>&1; then
-  sudo bash scripts/setup.sh
+# Whether a package of the setup script's list is not installed yet.
+packages_missing() {
+  local package
+  for package in $(sed -n '/^packages=(/,/^)/{/^packages=(/d;/^)/d;p;}' scripts/setup.sh); do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || return 0
+  done
+  return 1
+}
+if packages_missing; then
+  if [ "$(id -u)" -eq 0 ]; then
+    bash scripts/setup.sh
+  elif command -v sudo >/dev/null 2>&1; then
+    sudo bash scripts/setup.sh
+  else
+    echo "demo: packages are missing; run scripts/setup.sh as root" >&2
+    exit 1
+  fi
 fi
 
 build=${VNT_DEMO_BUILD:-build/demo}
@@ -65,7 +89,6 @@ if [ -z "$base_url" ] || [ -z "$ca_file" ]; then
 fi
 echo "Server: $base_url (account $email)"
 
-files=("$@")
 if [ ${#files[@]} -eq 0 ]; then
   sample="$work/Quarterly report.txt"
   printf 'Quarterly report\n\nShared through a file link.\n' >"$sample"
@@ -73,5 +96,5 @@ if [ ${#files[@]} -eq 0 ]; then
 fi
 
 echo "Signing in and uploading: ${files[*]}"
-printf '%s\n' "$password" | "$build/apps/VantoraDesktop" --server "$base_url" --email "$email" \
+printf '%s\n' "$password" | "$build/apps/VantoraDesktop" --headless --server "$base_url" --email "$email" \
   --password-stdin --memory-keychain --ca-file "$ca_file" --timeout 120 -- "${files[@]}"
