@@ -5,7 +5,9 @@
 // for the uploads into the file-link list and prints the link of each uploaded file.
 // One instance runs per user: a run that keeps running owns the client's name on the
 // session bus and takes the files and URLs that other programs send; a start that finds
-// it running hands its own files and URLs to it and ends.
+// it running hands its own files and URLs to it and ends. With a display (DISPLAY,
+// WAYLAND_DISPLAY or a Qt platform named in QT_QPA_PLATFORM) and without --headless its
+// windows show on the screen through the Qt presenter and it runs until the user quits.
 //   VantoraDesktop [options] [--] [FILE | vantora://URL]...
 //   --headless         play the user from the command line (no windows on the screen)
 //   --keep-running     stay running after the command line's work, as this user's one
@@ -56,6 +58,7 @@
 #include "foundation/DispatchQueue.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Thread.h"
+#include "qt/QtPresenter.h"
 
 namespace {
 
@@ -89,7 +92,8 @@ constexpr const char* kUsage =
 constexpr const char* kHelp =
     "Sends files securely through a Vantora server: signs in, uploads the files given into\n"
     "file links and prints their links. vantora:// URLs are taken as other programs send them.\n"
-    "When Vantora already runs, the files and URLs are handed to it.\n"
+    "When Vantora already runs, the files and URLs are handed to it. With a display and without\n"
+    "--headless it opens its windows and runs until you quit it.\n"
     "\n"
     "  --headless         play the user from the command line (no windows on the screen)\n"
     "  --keep-running     stay running as this user's one instance until asked to quit\n"
@@ -325,6 +329,17 @@ private:
     kit::Ref<DesktopAppDelegate> delegate_;
 };
 
+// Whether the programs can show windows: a display, or a Qt platform named for them.
+bool displayAvailable() {
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Hands the command line's files and URLs to the running instance.
 int handOver(const Options& options) {
     if (auto problem = DesktopInstance::handOver(options.files, options.urls, false)) {
@@ -347,6 +362,9 @@ int main(int argc, char** argv) {
         std::cout << kUsage << "\n" << kHelp;
         return 0;
     }
+    // On the screen the client runs until the user quits it.
+    const bool onScreen = !options.headless && displayAvailable();
+    options.keepRunning = options.keepRunning || onScreen;
     // A start that only names files and URLs hands them to the running instance; a run that
     // signs in from its command line and ends is a script of its own and runs alone.
     DesktopInstance instance;
@@ -366,6 +384,9 @@ int main(int argc, char** argv) {
                 break;
         }
     }
+    if (onScreen) {
+        kit::qt::QtPresenter::start(argc, argv);
+    }
     if (auto problem = HostProcess::prepare(options.memoryKeychain, options.caFile, kBundleIdentifier)) {
         return usage(*problem);
     }
@@ -380,16 +401,19 @@ int main(int argc, char** argv) {
     badge->start();
 
     User user(options, delegate);
-    // The user reads each alert; only the question before an upload named by a URL is
-    // answered as the command line says, any other with its default button.
-    kit::Alert::setAnswerProvider([&](const kit::Ref<kit::Alert>& alert) -> std::optional<kit::ModalResponse> {
-        std::cerr << "VantoraDesktop: alert: " << alert->messageText() << " " << alert->informativeText() << "\n";
-        user.alerts.push_back(alert->messageText() + " " + alert->informativeText());
-        if (alert->messageText() == VNTAppDelegate::kUploadQuestionMessage && !options.yes) {
-            return kit::kAlertSecondButtonReturn;
-        }
-        return kit::kAlertFirstButtonReturn;
-    });
+    // Headless, the user reads each alert on standard error; only the question before an
+    // upload named by a URL is answered as the command line says, any other with its
+    // default button. On the screen alerts are dialogs the person answers.
+    if (!onScreen) {
+        kit::Alert::setAnswerProvider([&](const kit::Ref<kit::Alert>& alert) -> std::optional<kit::ModalResponse> {
+            std::cerr << "VantoraDesktop: alert: " << alert->messageText() << " " << alert->informativeText() << "\n";
+            user.alerts.push_back(alert->messageText() + " " + alert->informativeText());
+            if (alert->messageText() == VNTAppDelegate::kUploadQuestionMessage && !options.yes) {
+                return kit::kAlertSecondButtonReturn;
+            }
+            return kit::kAlertFirstButtonReturn;
+        });
+    }
 
     int status = 0;
     kit::DispatchQueue::main().async([&] {
