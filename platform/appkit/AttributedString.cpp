@@ -199,7 +199,17 @@ void AttributedString::replaceCharacters(Range range, const AttributedString& te
     normalize();
 }
 
-void AttributedString::append(const AttributedString& text) { replaceCharacters({length(), 0}, text); }
+void AttributedString::append(const AttributedString& text) {
+    // Only the run at the end can merge, so building a text run by run stays linear.
+    text_ += text.text_;
+    for (const auto& run : text.runs_) {
+        if (!runs_.empty() && runs_.back().attributes == run.attributes) {
+            runs_.back().length += run.length;
+        } else {
+            runs_.push_back(run);
+        }
+    }
+}
 
 void AttributedString::insert(const AttributedString& text, std::uint64_t at) { replaceCharacters({at, 0}, text); }
 

@@ -45,6 +45,9 @@ void appendCodePoint(std::string& out, unsigned long cp) {
     }
 }
 
+// The longest character reference read, "&" and ";" included.
+constexpr std::size_t kMaximumReferenceLength = 13;
+
 // Decodes the character references of a text.
 std::string decodeEntities(const std::string& text) {
     static const std::map<std::string, unsigned long> named = {
@@ -61,11 +64,13 @@ std::string decodeEntities(const std::string& text) {
             out += text[i++];
             continue;
         }
-        std::size_t semicolon = text.find(';', i);
-        if (semicolon == std::string::npos || semicolon - i > 12) {
+        // Only a reference's own length is searched, so a text of many "&" stays linear.
+        const std::size_t found = text.substr(i, kMaximumReferenceLength).find(';');
+        if (found == std::string::npos) {
             out += text[i++];
             continue;
         }
+        const std::size_t semicolon = i + found;
         std::string name = text.substr(i + 1, semicolon - i - 1);
         if (!name.empty() && name[0] == '#') {
             bool hex = name.size() > 1 && (name[1] == 'x' || name[1] == 'X');
@@ -205,8 +210,13 @@ public:
         } else if (n == "pre") {
             ++preformatted_;
         } else if (n == "a") {
+            // A link without an address leaves the enclosing link in force.
             auto href = tag.attributes.find("href");
-            links_.push_back(href == tag.attributes.end() ? std::string() : href->second);
+            if (href != tag.attributes.end() && !href->second.empty()) {
+                links_.push_back(href->second);
+            } else {
+                links_.push_back(links_.empty() ? std::string() : links_.back());
+            }
         } else if (n == "td" || n == "th") {
             if (cellsInRow_++ > 0) {
                 emit("\t");
@@ -254,16 +264,12 @@ private:
         if (underline_ > 0) {
             a.emplace(kUnderlineStyleAttributeName, 1.0);
         }
-        for (auto it = links_.rbegin(); it != links_.rend(); ++it) {
-            if (it->empty()) {
-                continue;
-            }
-            if (auto url = URL::URLWithString(*it)) {
+        if (!links_.empty() && !links_.back().empty()) {
+            if (auto url = URL::URLWithString(links_.back())) {
                 a.emplace(kLinkAttributeName, *url);
             } else {
-                a.emplace(kLinkAttributeName, *it);
+                a.emplace(kLinkAttributeName, links_.back());
             }
-            break;
         }
         return a;
     }

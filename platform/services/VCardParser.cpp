@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
+#include <unordered_set>
 
 namespace kit {
 namespace {
@@ -77,10 +79,27 @@ std::string component(const std::vector<std::string>& components, std::size_t in
     return joined;
 }
 
+constexpr std::string_view kQuotedPrintable = "QUOTED-PRINTABLE";
+
+// Whether the text from the position on names the quoted-printable encoding.
+bool namesQuotedPrintable(const std::string& text, std::size_t from) {
+    return upper(text.substr(from)).find(kQuotedPrintable) != std::string::npos;
+}
+
 // Joins folded lines: a line that starts with a space or a tab continues the one before.
-// Quoted-printable values continue with a line that follows a '=' at the end.
+// Quoted-printable values continue with a line that follows a '=' at the end. Whether a
+// line names that encoding is kept as it grows, looking only at the added text and the few
+// characters before it, so that long runs of continuations take linear time.
 std::vector<std::string> unfold(const std::string& text) {
     std::vector<std::string> lines;
+    bool lastIsQuotedPrintable = false;
+    auto extendLast = [&](const std::string& piece) {
+        std::string& last = lines.back();
+        const std::size_t overlap = std::min(last.size(), kQuotedPrintable.size() - 1);
+        const std::size_t from = last.size() - overlap;
+        last += piece;
+        lastIsQuotedPrintable = lastIsQuotedPrintable || namesQuotedPrintable(last, from);
+    };
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
@@ -92,13 +111,13 @@ std::vector<std::string> unfold(const std::string& text) {
             line.pop_back();
         }
         if (!lines.empty() && !line.empty() && (line[0] == ' ' || line[0] == '\t')) {
-            lines.back() += line.substr(1);
-        } else if (!lines.empty() && !lines.back().empty() && lines.back().back() == '=' &&
-                   upper(lines.back()).find("QUOTED-PRINTABLE") != std::string::npos) {
+            extendLast(line.substr(1));
+        } else if (!lines.empty() && !lines.back().empty() && lines.back().back() == '=' && lastIsQuotedPrintable) {
             lines.back().pop_back();
-            lines.back() += line;
+            extendLast(line);
         } else {
             lines.push_back(line);
+            lastIsQuotedPrintable = namesQuotedPrintable(line, 0);
         }
         start = end + 1;
     }
@@ -127,6 +146,9 @@ std::vector<VCardParser::Card> VCardParser::parse(const std::string& text, const
     std::vector<Card> cards;
     bool inCard = false;
     Card card;
+    // Gathered apart from the card so that long runs of lines take linear time.
+    std::unordered_set<std::string> categories;
+    std::vector<LabeledValue> emailAddresses;
     std::string formattedName;
     bool hasStructuredName = false;
     std::string uid;
@@ -148,6 +170,8 @@ std::vector<VCardParser::Card> VCardParser::parse(const std::string& text, const
             formattedName.clear();
             hasStructuredName = false;
             uid.clear();
+            categories.clear();
+            emailAddresses.clear();
             continue;
         }
         if (!inCard) {
@@ -167,7 +191,8 @@ std::vector<VCardParser::Card> VCardParser::parse(const std::string& text, const
             identified->setNameSuffix(c->nameSuffix());
             identified->setNickname(c->nickname());
             identified->setOrganizationName(c->organizationName());
-            identified->setEmailAddresses(c->emailAddresses());
+            identified->setEmailAddresses(std::move(emailAddresses));
+            emailAddresses.clear();
             card.contact = identified;
             cards.push_back(std::move(card));
             if (cards.size() >= kMaxCards) {
@@ -205,15 +230,12 @@ std::vector<VCardParser::Card> VCardParser::parse(const std::string& text, const
                 address = address.substr(7);
             }
             if (!address.empty()) {
-                auto addresses = contact->emailAddresses();
-                addresses.push_back({labelFor(params), address});
-                contact->setEmailAddresses(std::move(addresses));
+                emailAddresses.push_back({labelFor(params), address});
             }
         } else if (name == "CATEGORIES") {
             for (const auto& category : splitUnescaped(value, ',')) {
                 std::string text = trimmed(unescape(category));
-                if (!text.empty() &&
-                    std::find(card.categories.begin(), card.categories.end(), text) == card.categories.end()) {
+                if (!text.empty() && categories.insert(text).second) {
                     card.categories.push_back(text);
                 }
             }

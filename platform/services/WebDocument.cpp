@@ -45,6 +45,9 @@ void appendUTF8(std::string& into, std::uint32_t code) {
     }
 }
 
+// The longest character reference read, "&" and ";" included.
+constexpr std::size_t kMaximumReferenceLength = 11;
+
 // Replaces character references; an unknown or malformed one stays as written.
 std::string decodeEntities(const std::string& text) {
     static const std::pair<const char*, const char*> kNamed[] = {{"amp", "&"},   {"lt", "<"},   {"gt", ">"},
@@ -58,10 +61,11 @@ std::string decodeEntities(const std::string& text) {
             break;
         }
         decoded.append(text, at, amp - at);
-        const auto semicolon = text.find(';', amp);
+        // Only a reference's own length is searched, so a text of many "&" stays linear.
+        const auto semicolon = text.substr(amp, kMaximumReferenceLength).find(';');
         bool replaced = false;
-        if (semicolon != std::string::npos && semicolon - amp <= 10) {
-            const auto name = text.substr(amp + 1, semicolon - amp - 1);
+        if (semicolon != std::string::npos) {
+            const auto name = text.substr(amp + 1, semicolon - 1);
             if (name.size() > 1 && name[0] == '#') {
                 const bool hex = name[1] == 'x' || name[1] == 'X';
                 const auto digits = name.substr(hex ? 2 : 1);
@@ -83,7 +87,7 @@ std::string decodeEntities(const std::string& text) {
             }
         }
         if (replaced) {
-            at = semicolon + 1;
+            at = amp + semicolon + 1;
         } else {
             decoded += '&';
             at = amp + 1;
@@ -92,7 +96,9 @@ std::string decodeEntities(const std::string& text) {
     return decoded;
 }
 
-// Reads markup into the tree below a root, keeping a stack of the open elements.
+// Reads markup into the tree below a root, keeping a stack of the open elements. Elements
+// opened deeper than WebDocument::kMaximumDepth become children of the deepest open one, as
+// browsers do, so that no walk of the tree runs out of stack.
 class HTMLReader {
 public:
     HTMLReader(const std::string& html, Ref<WebElement> root) : html_(html), open_{std::move(root)} {}
@@ -191,7 +197,9 @@ private:
             }
             return;
         }
-        open_.push_back(element);
+        if (open_.size() < WebDocument::kMaximumDepth) {
+            open_.push_back(element);
+        }
     }
 
     std::string readAttributeValue() {

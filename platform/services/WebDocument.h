@@ -14,6 +14,9 @@ namespace kit {
 // entities left as written, script and style contents kept as raw text. Scripts never run.
 class WebDocument : public Object {
 public:
+    // How deep elements nest at most below the root; deeper ones are added at this depth.
+    static constexpr std::size_t kMaximumDepth = 512;
+
     explicit WebDocument(Ref<WebElement> root) : root_(std::move(root)) {}
     // The tree of the markup; any text makes a document.
     static Ref<WebDocument> documentWithHTML(const std::string& html);

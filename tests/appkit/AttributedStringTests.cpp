@@ -115,6 +115,34 @@ TEST(HTMLImportTest, BoldItalicAndLinksBecomeAttributes) {
     EXPECT_EQ(linkText(text->attributeAtIndex(kLinkAttributeName, 1)), "none");
 }
 
+TEST(HTMLImportTest, LongAlternatingRunsKeepEachRun) {
+    // Each run appended once merged all runs before it: time grew with the square of the text.
+    constexpr int kPairs = 30000;
+    std::string html;
+    for (int i = 0; i < kPairs; ++i) {
+        html += "<b>B</b><i>I</i>";
+    }
+    auto text = AttributedString::fromHTML(html);
+    ASSERT_TRUE(text);
+    ASSERT_EQ(text->length(), 2u * kPairs);
+    kit::Range run;
+    text->attributesAtIndex(2 * kPairs - 1, &run);
+    EXPECT_EQ(run.location, 2u * kPairs - 1);
+    EXPECT_EQ(run.length, 1u);
+    EXPECT_TRUE(std::get<Font>(*text->attributeAtIndex(kFontAttributeName, 2 * kPairs - 2)).bold);
+}
+
+TEST(HTMLImportTest, LinksWithoutAnAddressLeaveTheEnclosingLink) {
+    std::string html = "<a href=\"https://example.com/outer\">";
+    for (int i = 0; i < 30000; ++i) {
+        html += "<a>x";
+    }
+    auto text = AttributedString::fromHTML(html + "&&&&");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(linkText(text->attributeAtIndex(kLinkAttributeName, 29999)), "https://example.com/outer");
+    EXPECT_TRUE(text->string().ends_with("x&&&&"));
+}
+
 TEST(HTMLImportTest, BytesThatAreNotUTF8GiveNone) { EXPECT_FALSE(AttributedString::fromHTML("ok \xff\xfe")); }
 
 TEST(LayoutManagerTest, GlyphsWrapWithinTheContainerAndHitTestToTheNearestGlyph) {

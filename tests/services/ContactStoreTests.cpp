@@ -133,4 +133,28 @@ TEST(VCardParserTest, FoldedEscapedAndQuotedPrintableValues) {
     EXPECT_EQ(cards[1].contact->emailAddresses()[0].label, kLabelHome);
 }
 
+TEST(VCardParserTest, LongRunsOfCategoriesAddressesAndContinuationsAreRead) {
+    // Each of these runs once took time that grew with the square of its length.
+    constexpr int kCount = 50000;
+    std::string categories = "CATEGORIES:";
+    std::string emails;
+    std::string continued = "NOTE;ENCODING=QUOTED-PRINTABLE:a=\n";
+    for (int i = 0; i < kCount; ++i) {
+        categories += "group" + std::to_string(i % (kCount / 2)) + ",";
+        emails += "EMAIL:person" + std::to_string(i) + "@example.com\n";
+        continued += "b=\n";
+    }
+    auto cards = VCardParser::parse("BEGIN:VCARD\nN:Many;Lines\n" + categories + "\n" + emails + continued +
+                                        "c\nEMAIL:last@example.com\nEND:VCARD\n",
+                                    "many.vcf");
+    ASSERT_EQ(cards.size(), 1u);
+    ASSERT_EQ(cards[0].categories.size(), std::size_t(kCount / 2));
+    EXPECT_EQ(cards[0].categories.back(), "group" + std::to_string(kCount / 2 - 1));
+    const auto& addresses = cards[0].contact->emailAddresses();
+    ASSERT_EQ(addresses.size(), std::size_t(kCount + 1));
+    EXPECT_EQ(addresses[1].value, "person1@example.com");
+    // The continued note swallowed no line after its end.
+    EXPECT_EQ(addresses.back().value, "last@example.com");
+}
+
 }  // namespace

@@ -109,4 +109,33 @@ TEST(WebDocument, FindsTheTitleAndFormsOfAPage) {
     EXPECT_EQ(forms[0]->parentElement()->tagName(), "body");
 }
 
+TEST(WebDocument, ElementsNestedDeeperThanTheLimitJoinTheDeepestOne) {
+    // A page nested ten thousand deep would overflow the stack of every walk of its tree.
+    std::string html;
+    for (int level = 0; level < 10000; ++level) {
+        html += "<div>";
+    }
+    html += "<span id=deep>core</span>";
+    for (int level = 0; level < 10000; ++level) {
+        html += "</div>";
+    }
+    html += "<p id=after>after</p>";
+    auto page = WebDocument::documentWithHTML(html);
+    auto deep = page->getElementById("deep");
+    ASSERT_TRUE(deep);
+    std::size_t depth = 0;
+    for (auto element = deep->parentElement(); element; element = element->parentElement()) {
+        ++depth;
+    }
+    EXPECT_EQ(depth, WebDocument::kMaximumDepth);
+    EXPECT_EQ(page->text(), "core after");
+    EXPECT_EQ(page->getElementById("after")->parentElement(), page->documentElement());
+}
+
+TEST(WebDocument, AmpersandsWithoutReferencesStayAsWritten) {
+    const std::string ampersands(200000, '&');
+    auto page = WebDocument::documentWithHTML(ampersands + "&amp;&#x41;;");
+    EXPECT_EQ(page->documentElement()->children().front().text, ampersands + "&A;");
+}
+
 }  // namespace
