@@ -1,7 +1,9 @@
 #include "Common/Utilities/Log/VNTLogFileSink.h"
 
 #include <algorithm>
+#include <charconv>
 #include <ctime>
+#include <string_view>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -39,32 +41,69 @@ fs::path VNTLogFileSink::currentFile() {
     return openLocked() ? path_ : fs::path();
 }
 
-std::optional<std::chrono::system_clock::time_point> VNTLogFileSink::creationTime(const fs::path& file) const {
-    std::string name = file.filename().string();
-    std::string head = prefix_ + " ";
-    if (name.rfind(head, 0) != 0 || file.extension() != kExtension) {
+std::optional<VNTLogFileSink::NameStamp> VNTLogFileSink::stampOfFileName(const std::string& name,
+                                                                         const std::string& prefix) {
+    const std::string head = prefix + " ";
+    if (!name.starts_with(head) || !name.ends_with(kExtension)) {
         return std::nullopt;
     }
     std::tm utc{};
     int millis = 0;
-    if (std::sscanf(name.c_str() + head.size(), "%4d-%2d-%2d--%2d-%2d-%2d-%3d", &utc.tm_year, &utc.tm_mon,
-                    &utc.tm_mday, &utc.tm_hour, &utc.tm_min, &utc.tm_sec, &millis) != 7) {
+    int read = 0;
+    if (std::sscanf(name.c_str() + head.size(), "%4d-%2d-%2d--%2d-%2d-%2d-%3d%n", &utc.tm_year, &utc.tm_mon,
+                    &utc.tm_mday, &utc.tm_hour, &utc.tm_min, &utc.tm_sec, &millis, &read) != 7) {
         return std::nullopt;
     }
     utc.tm_year -= 1900;
     utc.tm_mon -= 1;
-    return std::chrono::system_clock::from_time_t(timegm(&utc)) + std::chrono::milliseconds(millis);
+    const std::time_t seconds = timegm(&utc);
+    // Only times the clock can count: a name may say year 0 or 9999.
+    constexpr auto latest =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::duration::max()).count() - 1;
+    if (seconds < -latest || seconds > latest) {
+        return std::nullopt;
+    }
+    NameStamp stamp{std::chrono::system_clock::from_time_t(seconds) + std::chrono::milliseconds(millis), 0};
+    // A second file of the same millisecond carries "-<counter>" before the extension.
+    const std::size_t stampEnd = head.size() + static_cast<std::size_t>(read);
+    const std::size_t extensionStart = name.size() - std::string_view(kExtension).size();
+    const std::string_view rest =
+        stampEnd < extensionStart ? std::string_view(name).substr(stampEnd, extensionStart - stampEnd) : "";
+    if (rest.size() > 1 && rest.front() == '-') {
+        const auto digits = rest.substr(1);
+        std::from_chars(digits.data(), digits.data() + digits.size(), stamp.counter);
+    }
+    return stamp;
+}
+
+std::optional<VNTLogFileSink::NameStamp> VNTLogFileSink::stampOf(const fs::path& file) const {
+    if (file.extension() != kExtension) {
+        return std::nullopt;
+    }
+    return stampOfFileName(file.filename().string(), prefix_);
 }
 
 fs::path VNTLogFileSink::newFileNameLocked() const {
-    std::string base = prefix_ + " " + timestamp(clock_());
-    fs::path candidate = folder_ / (base + kExtension);
+    const std::string base = prefix_ + " " + timestamp(clock_());
+    // A later file of the same millisecond takes the counter after every file of that
+    // millisecond still there, so that the counters keep the order the files were made in.
+    const auto created = stampOfFileName(base + kExtension, prefix_);
+    std::optional<unsigned long> last;
     std::error_code ec;
-    // Two files in the same millisecond keep apart by a counter, which still sorts after.
-    for (int counter = 1; fs::exists(candidate, ec); ++counter) {
-        candidate = folder_ / (base + "-" + std::to_string(counter) + kExtension);
+    for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+        auto stamp = stampOf(it->path());
+        if (stamp && created && stamp->created == created->created) {
+            last = std::max(last.value_or(0), stamp->counter);
+        }
     }
-    return candidate;
+    unsigned long counter = last ? *last + 1 : 0;
+    auto candidate = [&] {
+        return folder_ / (counter == 0 ? base + kExtension : base + "-" + std::to_string(counter) + kExtension);
+    };
+    while (fs::exists(candidate(), ec)) {
+        ++counter;
+    }
+    return candidate();
 }
 
 bool VNTLogFileSink::openLocked() {
@@ -77,13 +116,16 @@ bool VNTLogFileSink::openLocked() {
 
     // Continue the newest file when it is neither too old nor too large.
     std::optional<fs::path> newest;
+    std::optional<NameStamp> newestStamp;
     for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
-        if (creationTime(it->path()) && (!newest || it->path().filename() > newest->filename())) {
+        auto stamp = stampOf(it->path());
+        if (stamp && (!newestStamp || *stamp > *newestStamp)) {
             newest = it->path();
+            newestStamp = stamp;
         }
     }
     if (newest) {
-        auto created = *creationTime(*newest);
+        auto created = newestStamp->created;
         auto size = fs::file_size(*newest, ec);
         if (!ec && now - created < limits_.rollingFrequency && now >= created && size < limits_.maximumFileSize) {
             path_ = *newest;
@@ -96,7 +138,8 @@ bool VNTLogFileSink::openLocked() {
     if (!newest) {
         path_ = newFileNameLocked();
         size_ = 0;
-        created_ = creationTime(path_).value_or(now);
+        auto stamp = stampOf(path_);
+        created_ = stamp ? stamp->created : now;
     }
     file_ = std::fopen(path_.c_str(), "ab");
     if (!file_) {
@@ -119,17 +162,17 @@ void VNTLogFileSink::closeLocked() {
 
 void VNTLogFileSink::pruneLocked() {
     std::error_code ec;
-    std::vector<fs::path> files;
+    std::vector<std::pair<NameStamp, fs::path>> files;
     for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
-        if (creationTime(it->path())) {
-            files.push_back(it->path());
+        if (auto stamp = stampOf(it->path())) {
+            files.emplace_back(*stamp, it->path());
         }
     }
-    std::sort(files.begin(), files.end(),
-              [](const fs::path& a, const fs::path& b) { return a.filename() > b.filename(); });
+    // Newest first: by creation time, then by the counter of files of the same millisecond.
+    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     std::uint64_t total = 0;
     std::size_t kept = 0;
-    for (const auto& file : files) {
+    for (const auto& [stamp, file] : files) {
         if (file == path_) {
             ++kept;
             continue;

@@ -25,6 +25,13 @@ public:
         std::uint64_t logFilesDiskQuota = 20 * 1024 * 1024;
     };
     using WallClock = std::function<std::chrono::system_clock::time_point()>;
+    // What a log file's name tells of its age: the creation time, and for a later file of
+    // the same millisecond its counter (1, 2, ...); they order the files by age.
+    struct NameStamp {
+        std::chrono::system_clock::time_point created;
+        unsigned long counter = 0;
+        friend auto operator<=>(const NameStamp&, const NameStamp&) = default;
+    };
 
     // The default limits and the system clock.
     VNTLogFileSink(std::filesystem::path folder, std::string namePrefix);
@@ -36,6 +43,9 @@ public:
     std::filesystem::path currentFile();
     const Limits& limits() const { return limits_; }
     const std::filesystem::path& folder() const { return folder_; }
+    // The stamp of a log file's name with the prefix; none for files of other names and for
+    // times the clock cannot count.
+    static std::optional<NameStamp> stampOfFileName(const std::string& name, const std::string& prefix);
 
 protected:
     void sink_it_(const spdlog::details::log_msg& message) override;
@@ -46,8 +56,7 @@ private:
     void closeLocked();
     std::filesystem::path newFileNameLocked() const;
     void pruneLocked();
-    // The creation time kept in a log file's name; none for files of other names.
-    std::optional<std::chrono::system_clock::time_point> creationTime(const std::filesystem::path& file) const;
+    std::optional<NameStamp> stampOf(const std::filesystem::path& file) const;
 
     std::filesystem::path folder_;
     std::string prefix_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "Common/Utilities/Log/VNTLogFileSink.h"
@@ -131,6 +132,43 @@ TEST_F(VNTLogFileSinkTest, NextLaunchContinuesAYoungSmallFileOnly) {
     fs::path third = files().back();
     auto sink = makeSink({86400s, 7, 1000, 1 << 20});
     EXPECT_NE(sink->currentFile(), third);
+}
+
+TEST_F(VNTLogFileSinkTest, FilesOfTheSameMillisecondKeepTheirCreationOrder) {
+    // Twelve full files without the clock moving: the eleven later ones carry counters.
+    auto sink = makeSink({86400s, 3, 1000, 1 << 20});
+    std::vector<fs::path> made;
+    for (int file = 0; file < 12; ++file) {
+        made.push_back(sink->currentFile());
+        write(sink, 10);
+    }
+    made.push_back(sink->currentFile());
+    std::vector<fs::path> expected(made.end() - 3, made.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(files(), expected);
+    auto stamp = [](const fs::path& file) {
+        return VNTLogFileSink::stampOfFileName(file.filename().string(), "com.example.app");
+    };
+    EXPECT_LT(*stamp(made[1]), *stamp(made[2]));
+    EXPECT_LT(*stamp(made[9]), *stamp(made[10]));
+}
+
+TEST_F(VNTLogFileSinkTest, NamesWithTimesTheClockCannotCountAreNoLogFiles) {
+    for (const char* name : {"com.example.app 0000-01-01--00-00-00-000.log", "com.example.app 9999-12-31--23-59-59-999.log",
+                             "com.example.app -999-01-01--00-00-00-000.log"}) {
+        EXPECT_FALSE(VNTLogFileSink::stampOfFileName(name, "com.example.app")) << name;
+    }
+    auto stamp = VNTLogFileSink::stampOfFileName("com.example.app 2023-11-14--22-13-20-005-7.log", "com.example.app");
+    ASSERT_TRUE(stamp);
+    EXPECT_EQ(stamp->created, std::chrono::system_clock::from_time_t(1700000000) + 5ms);
+    EXPECT_EQ(stamp->counter, 7u);
+
+    // A planted file of year 0 is passed over: the sink makes and keeps its own.
+    fs::create_directories(folder());
+    std::ofstream(folder() / "com.example.app 0000-01-01--00-00-00-000.log") << "planted";
+    auto sink = makeSink({86400s, 7, 1000, 1 << 20});
+    write(sink, 1);
+    EXPECT_EQ(fs::file_size(sink->currentFile()), 100u);
 }
 
 }  // namespace
