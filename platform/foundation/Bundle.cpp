@@ -46,9 +46,10 @@ struct Registry {
     std::vector<Ref<Bundle>> loaded;
 };
 
+// Never destroyed: a worker may still look up a bundle while the process exits.
 Registry& registry() {
-    static Registry instance;
-    return instance;
+    static auto* instance = new Registry();
+    return *instance;
 }
 
 }  // namespace
@@ -60,15 +61,16 @@ Bundle::Bundle(std::string path) : path_(normalizedPath(path)), resourcePath_(pa
 }
 
 Ref<Bundle> Bundle::mainBundle() {
-    static const Ref<Bundle> main = [] {
+    // Never destroyed, as the registry.
+    static const auto* main = new Ref<Bundle>([] {
         auto bundle = make<Bundle>(executableFolder());
         bundle->loaded_ = true;
         if (!bundle->identifier_) {
             bundle->identifier_ = kDefaultMainIdentifier;
         }
         return bundle;
-    }();
-    return main;
+    }());
+    return *main;
 }
 
 void Bundle::configureMainBundle(std::string resourcePath, std::string identifier) {

@@ -62,14 +62,15 @@ private:
 
 }  // namespace
 
+// The queues are never destroyed: a worker may still dispatch to them while the process exits.
 DispatchQueue& DispatchQueue::main() {
-    static DispatchQueue queue(true);
-    return queue;
+    static auto* queue = new DispatchQueue(true);
+    return *queue;
 }
 
 DispatchQueue& DispatchQueue::global() {
-    static DispatchQueue queue(false);
-    return queue;
+    static auto* queue = new DispatchQueue(false);
+    return *queue;
 }
 
 void DispatchQueue::async(std::function<void()> work) {

@@ -63,8 +63,9 @@ bool exists(const std::string& path) {
 }  // namespace
 
 Ref<FileManager> FileManager::defaultManager() {
-    static const Ref<FileManager> manager = make<FileManager>();
-    return manager;
+    // Never destroyed: a worker may still use it while the process exits.
+    static const auto* manager = new Ref<FileManager>(make<FileManager>());
+    return *manager;
 }
 
 bool FileManager::fileExistsAtPath(const std::string& path, bool* isDirectory) const {

@@ -5,10 +5,9 @@
 namespace kit {
 
 Ref<UserDefaults> UserDefaults::standardUserDefaults() {
-    static std::once_flag once;
-    static Ref<UserDefaults> shared;
-    std::call_once(once, [] { shared = make<UserDefaults>(); });
-    return shared;
+    // Never destroyed: a worker may still read a default while the process exits.
+    static const auto* shared = new Ref<UserDefaults>(make<UserDefaults>());
+    return *shared;
 }
 
 void UserDefaults::registerDefaults(const nlohmann::json& defaults) {

@@ -8,14 +8,15 @@ namespace kit {
 
 namespace {
 
+// Never destroyed: a worker may still read a secret while the process exits.
 std::mutex& defaultMutex() {
-    static std::mutex mutex;
-    return mutex;
+    static auto* mutex = new std::mutex();
+    return *mutex;
 }
 
 Ref<Keychain>& installedKeychain() {
-    static Ref<Keychain> keychain;
-    return keychain;
+    static auto* keychain = new Ref<Keychain>();
+    return *keychain;
 }
 
 }  // namespace

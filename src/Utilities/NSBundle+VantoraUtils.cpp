@@ -27,8 +27,9 @@ kit::Ref<kit::Bundle> loadedBundleWithName(const std::string& name, const std::s
 }
 
 kit::Ref<kit::Bundle> targetBundle() {
-    static const kit::Ref<kit::Bundle> bundle = kit::Bundle::mainBundle();
-    return bundle;
+    // Never destroyed: a worker may still look up a resource while the process exits.
+    static const auto* bundle = new kit::Ref<kit::Bundle>(kit::Bundle::mainBundle());
+    return *bundle;
 }
 
 }  // namespace VantoraUtils

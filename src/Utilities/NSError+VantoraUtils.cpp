@@ -13,9 +13,10 @@ struct Registry {
     std::map<std::string, kit::Ref<kit::Error>> errors;
 };
 
+// Never destroyed: a worker may still register or read an error while the process exits.
 Registry& registry() {
-    static Registry instance;
-    return instance;
+    static auto* instance = new Registry();
+    return *instance;
 }
 
 // Both present: a, a line break, b; otherwise whichever is present.

@@ -13,14 +13,16 @@ kit::Ref<kit::DateFormatter> makeFormatter(const char* pattern) {
 
 }  // namespace
 
+// The formatters are never destroyed: a worker may still read an answer while the process exits.
 kit::Ref<kit::DateFormatter> apiDateFormatter() {
-    static const kit::Ref<kit::DateFormatter> formatter = makeFormatter("yyyy-MM-dd");
-    return formatter;
+    static const auto* formatter = new kit::Ref<kit::DateFormatter>(makeFormatter("yyyy-MM-dd"));
+    return *formatter;
 }
 
 kit::Ref<kit::DateFormatter> apiDateAndTimeFormatter2() {
-    static const kit::Ref<kit::DateFormatter> formatter = makeFormatter("yyyy-MM-dd'T'HH:mm:ss.SSSZZZZZ");
-    return formatter;
+    static const auto* formatter =
+        new kit::Ref<kit::DateFormatter>(makeFormatter("yyyy-MM-dd'T'HH:mm:ss.SSSZZZZZ"));
+    return *formatter;
 }
 
 }  // namespace VantoraCommon_API

@@ -71,12 +71,12 @@ private:
 
 // The system-log sink lives for the process: openlog keeps a pointer to its identity.
 std::shared_ptr<spdlog::sinks::syslog_sink_mt> systemLogSink() {
-    static auto sink = [] {
+    static const auto* sink = new std::shared_ptr<spdlog::sinks::syslog_sink_mt>([] {
         auto made = std::make_shared<spdlog::sinks::syslog_sink_mt>("Vantora", LOG_PID, LOG_USER, true);
         made->set_pattern(kSyslogPattern);
         return made;
-    }();
-    return sink;
+    }());
+    return *sink;
 }
 
 std::string logIdentifier() {
@@ -146,8 +146,9 @@ std::string VNTLogErrorText(const kit::Ref<kit::Error>& error) {
 }
 
 kit::Ref<VNTLog> VNTLog::shared() {
-    static const kit::Ref<VNTLog> instance = kit::make<VNTLog>();
-    return instance;
+    // Never destroyed: a worker may still log while the process exits.
+    static const auto* instance = new kit::Ref<VNTLog>(kit::make<VNTLog>());
+    return *instance;
 }
 
 std::shared_ptr<VNTLog::Facility> VNTLog::facility() const {
