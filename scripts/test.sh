@@ -28,6 +28,12 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVNT_SANITI
 cmake --build build/asan -j "$jobs"
 bash scripts/run-tests.sh build/asan -j "$jobs"
 
+# The fuzz harnesses of the platform's parsers on their seed corpora, so that the same
+# inputs pass every time (clang, AddressSanitizer and UBSan); scripts/fuzz.sh SECONDS runs
+# every harness for longer.
+FUZZ_JOBS="$jobs" FUZZ_BUILD_JOBS="$jobs" bash scripts/fuzz.sh 0 keyed_archive url html_import vcard web_document \
+  log_file_name
+
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVNT_SANITIZE=thread -DVNT_BENCHMARKS=OFF "${launcher[@]}"
 cmake --build build/tsan -j "$jobs" --target threaded_tests
 bash scripts/run-tests.sh build/tsan -j "$jobs" -L threaded

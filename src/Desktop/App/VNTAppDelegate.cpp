@@ -197,18 +197,20 @@ bool VNTAppDelegate::applicationShouldHandleReopen(const kit::Ref<kit::Applicati
     return true;
 }
 
+std::optional<std::vector<std::string>> VNTAppDelegate::filesInURL(std::string_view url) {
+    // The share extension's form first: "vantora://message" directly followed by an
+    // encoded absolute path is that form, not a command with its one uncompared character.
+    auto paths = pathsInSharedForm(url);
+    return paths ? paths : pathsInCommandForm(url);
+}
+
 void VNTAppDelegate::handleGetURLEvent(const kit::Ref<kit::AppleEventDescriptor>& event,
                                        const kit::Ref<kit::AppleEventDescriptor>&) {
     const auto url = event ? event->stringParameter(kit::keyDirectObject) : std::nullopt;
     if (!url) {
         return;
     }
-    // The share extension's form first: "vantora://message" directly followed by an
-    // encoded absolute path is that form, not a command with its one uncompared character.
-    auto paths = pathsInSharedForm(*url);
-    if (!paths) {
-        paths = pathsInCommandForm(*url);
-    }
+    auto paths = filesInURL(*url);
     // Nothing is reported to the program that sent the URL.
     if (!paths || paths->empty() || !confirmUploadFromOtherProgram(*paths)) {
         return;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -90,6 +92,9 @@ public:
     // it names are uploaded only after the user agreed to the question that lists them.
     void handleGetURLEvent(const kit::Ref<kit::AppleEventDescriptor>& event,
                            const kit::Ref<kit::AppleEventDescriptor>& reply);
+    // The existing files a URL of the application's scheme names, in either form; none when
+    // the URL is in neither form.
+    static std::optional<std::vector<std::string>> filesInURL(std::string_view url);
 
     // ---- actions ----
     void logOut(const kit::Ref<kit::Object>& sender) { logOut(); }

@@ -24,7 +24,7 @@ constexpr const char* kProtocolAction = "protocolPopUpButtonAction:";
 constexpr const char* kInsertNewlineCommand = "insertNewline:";
 
 // The text under "serverPath" of the configuration file at the path; none when there is no
-// usable one. Only that key is read: the file is outside input.
+// usable one.
 std::optional<std::string> configuredServerPath(const std::filesystem::path& file) {
     std::error_code ignored;
     if (!std::filesystem::exists(file, ignored)) {
@@ -36,31 +36,37 @@ std::optional<std::string> configuredServerPath(const std::filesystem::path& fil
         VNTLogWarn("The client configuration {} cannot be read: {}", file.string(), VNTLogErrorText(error));
         return std::nullopt;
     }
-    if (bytes->empty()) {
+    return VNTAuthenticationViewController::serverPathInClientConfig(std::string(bytes->begin(), bytes->end()),
+                                                                     file.string());
+}
+
+}  // namespace
+
+std::optional<std::string> VNTAuthenticationViewController::serverPathInClientConfig(const std::string& contents,
+                                                                                     const std::string& fileName) {
+    if (contents.empty()) {
         return std::nullopt;
     }
-    auto config = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
+    auto config = nlohmann::json::parse(contents, nullptr, false);
     if (config.is_discarded()) {
-        VNTLogWarn("The client configuration {} is not valid JSON; it is ignored", file.string());
+        VNTLogWarn("The client configuration {} is not valid JSON; it is ignored", fileName);
         return std::nullopt;
     }
     if (!config.is_object()) {
-        VNTLogWarn("The client configuration {} is not a JSON object; it is ignored", file.string());
+        VNTLogWarn("The client configuration {} is not a JSON object; it is ignored", fileName);
         return std::nullopt;
     }
-    auto entry = config.find(VNTAuthenticationViewController::kClientConfigServerPathKey);
+    auto entry = config.find(kClientConfigServerPathKey);
     if (entry == config.end()) {
         return std::nullopt;
     }
     if (!entry->is_string()) {
-        VNTLogWarn("The client configuration {} holds no text under \"{}\"; it is ignored", file.string(),
-                   VNTAuthenticationViewController::kClientConfigServerPathKey);
+        VNTLogWarn("The client configuration {} holds no text under \"{}\"; it is ignored", fileName,
+                   kClientConfigServerPathKey);
         return std::nullopt;
     }
     return entry->get<std::string>();
 }
-
-}  // namespace
 
 void VNTAuthenticationViewController::setup() {
     VNTAuthenticationController::setup();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "Common/API/UI/Auth/Controller/VNTAuthenticationController.h"
@@ -36,6 +37,11 @@ public:
     // file, one that does not parse, or one without a text under the key changes nothing; each
     // such case but the missing file is logged. Nothing else is read from the file.
     void loadClientConfig();
+    // The text under "serverPath" of a configuration file's contents; none when there is no
+    // usable one (each such case but an empty file logged with the file's name). Only that
+    // key is read: the file is outside input.
+    static std::optional<std::string> serverPathInClientConfig(const std::string& contents,
+                                                               const std::string& fileName);
     // The server field shows the address without its scheme.
     void setServerPathToTextField(const std::optional<std::string>& path) override;
     void onLoginButtonAction(const kit::Ref<kit::Object>& sender) override;

@@ -129,7 +129,10 @@ void setEmail(const kit::Ref<kit::WebView>& webView, const std::string& email) {
 }
 
 std::string emailFromSAMLResponse(const kit::Ref<kit::WebView>& webView) {
-    const auto response = textOf(evaluateJavaScriptSync(webView, kSAMLResponseScript));
+    return subjectOfSAMLResponse(textOf(evaluateJavaScriptSync(webView, kSAMLResponseScript)));
+}
+
+std::string subjectOfSAMLResponse(const std::string& response) {
     if (response.empty()) {
         return {};
     }

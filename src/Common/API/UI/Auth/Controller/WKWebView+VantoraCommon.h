@@ -25,6 +25,9 @@ void setEmail(const kit::Ref<kit::WebView>& webView, const std::string& email);
 // The name of the subject of the SAML response the page is about to post; empty when the
 // page holds none or it cannot be read.
 std::string emailFromSAMLResponse(const kit::Ref<kit::WebView>& webView);
+// The name of the subject of a SAML response as the page posts it (base64 of the XML);
+// empty when it cannot be read.
+std::string subjectOfSAMLResponse(const std::string& response);
 
 // The script text that assigns the value to the "email" field.
 std::string setEmailScript(const std::string& email);
