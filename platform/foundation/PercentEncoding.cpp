@@ -33,6 +33,11 @@ std::string PercentEncoding::encode(std::string_view text, const CharacterSet& a
     return result;
 }
 
+std::string PercentEncoding::encodeQueryComponent(std::string_view text) {
+    static const CharacterSet allowed = CharacterSet::URLQueryAllowed().removing(":#[]@!$&'()*+,;=");
+    return encode(text, allowed);
+}
+
 std::optional<std::string> PercentEncoding::decode(std::string_view text) {
     std::string result;
     result.reserve(text.size());

@@ -282,17 +282,15 @@ void URLComponents::setQueryItems(const std::optional<std::vector<URLQueryItem>>
         query_.reset();
         return;
     }
-    static const CharacterSet nameAllowed = CharacterSet::URLQueryAllowed().removing("&=");
-    static const CharacterSet valueAllowed = CharacterSet::URLQueryAllowed().removing("&");
     std::string query;
     for (const auto& item : *items) {
         if (&item != &items->front()) {
             query += '&';
         }
-        query += PercentEncoding::encode(item.name, nameAllowed);
+        query += PercentEncoding::encodeQueryComponent(item.name);
         if (item.value) {
             query += '=';
-            query += PercentEncoding::encode(*item.value, valueAllowed);
+            query += PercentEncoding::encodeQueryComponent(*item.value);
         }
     }
     query_ = std::move(query);

@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/CharacterSet.h"
 #include "foundation/PercentEncoding.h"
 #include "foundation/URL.h"
 #include "foundation/URLComponents.h"
@@ -37,14 +36,7 @@ std::string base64(const std::string& bytes) {
     return out;
 }
 
-// What a query name or value may keep as it is: the query's characters less the delimiters
-// of its parts, so that '&', '=', '+' and the like inside a value cannot split it.
-const CharacterSet& queryComponentAllowed() {
-    static const CharacterSet allowed = CharacterSet::URLQueryAllowed().removing(":#[]@!$&'()*+,;=");
-    return allowed;
-}
-
-std::string escaped(const std::string& text) { return PercentEncoding::encode(text, queryComponentAllowed()); }
+std::string escaped(const std::string& text) { return PercentEncoding::encodeQueryComponent(text); }
 
 void flatten(const std::string& name, const nlohmann::json& value, std::vector<std::string>& pairs) {
     if (value.is_object()) {

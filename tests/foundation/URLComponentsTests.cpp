@@ -27,7 +27,9 @@ TEST(URLComponentsTest, EncodesQueryItemsForTheQuery) {
     ASSERT_TRUE(components);
     components->setQueryItems(std::vector<URLQueryItem>{
         {"file name", "a&b=c+d #1/ä"}, {"x=y", std::nullopt}, {"k", "?:@!$'()*,;"}});
-    EXPECT_EQ(components->percentEncodedQuery(), "file%20name=a%26b=c+d%20%231/%C3%A4&x%3Dy&k=?:@!$'()*,;");
+    // Reserved characters are encoded in names and values alike: "+" never reads as a space.
+    EXPECT_EQ(components->percentEncodedQuery(),
+              "file%20name=a%26b%3Dc%2Bd%20%231/%C3%A4&x%3Dy&k=?%3A%40%21%24%27%28%29%2A%2C%3B");
     auto url = components->URL();
     ASSERT_TRUE(url);
     auto back = url->components().queryItems();
