@@ -31,7 +31,11 @@ protected:
     }
 
     httplib::Result sendPart(int chunk, const std::string& filename = "Movie.mov") {
-        const auto part = content_.substr(chunk * kPartSize, kPartSize);
+        return sendPartOf(content_, chunk, filename);
+    }
+
+    httplib::Result sendPartOf(const std::string& content, int chunk, const std::string& filename) {
+        const auto part = content.substr(chunk * kPartSize, kPartSize);
         return client_->http().Post(client_->path(partPath(filename, chunk)).c_str(), ServerClient::basic(key_), part,
                                     "video/quicktime");
     }
@@ -134,6 +138,41 @@ TEST_P(UploadTest, AWholeFileBecomesAnAttachmentOfItsCategory) {
     EXPECT_EQ(list[0]["id"], id);
     EXPECT_EQ(list[0]["checksum"], testserver::Sha256::hexOf(content_));
     EXPECT_EQ(server_->attachments(kEmail).size(), 2u);
+}
+
+// The parts of one version of a file arrive, then the parts of an edited version under the
+// same name and count, from the first part on: each part sent again replaces the one held,
+// whether it was written onto the file being assembled or waited on its own, so the edited
+// version joins alone.
+TEST_P(UploadTest, APartSentAgainReplacesTheOneHeld) {
+    std::string edited = content_;
+    for (size_t at = 0; at < edited.size(); at += kPartSize / 3) edited[at] ^= 0x5a;
+    const std::vector<std::pair<std::vector<int>, std::vector<int>>> cases = {
+        {{0, 1}, {0, 1, 2}}, {{1}, {0, 1, 2}}, {{2}, {2, 0, 1}}};
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const auto filename = "edited" + std::to_string(i) + ".bin";
+        SCOPED_TRACE(filename);
+        for (const int chunk : cases[i].first) ASSERT_EQ(sendPartOf(content_, chunk, filename)->status, 200);
+        nlohmann::json answer;
+        for (const int chunk : cases[i].second) {
+            const auto sent = sendPartOf(edited, chunk, filename);
+            ASSERT_TRUE(sent);
+            ASSERT_EQ(sent->status, 200);
+            answer = ServerClient::json(sent);
+        }
+        EXPECT_EQ(answer["attachment"]["checksum"], testserver::Sha256::hexOf(edited));
+        EXPECT_EQ(answer["attachment"]["size"], edited.size());
+    }
+}
+
+// The query is read the way forms are: "+" is a space, "%2B" a plus.
+TEST_P(UploadTest, TheFileNameIsReadFromTheQueryTheFormWay) {
+    const auto path = client_->path("message/attachments/upload?filename=Q3+report+%2B+notes%26%3D%23%25%3B.txt");
+    client_->http().set_url_encode(false);  // the query goes as written
+    const auto answer = client_->http().Post(path.c_str(), ServerClient::basic(key_), "x", "text/plain");
+    ASSERT_TRUE(answer);
+    ASSERT_EQ(answer->status, 200);
+    EXPECT_EQ(ServerClient::json(answer)["attachment"]["filename"], "Q3 report + notes&=#%;.txt");
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, UploadTest, ::testing::Bool(), schemeName);

@@ -3,10 +3,14 @@
 #include <httplib.h>
 
 #include "testserver/Answers.h"
+#include "testserver/FormQuery.h"
 
 namespace testserver {
 
 std::optional<std::string> ApiExchange::parameter(const std::string& name) const {
+    const auto query = formQueryParameters(record.query);
+    if (const auto found = query.find(name); found != query.end()) return found->second;
+    // A form body's fields.
     if (!request.has_param(name)) return std::nullopt;
     return request.get_param_value(name);
 }

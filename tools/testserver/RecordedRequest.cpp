@@ -1,7 +1,6 @@
 #include "testserver/RecordedRequest.h"
 
-#include <httplib.h>
-
+#include "testserver/FormQuery.h"
 #include "testserver/TextUtilities.h"
 
 namespace testserver {
@@ -15,14 +14,11 @@ std::string RecordedRequest::header(const std::string& name) const {
 }
 
 bool RecordedRequest::hasQueryParameter(const std::string& name) const {
-    httplib::Params params;
-    httplib::detail::parse_query_text(query, params);
-    return params.count(name) > 0;
+    return formQueryParameters(query).count(name) > 0;
 }
 
 std::string RecordedRequest::queryParameter(const std::string& name) const {
-    httplib::Params params;
-    httplib::detail::parse_query_text(query, params);
+    const auto params = formQueryParameters(query);
     const auto it = params.find(name);
     return it == params.end() ? std::string() : it->second;
 }

@@ -41,6 +41,7 @@ UploadStore::PartSet& UploadStore::currentRound(const std::string& owner, const 
         set.assembled = 0;
         set.appending = false;
         set.beforeAppend.reset();
+        set.partStarts.clear();
     }
     set.lastTouched = ++touches_;
     return set;
@@ -86,7 +87,9 @@ std::shared_ptr<IncomingFile> UploadStore::claimAssembly(const std::string& owne
                                                          int chunks, int chunk) {
     std::lock_guard lock(mutex_);
     auto& set = currentRound(owner, filename, chunks);
-    if (set.appending || chunk != set.assembled) return nullptr;
+    if (set.appending) return nullptr;
+    if (chunk < set.assembled) reopenAssembly(set, chunk);
+    if (chunk != set.assembled) return nullptr;
     if (!set.assembly) {
         set.assembly = newIncomingFile();
         if (!set.assembly->isOpen()) {
@@ -112,6 +115,7 @@ UploadStore::PartOutcome UploadStore::finishAppend(const std::string& owner, con
         set.appending = false;
         if (arrivedWhole) {
             outcome.stored = true;
+            set.partStarts.push_back(*set.beforeAppend);
             set.assembled = chunk + 1;
             set.present[static_cast<size_t>(chunk)] = true;
             // The same part may also wait in a file of its own from an earlier, early arrival.
@@ -119,15 +123,23 @@ UploadStore::PartOutcome UploadStore::finishAppend(const std::string& owner, con
             std::filesystem::remove(set.folder / std::to_string(chunk), ignored);
         } else if (!assembly->rollback(*set.beforeAppend)) {
             // The assembly cannot be trusted any more: start the parts it held again.
-            set.assembly.reset();
-            for (int held = 0; held < set.assembled; ++held) set.present[static_cast<size_t>(held)] = false;
-            set.assembled = 0;
+            reopenAssembly(set, 0);
         }
         set.beforeAppend.reset();
         job = takeJoinIfComplete(set, chunks);
     }
     runJoin(std::move(job), outcome);
     return outcome;
+}
+
+void UploadStore::reopenAssembly(PartSet& set, int chunk) {
+    const auto held = set.assembled;
+    if (chunk > 0 && !set.assembly->rollback(set.partStarts[static_cast<size_t>(chunk)])) chunk = 0;
+    // From the first part on, the assembly is made anew.
+    if (chunk == 0) set.assembly.reset();
+    for (int part = chunk; part < held; ++part) set.present[static_cast<size_t>(part)] = false;
+    set.assembled = chunk;
+    set.partStarts.resize(static_cast<size_t>(chunk));
 }
 
 std::optional<StoredFile> UploadStore::join(Join job) {

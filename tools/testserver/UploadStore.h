@@ -21,7 +21,10 @@ namespace testserver {
 // goes), so the last part completes the file without copying or hashing it all again; a part
 // that arrives early waits in a file of its own and is appended when its turn comes. After the
 // file is complete the server still answers that it holds every part, so a repeated upload of
-// the same file skips them; a part sent again to a complete file starts a new round.
+// the same file skips them; a part sent again to a complete file starts a new round. A part
+// sent again while the file is incomplete replaces the one held (the assembly goes back to
+// before it, and the parts written onto it after that one are needed again), so a file is
+// never joined from two versions of a part.
 // Thread-safe.
 class UploadStore {
 public:
@@ -65,6 +68,7 @@ private:
         int assembled = 0;
         bool appending = false;
         std::optional<IncomingFile::Checkpoint> beforeAppend;
+        std::vector<IncomingFile::Checkpoint> partStarts;  // where each assembled part begins
     };
     // What is left to do, outside the lock, once every part is held.
     struct Join {
@@ -85,6 +89,9 @@ private:
     void runJoin(std::optional<Join> job, PartOutcome& outcome);
     // After a failed join: the parts are gone, so the server holds none of them any more.
     void forgetRound(const std::filesystem::path& folder);
+    // Takes the parts from `chunk` on off the assembly, so that `chunk` can be written again.
+    // Called under the lock.
+    static void reopenAssembly(PartSet& set, int chunk);
 
     const std::filesystem::path root_;
     mutable std::mutex mutex_;
