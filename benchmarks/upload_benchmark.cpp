@@ -1,10 +1,11 @@
 // Upload throughput and memory of the client against curl, on loopback, and the throttle's pace.
 //
-//   upload_benchmark             a series of single-part uploads (8 x 64 MiB) and one chunked
-//                                upload of 1 GiB through the client, each against
-//                                `curl --data-binary` of the same bytes to the same server; the
-//                                client's throughput as a ratio of curl's; the client's peak
-//                                resident memory.
+//   upload_benchmark             a series of single-part uploads (8 x 64 MiB) through the client
+//                                against `curl --data-binary` of the same bytes, and one chunked
+//                                upload of 1 GiB against curl sending the same parts with the
+//                                same part parameters, to the same server; the client's
+//                                throughput as a ratio of curl's; the client's peak resident
+//                                memory and the most bytes its temporary folder held meanwhile.
 //   upload_benchmark --throttle  an 8 MiB upload with the speed limited to 1024 KiB/s, and the
 //                                throttled body read alone: how long each takes, and whether any
 //                                read before the end answered 0 or less.
@@ -62,9 +63,10 @@ struct ServerChild {
     std::string key;
 };
 
-// Forks the server before the client makes any thread. The child answers "<base URL> <key>"
-// and serves until the control pipe closes.
-ServerChild forkServer() {
+// Forks the server before the client makes any thread. The child keeps what it receives in a
+// folder of its own, apart from the client's temporary folder, answers "<base URL> <key>" and
+// serves until the control pipe closes.
+ServerChild forkServer(const fs::path& serverFolder) {
     int answer[2];
     int control[2];
     if (::pipe(answer) != 0 || ::pipe(control) != 0) {
@@ -75,6 +77,7 @@ ServerChild forkServer() {
     if (pid == 0) {
         ::close(answer[0]);
         ::close(control[1]);
+        ::setenv("TMPDIR", serverFolder.c_str(), 1);
         testserver::TestServer server;
         server.addUser(kEmail, "bench password");
         if (server.start()) {
@@ -210,25 +213,41 @@ std::uint64_t residentBytes() {
     return resident * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
 }
 
-// Samples the resident memory every few milliseconds while it lives.
-class ResidentPeak {
+// The bytes of the files in the folder and below it.
+std::uint64_t bytesIn(const fs::path& folder) {
+    std::uint64_t total = 0;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code sizeError;
+        if (it->is_regular_file(sizeError)) total += it->file_size(sizeError);
+    }
+    return total;
+}
+
+// Samples every few milliseconds while it lives: the resident memory, and the bytes that the
+// temporary folder holds (a part or copy written aside shows there for as long as it lives).
+class PeakSampler {
 public:
-    ResidentPeak() : thread_([this] {
+    explicit PeakSampler(fs::path temporary) : temporary_(std::move(temporary)), thread_([this] {
         while (!stop_) {
-            peak_ = std::max(peak_.load(), residentBytes());
+            resident_ = std::max(resident_.load(), residentBytes());
+            temporaryBytes_ = std::max(temporaryBytes_.load(), bytesIn(temporary_));
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }) {}
-    ~ResidentPeak() { finish(); }
-    std::uint64_t finish() {
+    ~PeakSampler() { finish(); }
+    void finish() {
         stop_ = true;
         if (thread_.joinable()) thread_.join();
-        return peak_;
     }
+    std::uint64_t resident() const { return resident_; }
+    std::uint64_t temporaryBytes() const { return temporaryBytes_; }
 
 private:
+    const fs::path temporary_;
     std::atomic<bool> stop_{false};
-    std::atomic<std::uint64_t> peak_{0};
+    std::atomic<std::uint64_t> resident_{0};
+    std::atomic<std::uint64_t> temporaryBytes_{0};
     std::thread thread_;
 };
 
@@ -269,27 +288,24 @@ int throughput(const fs::path& files, const ServerChild& server) {
         clientSeries += clientUpload(file);
         curlSeries += curlUpload(file, server, config);
     }
-    ::sync();
-    ResidentPeak peak;
-    const double clientBig = clientUpload(big);
-    const auto peakDuringBig = peak.finish();
-    ::sync();
-    const double curlBig = curlUpload(big, server, config);
 
-    // Where the chunked upload's time goes: the cutting alone, and curl sending the same parts
-    // with the same part parameters (the server checks each part and joins them at the end).
+    // curl's input: the parts of the file cut beforehand, untimed; the client streams its parts
+    // from the file itself.
     const auto partsFolder = files / "parts";
     fs::create_directories(partsFolder);
-    const auto files_ = kit::FileManager::defaultManager();
-    ::sync();
-    const auto cutStart = Clock::now();
+    const auto fileManager = kit::FileManager::defaultManager();
     std::vector<fs::path> parts;
     for (std::uint64_t offset = 0; offset < 1024 * kMiB; offset += VNTFileUploadChunked::kChunkSize) {
         parts.push_back(partsFolder / ("whole.bin." + std::to_string(parts.size())));
-        VantoraUtils::copyItemAtPath(*files_, big.string(), parts.back().string(),
+        VantoraUtils::copyItemAtPath(*fileManager, big.string(), parts.back().string(),
                                      kit::Range{offset, VNTFileUploadChunked::kChunkSize}, nullptr);
     }
-    const double cutting = seconds(Clock::now() - cutStart);
+
+    ::sync();
+    PeakSampler peak(std::getenv("TMPDIR"));
+    const double clientBig = clientUpload(big);
+    peak.finish();
+    ::sync();
     double curlParts = 0;
     double curlLastPart = 0;
     for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -297,19 +313,23 @@ int throughput(const fs::path& files, const ServerChild& server) {
                                   "&chunks=" + std::to_string(parts.size()) + "&chunk=" + std::to_string(i));
         curlParts += curlLastPart;
     }
+    ::sync();
+    const double curlWhole = curlUpload(big, server, config);
 
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     std::printf("\n");
     printRow("single-part series 8 x 64 MiB", 512 * kMiB, clientSeries, curlSeries, 0.9);
-    printRow("chunked upload 1 GiB (curl -T)", 1024 * kMiB, clientBig, curlBig, 0.75);
-    std::printf("  the client's cutting of the parts alone takes %.2f s; curl sending the same 11 parts takes %.2f s "
-                "(ratio %.2f), of which %.2f s for the last 24 MiB part, on which the server joins the file\n",
-                cutting, curlParts, curlParts / clientBig, curlLastPart);
+    printRow("chunked upload 1 GiB (parts)", 1024 * kMiB, clientBig, curlParts, 0.95);
+    std::printf("  of curl's time %.2f s went to the last 24 MiB part, on which the server joins the file; curl "
+                "sending the file whole in one request (-T) takes %.2f s\n",
+                curlLastPart, curlWhole);
     std::printf("client peak resident memory: %.1f MiB during the 1 GiB upload (goal < 64 MiB) %s; %.1f MiB over "
                 "the whole run\n",
-                static_cast<double>(peakDuringBig) / kMiB, peakDuringBig < 64 * kMiB ? "met" : "MISSED",
+                static_cast<double>(peak.resident()) / kMiB, peak.resident() < 64 * kMiB ? "met" : "MISSED",
                 static_cast<double>(usage.ru_maxrss) / 1024);
+    std::printf("temporary folder: at most %llu bytes held during the 1 GiB upload (goal 0) %s\n",
+                static_cast<unsigned long long>(peak.temporaryBytes()), peak.temporaryBytes() == 0 ? "met" : "MISSED");
     return 0;
 }
 
@@ -368,7 +388,8 @@ int throttle(const fs::path& files) {
 int main(int argc, char** argv) {
     const bool throttleMode = argc > 1 && std::string(argv[1]) == "--throttle";
     const auto root = makePrivateHome();
-    auto server = forkServer();
+    fs::create_directories(root / "server");
+    auto server = forkServer(root / "server");
     kit::Thread::markCurrentAsMain();
     installApi(server);
 

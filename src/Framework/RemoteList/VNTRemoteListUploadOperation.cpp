@@ -21,34 +21,6 @@ void VNTRemoteListUploadOperation::prepareCopy(const VNTTargetOperation& source)
     }
 }
 
-kit::URL VNTRemoteListUploadOperation::prepareFile(const kit::URL& url) { return copyFileToTemp(url); }
-
-kit::URL VNTRemoteListUploadOperation::copyFileToTemp(const kit::URL& url) {
-    const auto folder = operationTemporaryDirectory();
-    if (!folder) {
-        return url;
-    }
-    auto files = kit::FileManager::defaultManager();
-    if (files->fileExistsAtPath(folder->path())) {
-        return url;
-    }
-    const auto name = localURL().value_or(url).lastPathComponent();
-    if (name.empty() || name == "." || name == ".." || name == "/") {
-        return url;  // no name that stays inside the folder
-    }
-    const auto destination = folder->URLByAppendingPathComponent(name);
-    if (!files->createDirectoryAtPath(folder->path(), true)) {
-        return url;
-    }
-    if (!files->copyItemAtPath(url.path(), destination.path())) {
-        // The original is uploaded instead; a half-made copy must not be taken for a
-        // retry's file.
-        files->removeItemAtPath(folder->path());
-        return url;
-    }
-    return destination;
-}
-
 bool VNTRemoteListUploadOperation::cleanupTempDirectory() {
     const auto folder = operationTemporaryDirectory();
     auto files = kit::FileManager::defaultManager();
@@ -116,8 +88,14 @@ void VNTRemoteListUploadOperation::mainSafe() {
         setOperationTemporaryDirectory(
             Path::remoteListUploadTempDirectory().URLByAppendingPathComponent(kit::UUID().UUIDString(), true));
     }
-    if (auto url = localURL()) {
+    if (auto url = localURL(); url && !isCancelled()) {
         setLocalURL(prepareFile(*url));
+    }
+    if (isCancelled()) {
+        // Cancelled while it was starting: it sends nothing, and what it prepared goes.
+        cleanupTempDirectory();
+        end();
+        return;
     }
     updateItem();
     auto self = sharedAs<VNTRemoteListUploadOperation>();

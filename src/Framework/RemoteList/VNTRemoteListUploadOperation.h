@@ -15,15 +15,16 @@
 #include "Framework/RemoteList/VNTRemoteListItemSource.h"
 #include "Utilities/ui/VNTErrorView.h"
 
-// Uploads one local file into a list. The row shows at once with a temporary item; when
-// the upload runs, the file is first copied aside into a folder of the operation's own, so
-// that the user may move or change the original and a retry sends the same bytes; the row
+// Uploads one local file into a list. The row shows at once with a temporary item; the row
 // shows the upload's progress; on success the item the server returned replaces the
-// temporary one and the copy aside is removed.
+// temporary one. A file is sent from where it lies, never copied (the upload fails should
+// it change while it is sent); only what must be made first, such as the archive of a
+// folder, goes into a folder of the operation's own, which is removed when the upload
+// succeeds or is cancelled.
 //
 // Concrete uploads build their requests (the transfer with weight 1.0) and the item source
 // in setupAPI, and make the temporary item there only when the operation has none yet: a
-// retry copy keeps its temporary item, folder and copied file. Every subclass answers its
+// retry copy keeps its temporary item, folder and prepared file. Every subclass answers its
 // own class from newInstance.
 class VNTRemoteListUploadOperation : public VNTRemoteListItemOperation {
 public:
@@ -34,14 +35,10 @@ public:
 
     void prepareCopy(const VNTTargetOperation& source) override;
 
-    // Hook: the file to upload. The base answers the copy aside (copyFileToTemp).
-    virtual kit::URL prepareFile(const kit::URL& url);
+    // Hook: the file to upload. The base answers the file itself.
+    virtual kit::URL prepareFile(const kit::URL& url) { return url; }
     // Hook: fills the temporary item from the local file; the base does nothing.
     virtual void updateItem() {}
-    // Copies the file into the operation's folder and answers the copy; answers the given
-    // file when the folder already exists (a retry, whose localURL names the copy already)
-    // or when the copy cannot be made (then nothing is left behind).
-    kit::URL copyFileToTemp(const kit::URL& url);
     // Removes the operation's folder; false when there was none.
     bool cleanupTempDirectory();
     // The row's cell when the row exists; never made for this.
@@ -50,6 +47,8 @@ public:
     std::optional<std::size_t> itemIndex() const;
 
     void operationEnqueued() override;
+    // Prepares the file, then sends it; a cancel that comes meanwhile stops it before anything
+    // is sent.
     void mainSafe() override;
     // A successful transfer that yields no server item fails the upload: the row would
     // otherwise hold the temporary item as if it were on the server.
@@ -57,8 +56,8 @@ public:
     void operationSuccessful() override;
     void operationCancelled() override;
     void operationProgress() override;
-    // Drops the row. The copy aside goes too: at once when the upload is not running (it
-    // will never run, or it has ended), else when the running upload ends.
+    // Drops the row. The operation's folder goes too: at once when the upload is not running
+    // (it will never run, or it has ended), else when the running upload ends.
     void cancel() override;
 
     std::optional<kit::URL> localURL() const;

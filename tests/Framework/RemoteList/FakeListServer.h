@@ -260,7 +260,7 @@ private:
 };
 
 // An upload: the temporary item is named after the file; the request reads whatever file
-// localURL names when it runs (the copy aside) and answers the server's item.
+// localURL names when it runs (the prepared file) and answers the server's item.
 class FakeUploadOperation : public VNTRemoteListUploadOperation {
 public:
     explicit FakeUploadOperation(std::shared_ptr<FakeListBackend> backend) : backend_(std::move(backend)) {}

@@ -277,16 +277,10 @@ TEST_F(RemoteListTest, UploadShowsATemporaryRowThatTheServerItemReplaces) {
     EXPECT_EQ(list->uploadOperations().size(), 1u);
     EXPECT_TRUE(ticked->count(temporary->remoteItemID()));
 
-    // The upload sends a copy aside, made when it runs, while the row shows its progress.
+    // The upload sends the file from where it lies, while the row shows its progress.
     ASSERT_TRUE(pumpUntil([&] { return backend->server->uploadWaiting(); }));
-    const auto sent = backend->server->uploadedFrom().at(0);
-    EXPECT_NE(sent, original.path());
-    EXPECT_EQ(fs::path(sent).parent_path().parent_path(), uploadFolder());
-    {
-        std::ifstream copy(sent);
-        std::string contents((std::istreambuf_iterator<char>(copy)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(contents, "report bytes");
-    }
+    EXPECT_EQ(backend->server->uploadedFrom().at(0), original.path());
+    EXPECT_EQ(copiesAside(), 0u);
     ASSERT_TRUE(pumpUntil([&] { return rowCell(table, 0)->progress() != nullptr; }));
     EXPECT_TRUE(rowCell(table, 0)->progressViewVisible());
 
@@ -295,7 +289,6 @@ TEST_F(RemoteListTest, UploadShowsATemporaryRowThatTheServerItemReplaces) {
     EXPECT_EQ(itemIDs(list->visibleItems()), (Strings{"server-report.txt", "id1", "id0"}));
     EXPECT_EQ(rowTitles(table), (Strings{"report.txt", "file1", "file0"}));
     EXPECT_TRUE(tableConsistent());
-    EXPECT_EQ(copiesAside(), 0u) << "the copy aside goes with the success";
     EXPECT_TRUE(fs::exists(original.path()));
     EXPECT_TRUE(list->uploadOperations().empty());
     const auto server = visible("server-report.txt");
@@ -304,12 +297,12 @@ TEST_F(RemoteListTest, UploadShowsATemporaryRowThatTheServerItemReplaces) {
     EXPECT_EQ(*ticked, (std::set<std::string>{"server-report.txt"}));
 }
 
-TEST_F(RemoteListTest, RemovingARowWhoseUploadRunsCancelsItAndDeletesTheCopyAside) {
+TEST_F(RemoteListTest, RemovingARowWhoseUploadRunsCancelsIt) {
     loadAndSettle();
     backend->server->holdUploads(true);
     const auto temporary = list->uploadFileAtURL(makeFile("a.txt"));
     ASSERT_TRUE(pumpUntil([&] { return backend->server->uploadWaiting(); }));
-    EXPECT_EQ(copiesAside(), 1u);
+    EXPECT_EQ(copiesAside(), 0u) << "a file is sent from where it lies, never copied";
 
     list->removeItem(temporary);
     EXPECT_TRUE(rowTitles(table).empty()) << "the row goes at once";
@@ -336,7 +329,7 @@ TEST_F(RemoteListTest, AnUploadCancelledWhileItWaitsNeverRunsAndLeavesNothingBeh
     EXPECT_EQ(backend->server->log(), (Strings{"list 20", "list"}));
 }
 
-TEST_F(RemoteListTest, AFailedUploadKeepsItsRowAndCopyForARetryThatSendsTheSameCopy) {
+TEST_F(RemoteListTest, AFailedUploadKeepsItsRowForARetryThatSendsTheSameFile) {
     loadAndSettle();
     backend->server->failNext(kit::Error::make("VNTHttpErrorDomain", 500));
     const auto temporary = list->uploadFileAtURL(makeFile("c.txt"));
@@ -345,24 +338,23 @@ TEST_F(RemoteListTest, AFailedUploadKeepsItsRowAndCopyForARetryThatSendsTheSameC
     const auto error = list->itemOperation()->lastErrorForItem(temporary);
     ASSERT_TRUE(error);
     EXPECT_EQ(rowCell(table, 0)->presentingError(), error);
-    EXPECT_EQ(copiesAside(), 1u) << "kept for the retry";
+    EXPECT_EQ(copiesAside(), 0u) << "nothing is copied aside";
 
     VantoraUtils::recoveryErrorRecursive(error);
     settle();
     const auto sent = backend->server->uploadedFrom();
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[1], sent[0]) << "the retry sends the copy made by the first attempt";
+    EXPECT_EQ(sent[1], sent[0]) << "the retry sends the same file";
     EXPECT_EQ(itemIDs(list->visibleItems()), (Strings{"server-c.txt"}));
     EXPECT_EQ(list->itemOperation()->lastErrorForItem(temporary), nullptr);
     EXPECT_EQ(copiesAside(), 0u);
 }
 
-TEST_F(RemoteListTest, RemovingAFailedUploadDropsItsRowAndCopyAndSendsNothing) {
+TEST_F(RemoteListTest, RemovingAFailedUploadDropsItsRowAndSendsNothing) {
     loadAndSettle();
     backend->server->failNext(kit::Error::make("VNTHttpErrorDomain", 500));
     const auto temporary = list->uploadFileAtURL(makeFile("d.txt"));
     settle();
-    ASSERT_EQ(copiesAside(), 1u);
 
     list->removeItem(temporary);
     settle();

@@ -20,8 +20,6 @@ kit::URL VNTCommonUploadOperation::prepareFile(const kit::URL& url) {
         folder = Path::remoteListUploadTempDirectory().URLByAppendingPathComponent(kit::UUID().UUIDString(), true);
         setOperationTemporaryDirectory(folder);
     }
-    // The copy aside failed when prepared is the user's own folder: its temporary folder is
-    // gone then, so it is made again for the archive alone.
     kit::Ref<kit::Error> error;
     if (!files->createDirectoryAtPath(folder->path(), true, &error)) {
         VNTLogError("Could not make a folder for the archive of {}: {}", prepared.lastPathComponent(),

@@ -3,12 +3,12 @@
 #include "Framework/RemoteList/VNTRemoteListUploadOperation.h"
 
 // A list upload that sends a folder as a zip archive of its contents. The archive is made
-// inside the operation's own temporary folder, beside the copy aside ("Reports" becomes
-// "Reports.zip"), never beside the user's folder, so it goes with that temporary folder
-// when the upload ends and cannot overwrite a file of the user's.
+// inside the operation's own temporary folder ("Reports" becomes "Reports.zip"), never
+// beside the user's folder, so it goes with that temporary folder when the upload ends and
+// cannot overwrite a file of the user's; a retry sends the same archive.
 class VNTCommonUploadOperation : public VNTRemoteListUploadOperation {
 public:
-    // The copy aside; for a folder, the archive of its contents, or the given URL when the
+    // A file itself; for a folder, the archive of its contents, or the given URL when the
     // archive cannot be written (the upload then fails on the folder).
     kit::URL prepareFile(const kit::URL& url) override;
 

@@ -1,9 +1,10 @@
 #include "Common/API/Upload/VNTFileChunkUpload.h"
 
 kit::Ref<VNTFileChunkUpload> VNTFileChunkUpload::newWithFileURLFunc(URLFunc urlFunc, std::string fileName,
-                                                                    std::string category, Parameters parameters) {
+                                                                    std::string category, Parameters parameters,
+                                                                    kit::Range range) {
     auto upload = kit::make<VNTFileChunkUpload>();
-    upload->setUp(std::move(urlFunc), std::move(fileName), std::move(category), std::move(parameters));
+    upload->setUp(std::move(urlFunc), std::move(fileName), std::move(category), std::move(parameters), range);
     return upload;
 }
 

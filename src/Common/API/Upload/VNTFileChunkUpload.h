@@ -5,13 +5,14 @@
 #include "Common/API/Upload/VNTFileUpload.h"
 #include "Common/API/Upload/VNTFileUploadChunkExists.h"
 
-// The upload of one part of a file sent in parts, together with the presence check of the
-// same part. Its file is not checked against the account's limits: the whole file was.
+// The upload of one part of a file sent in parts: the byte range of the file, read in place,
+// together with the presence check of the same part. Its file is not checked against the
+// account's limits: the whole file was.
 class VNTFileChunkUpload : public VNTFileUpload {
 public:
     VNTFileChunkUpload() = default;
     static kit::Ref<VNTFileChunkUpload> newWithFileURLFunc(URLFunc urlFunc, std::string fileName, std::string category,
-                                                           Parameters parameters);
+                                                           Parameters parameters, kit::Range range);
 
     void validateFile() override {}
 

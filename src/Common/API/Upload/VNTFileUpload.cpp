@@ -34,7 +34,8 @@ kit::Ref<VNTFileUpload> VNTFileUpload::newWithFileURLFunc(URLFunc urlFunc, std::
     return upload;
 }
 
-void VNTFileUpload::setUp(URLFunc urlFunc, std::string fileName, std::string category, Parameters parameters) {
+void VNTFileUpload::setUp(URLFunc urlFunc, std::string fileName, std::string category, Parameters parameters,
+                          std::optional<kit::Range> range) {
     const auto path = VantoraUtils::stringByAppendingURLPath(VNTAccount::shared()->serverPath(), "attachments");
     setUrlString(path);
     {
@@ -42,6 +43,7 @@ void VNTFileUpload::setUp(URLFunc urlFunc, std::string fileName, std::string cat
         fileName_ = std::move(fileName);
         category_ = std::move(category);
         parameters_ = std::move(parameters);
+        range_ = range;
     }
     setUrlFunc(std::move(urlFunc));
     installRequestBlock();
@@ -70,6 +72,7 @@ kit::Ref<VNTApiOperationProtocol> VNTFileUpload::copy() const {
             upload->fileName_ = fileName_;
             upload->category_ = category_;
             upload->parameters_ = parameters_;
+            upload->range_ = range_;
         }
         upload->installRequestBlock();
     }
@@ -110,15 +113,29 @@ std::optional<kit::URLRequest> VNTFileUpload::buildRequest(const kit::Ref<kit::H
     const auto url = file();
     const auto path = url.path();
     kit::Ref<kit::Error> sizeError;
-    const auto size = calcFileSize(url, &sizeError);
+    const auto fileBytes = calcFileSize(url, &sizeError);
     if (sizeError) {
         *error = sizeError;
         return std::nullopt;
     }
+    std::optional<kit::Range> range;
+    {
+        std::lock_guard lock(mutex_);
+        range = range_;
+    }
+    // A part announces its whole length; should the file have become shorter, the body fails
+    // rather than sending less.
+    const auto size = range ? range->length : fileBytes;
     setFileSize(size);
 
-    auto body = std::make_shared<VNTInputStream>(std::make_shared<kit::FileInputStream>(path), kit::Range{0, size},
-                                                 uploadByterate());
+    auto body = std::make_shared<VNTInputStream>(std::make_shared<kit::FileInputStream>(path),
+                                                 kit::Range{range ? range->location : 0, size}, uploadByterate());
+    if (range) {
+        auto digest = std::make_shared<VNTSha256>();
+        body->setDigest(digest);
+        std::lock_guard lock(mutex_);
+        sentDigest_ = std::move(digest);
+    }
     auto query = parameters();
     query["filename"] = fileName();
     const auto address = VantoraUtils::stringByAppendingURLPath(VNTAccount::shared()->serverPath(),
@@ -166,5 +183,17 @@ void VNTFileUpload::successfulWithResponse(const std::any& responseObject) {
     VNTFileUploadBase::successfulWithResponse(responseObject);
     if (const auto* attachment = std::any_cast<kit::Ref<VNTAttachment>>(&responseObject); attachment && *attachment) {
         setResult((*attachment)->attachmentId());
+        std::lock_guard lock(mutex_);
+        resultSize_ = (*attachment)->size();
     }
+}
+
+std::optional<std::uint64_t> VNTFileUpload::resultSize() const {
+    std::lock_guard lock(mutex_);
+    return resultSize_;
+}
+
+std::string VNTFileUpload::sentDigest() const {
+    std::lock_guard lock(mutex_);
+    return sentDigest_ ? sentDigest_->hex() : std::string();
 }

@@ -6,9 +6,12 @@
 #include <string>
 
 #include "Common/API/Upload/VNTFileUploadBase.h"
+#include "Common/API/Upload/VNTSha256.h"
+#include "foundation/Range.h"
 
 // Sends one file, or one part of a file, in a single POST whose body is the file's raw bytes
 // streamed from disk (never held in memory), throttled when the user limits the upload speed.
+// A part is a byte range of the file, read in place; the digest of the bytes it sent is kept.
 // The URL is the server path, the category ("message" or "link") and "attachments/upload",
 // with "filename" and any extra parameters in the query; the API key goes in the Basic
 // authorization header only. The server answers with the attachment it made, whose id
@@ -36,8 +39,12 @@ public:
     // None when no file is there; otherwise the MIME type of the extension, or
     // "application/octet-stream".
     std::optional<std::string> mimeTypeForFileAtPath(const std::string& path) const;
-    // The server's attachment: its id becomes the result.
+    // The server's attachment: its id becomes the result, its size the result's size.
     void successfulWithResponse(const std::any& responseObject) override;
+    // The size the server gives for the attachment it made; none before it answered.
+    std::optional<std::uint64_t> resultSize() const;
+    // The SHA-256 (hex) of the body the last request sent, for a part; empty for a whole file.
+    std::string sentDigest() const;
 
     std::string fileName() const;
     std::string category() const;
@@ -47,9 +54,10 @@ public:
     static std::int64_t uploadByterate();
 
 protected:
-    // Makes the request for the given file name, category and extra query parameters, then
-    // checks the file when the client info is loaded.
-    void setUp(URLFunc urlFunc, std::string fileName, std::string category, Parameters parameters);
+    // Makes the request for the given file name, category and extra query parameters (and
+    // byte range, for a part), then checks the file when the client info is loaded.
+    void setUp(URLFunc urlFunc, std::string fileName, std::string category, Parameters parameters,
+               std::optional<kit::Range> range = std::nullopt);
     kit::Ref<VNTApiOperation> newInstance() const override { return kit::make<VNTFileUpload>(); }
 
 private:
@@ -62,4 +70,7 @@ private:
     std::string fileName_;
     std::string category_;
     Parameters parameters_;
+    std::optional<kit::Range> range_;
+    std::optional<std::uint64_t> resultSize_;
+    kit::Ref<VNTSha256> sentDigest_;
 };

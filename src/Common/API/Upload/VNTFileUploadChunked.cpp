@@ -1,20 +1,51 @@
 #include "Common/API/Upload/VNTFileUploadChunked.h"
 
 #include <algorithm>
+#include <fstream>
+#include <optional>
+#include <vector>
 
 #include "Common/API/Upload/VNTFileChunkUpload.h"
-#include "Common/API/Upload/VNTFileObject.h"
 #include "Common/API/Upload/VNTFileUpload.h"
-#include "foundation/FileManager.h"
+#include "Common/API/Upload/VNTSha256.h"
 #include "network/NetworkError.h"
 #include "Utilities/NSError+VantoraUtils.h"
-#include "Utilities/NSFileManager+VantoraUtils.h"
 
 namespace {
 
 kit::Ref<kit::Error> withoutAttachmentError(const std::string& fileName) {
     return VantoraUtils::defaultDomainErrorWithCode(VNTLocalFailureErrorCode, fileName + " could not be uploaded",
                                                     "The server did not answer with the uploaded file.");
+}
+
+kit::Ref<kit::Error> changedError(const std::string& fileName) {
+    return VantoraUtils::defaultDomainErrorWithCode(VNTLocalFailureErrorCode, fileName + " could not be uploaded",
+                                                    "The file changed while it was being uploaded.");
+}
+
+kit::Ref<kit::Error> sizeMismatchError(const std::string& fileName, std::uint64_t held, std::uint64_t size) {
+    return VantoraUtils::defaultDomainErrorWithCode(
+        VNTLocalFailureErrorCode, fileName + " could not be uploaded",
+        "The server holds " + std::to_string(held) + " bytes of a file of " + std::to_string(size) + " bytes.");
+}
+
+// The SHA-256 of the byte range of the file as it is now; none when it cannot be read whole.
+std::optional<std::string> digestOfRange(const std::string& path, kit::Range range) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in.seekg(static_cast<std::streamoff>(range.location))) {
+        return std::nullopt;
+    }
+    VNTSha256 digest;
+    std::vector<char> buffer(1 << 20);
+    for (auto left = range.length; left > 0;) {
+        in.read(buffer.data(), static_cast<std::streamsize>(std::min<std::uint64_t>(left, buffer.size())));
+        if (in.gcount() <= 0) {
+            return std::nullopt;
+        }
+        digest.update(reinterpret_cast<const std::uint8_t*>(buffer.data()), static_cast<std::size_t>(in.gcount()));
+        left -= static_cast<std::uint64_t>(in.gcount());
+    }
+    return digest.hex();
 }
 
 }  // namespace
@@ -64,6 +95,11 @@ kit::Ref<kit::Progress> VNTFileUploadChunked::progress() const {
 void VNTFileUploadChunked::cancel() {
     VNTFileUploadBase::cancel();
     if (auto running = upload()) {
+        if (auto part = std::dynamic_pointer_cast<VNTFileChunkUpload>(running)) {
+            if (auto check = part->check()) {
+                check->cancel();
+            }
+        }
         running->cancel();
     }
 }
@@ -80,29 +116,28 @@ void VNTFileUploadChunked::processProgress(const kit::Ref<kit::Progress>& partPr
     operationProgress(whole);
 }
 
+kit::Ref<kit::Error> VNTFileUploadChunked::cancelledError() const { return kit::NetworkError::cancelled(urlString()); }
+
 void VNTFileUploadChunked::startSafe() {
     setExecuting(true);
     kit::Ref<kit::Error> pending;
     std::string fileName;
-    if (const auto file = urlFunc()) {
+    if (const auto file = urlFunc(); file && !isCancelled()) {
         const auto url = file();
         fileName = url.lastPathComponent();
-        const auto size = VNTFileObject::fileSizeAtURL(url, &pending);
-        progress()->setTotalUnitCount(static_cast<std::int64_t>(size.value_or(0)));
-        if (size) {
-            kit::Ref<kit::Error> folderError;
-            VantoraUtils::tempDirectory(
-                *kit::FileManager::defaultManager(),
-                [&](const std::string& folder) { pending = uploadFile(url, *size, folder); }, &folderError);
-            if (folderError) {
-                pending = folderError;
-            }
+        const auto version = VNTUploadPartRecord::versionOfFile(url, &pending);
+        progress()->setTotalUnitCount(static_cast<std::int64_t>(version ? version->size : 0));
+        if (version) {
+            pending = uploadFile(Source{url, fileName, *version});
         }
     }
+    // A cancel ends the upload as cancelled, even when it came as the last part went through.
+    if (!pending && isCancelled()) {
+        pending = cancelledError();
+    }
     if (!pending && result().empty()) {
-        // A stop between parts after a cancel, or an answer without an attachment: the upload
-        // has no file on the server to show for it.
-        pending = isCancelled() ? kit::NetworkError::cancelled(urlString()) : withoutAttachmentError(fileName);
+        // An answer without an attachment: the upload has no file on the server to show for it.
+        pending = withoutAttachmentError(fileName);
     }
     if (pending) {
         setError(pending);
@@ -110,96 +145,89 @@ void VNTFileUploadChunked::startSafe() {
     end();
 }
 
-kit::Ref<kit::Error> VNTFileUploadChunked::uploadFile(const kit::URL& file, std::uint64_t size,
-                                                      const std::string& folder) {
+kit::Ref<kit::Error> VNTFileUploadChunked::uploadFile(const Source& source) {
+    const auto size = source.version.size;
     if (size <= kChunkSize) {
-        if (isCancelled()) {
-            return nullptr;
-        }
-        return run(VNTFileUpload::newWithFileURLFunc([file] { return file; }, category()));
+        return run(VNTFileUpload::newWithFileURLFunc([url = source.url] { return url; }, category()), source);
     }
-    std::vector<Part> parts;
-    if (auto failure = cutParts(file, size, folder, parts)) {
-        return failure;
+    std::vector<kit::Range> parts;
+    for (std::uint64_t offset = 0; offset < size; offset += kChunkSize) {
+        parts.push_back(kit::Range{offset, std::min(kChunkSize, size - offset)});
     }
-    const auto fileName = file.lastPathComponent();
+    auto record = VNTUploadPartRecord::forFile(source.name, parts.size(), source.version);
     bool allSkipped = false;
-    if (auto failure = sendParts(parts, fileName, allSkipped)) {
+    if (auto failure = sendParts(source, parts, record, allSkipped)) {
         return failure;
     }
-    if (!result().empty() || isCancelled()) {
+    if (!result().empty()) {
         return nullptr;
     }
     if (allSkipped) {
         // Every part was there already: the last one again makes the server answer with the
         // assembled file.
-        uploadedSize_ = size - parts.back().size;
-        if (auto failure = run(makePartUpload(parts.back(), parts.size(), fileName))) {
+        uploadedSize_ = size - parts.back().length;
+        const auto last = parts.size() - 1;
+        auto upload = makePartUpload(source, parts.back(), last, parts.size());
+        if (auto failure = run(upload, source)) {
             return failure;
         }
-        if (!result().empty() || isCancelled()) {
+        record.setSentDigest(last, upload->sentDigest());
+        if (!result().empty()) {
             return nullptr;
         }
     }
     // The server took the last part as the start of a new round: send what it now lacks.
     uploadedSize_ = 0;
-    return sendParts(parts, fileName, allSkipped);
+    return sendParts(source, parts, record, allSkipped);
 }
 
-kit::Ref<kit::Error> VNTFileUploadChunked::cutParts(const kit::URL& file, std::uint64_t size, const std::string& folder,
-                                                    std::vector<Part>& parts) const {
-    const auto count = (size + kChunkSize - 1) / kChunkSize;
-    const auto name = file.lastPathComponent();
-    auto files = kit::FileManager::defaultManager();
-    for (std::uint64_t index = 0; index < count; ++index) {
-        const auto offset = index * kChunkSize;
-        const auto path = folder + "/" + name + "." + std::to_string(index);
-        kit::Ref<kit::Error> failure;
-        if (!VantoraUtils::copyItemAtPath(*files, file.path(), path, kit::Range{offset, kChunkSize}, &failure)) {
-            return failure ? failure : withoutAttachmentError(name);
-        }
-        parts.push_back(Part{index, std::min(kChunkSize, size - offset), kit::URL::fileURLWithPath(path)});
-    }
-    return nullptr;
-}
-
-kit::Ref<VNTFileChunkUpload> VNTFileUploadChunked::makePartUpload(const Part& part, std::uint64_t count,
-                                                                  const std::string& fileName) const {
-    const auto url = part.url;
+kit::Ref<VNTFileChunkUpload> VNTFileUploadChunked::makePartUpload(const Source& source, kit::Range range,
+                                                                  std::uint64_t index, std::uint64_t count) const {
     auto upload = VNTFileChunkUpload::newWithFileURLFunc(
-        [url] { return url; }, fileName, category(),
-        {{"chunks", std::to_string(count)}, {"chunk", std::to_string(part.index)}});
-    upload->setCheck(VNTFileUploadChunkExists::newWithChunkURL(url, fileName, part.index, count));
+        [url = source.url] { return url; }, source.name, category(),
+        {{"chunks", std::to_string(count)}, {"chunk", std::to_string(index)}}, range);
+    upload->setCheck(VNTFileUploadChunkExists::newWithChunkURL(source.url, source.name, index, count));
     return upload;
 }
 
-kit::Ref<kit::Error> VNTFileUploadChunked::sendParts(const std::vector<Part>& parts, const std::string& fileName,
-                                                     bool& allSkipped) {
+kit::Ref<kit::Error> VNTFileUploadChunked::sendParts(const Source& source, const std::vector<kit::Range>& parts,
+                                                     VNTUploadPartRecord& record, bool& allSkipped) {
     allSkipped = true;
-    for (const auto& part : parts) {
-        if (isCancelled()) {
-            return nullptr;
-        }
-        auto upload = makePartUpload(part, parts.size(), fileName);
+    for (std::uint64_t index = 0; index < parts.size(); ++index) {
+        const auto& range = parts[index];
+        auto upload = makePartUpload(source, range, index, parts.size());
+        // Set before the flag is read, so that a cancel either stops the loop here or reaches
+        // this part's check.
         setUpload(upload);
+        if (isCancelled()) {
+            return cancelledError();
+        }
         auto check = upload->check();
         check->start();
         check->waitUntilCompleted();
-        if (check->isExists()) {
-            uploadedSize_ += calcFileSize(part.url, nullptr);
-            processProgress(kit::make<kit::Progress>(static_cast<std::int64_t>(part.size)));
+        if (isCancelled()) {
+            return cancelledError();
+        }
+        const auto sent = record.sentDigest(index);
+        if (check->isExists() && sent && sent == digestOfRange(source.url.path(), range)) {
+            uploadedSize_ += range.length;
+            processProgress(kit::make<kit::Progress>(static_cast<std::int64_t>(range.length)));
             continue;
         }
         allSkipped = false;
-        if (auto failure = run(upload)) {
+        if (auto failure = run(upload, source)) {
             return failure;
         }
+        record.setSentDigest(index, upload->sentDigest());
     }
     return nullptr;
 }
 
-kit::Ref<kit::Error> VNTFileUploadChunked::run(const kit::Ref<VNTFileUploadBase>& upload) {
+kit::Ref<kit::Error> VNTFileUploadChunked::run(const kit::Ref<VNTFileUpload>& upload, const Source& source) {
     setUpload(upload);
+    if (isCancelled()) {
+        return cancelledError();
+    }
     kit::WeakRef<VNTFileUploadChunked> weak = sharedAs<VNTFileUploadChunked>();
     upload->setOperationProgress([weak](const kit::Ref<kit::Progress>& partProgress) {
         if (auto self = weak.lock()) {
@@ -211,7 +239,16 @@ kit::Ref<kit::Error> VNTFileUploadChunked::run(const kit::Ref<VNTFileUploadBase>
     if (auto failure = upload->error()) {
         return failure;
     }
+    if (isCancelled()) {
+        return cancelledError();
+    }
+    if (VNTUploadPartRecord::versionOfFile(source.url, nullptr) != source.version) {
+        return changedError(source.name);
+    }
     if (auto id = upload->result(); !id.empty()) {
+        if (const auto held = upload->resultSize(); held != source.version.size) {
+            return sizeMismatchError(source.name, held.value_or(0), source.version.size);
+        }
         setResult(std::move(id));
     }
     uploadedSize_ += upload->fileSize();

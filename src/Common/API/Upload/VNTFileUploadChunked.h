@@ -7,14 +7,23 @@
 #include <vector>
 
 #include "Common/API/Upload/VNTFileUploadBase.h"
+#include "Common/API/Upload/VNTUploadPartRecord.h"
+#include "foundation/Range.h"
 #include "foundation/Progress.h"
 
 class VNTFileChunkUpload;
+class VNTFileUpload;
 
 // The upload every feature starts. A file of up to 100 MiB goes up in one request; a larger
-// one is cut into parts of 100 MiB (all cut before the first is sent) that go up one after
-// another, each after asking the server whether it already holds it, so an interrupted
-// upload resumes where it stopped. Progress runs over the whole file.
+// one goes in parts of 100 MiB, each streamed from its byte range of the file (nothing is
+// copied), one after another. Before each part the server is asked whether it already holds
+// it; a held part is skipped only when this client's record shows it sent that part from the
+// same version of the same file, so an interrupted upload resumes where it stopped and an
+// edited file of the same name is sent whole again. Progress runs over the whole file.
+//
+// A file that changes while it is sent, and a server attachment whose size is not the
+// file's, fail the upload. A cancel stops it at once, between and within parts, and it then
+// always ends as cancelled.
 //
 // It ends with the id of the attachment the server made, or fails: when every part was
 // already on the server it sends the last part again so that the server answers with the
@@ -33,8 +42,8 @@ public:
 
     kit::Ref<VNTApiOperationProtocol> copy() const override;
     void startSafe() override;
-    // Cancels the upload, then the part running now: its transfer ends with the HTTP
-    // client's cancellation error. The next part is not started.
+    // Cancels the upload, then the check or part running now: its transfer ends with the
+    // HTTP client's cancellation error. Nothing more is sent.
     void cancel() override;
     // The progress of the running part, added to the bytes done before it.
     void processProgress(const kit::Ref<kit::Progress>& partProgress);
@@ -50,22 +59,26 @@ protected:
     void setCategory(std::string category);
 
 private:
-    struct Part {
-        std::uint64_t index;
-        std::uint64_t size;
+    using FileVersion = VNTUploadPartRecord::FileVersion;
+
+    // The file being sent and what it was when the upload started.
+    struct Source {
         kit::URL url;
+        std::string name;
+        FileVersion version;
     };
 
-    // Cuts the file into part files in the folder; a failed copy fails before anything is sent.
-    kit::Ref<kit::Error> cutParts(const kit::URL& file, std::uint64_t size, const std::string& folder,
-                                  std::vector<Part>& parts) const;
-    kit::Ref<VNTFileChunkUpload> makePartUpload(const Part& part, std::uint64_t count, const std::string& fileName) const;
-    // One pass over the parts: each is checked and sent unless the server holds it. Answers the
-    // first failure; `allSkipped` tells whether the server held every part.
-    kit::Ref<kit::Error> sendParts(const std::vector<Part>& parts, const std::string& fileName, bool& allSkipped);
-    // Starts the upload on this thread and waits for its end.
-    kit::Ref<kit::Error> run(const kit::Ref<VNTFileUploadBase>& upload);
-    kit::Ref<kit::Error> uploadFile(const kit::URL& file, std::uint64_t size, const std::string& folder);
+    kit::Ref<kit::Error> uploadFile(const Source& source);
+    kit::Ref<VNTFileChunkUpload> makePartUpload(const Source& source, kit::Range range, std::uint64_t index,
+                                                std::uint64_t count) const;
+    // One pass over the parts: each is checked and sent unless the server holds it as this
+    // client sent it. Answers the first failure; `allSkipped` tells whether every part was held.
+    kit::Ref<kit::Error> sendParts(const Source& source, const std::vector<kit::Range>& parts,
+                                   VNTUploadPartRecord& record, bool& allSkipped);
+    // Starts the upload on this thread and waits for its end; then checks that the file did
+    // not change meanwhile and that an attachment made has the file's size.
+    kit::Ref<kit::Error> run(const kit::Ref<VNTFileUpload>& upload, const Source& source);
+    kit::Ref<kit::Error> cancelledError() const;
     void setUpload(kit::Ref<VNTFileUploadBase> upload);
 
     mutable std::mutex mutex_;

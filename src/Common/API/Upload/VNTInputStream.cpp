@@ -63,9 +63,15 @@ void VNTInputStream::setThrottling(kit::Ref<Throttling> throttling) {
     throttling_ = std::move(throttling);
 }
 
+void VNTInputStream::setDigest(kit::Ref<VNTSha256> digest) {
+    std::lock_guard lock(mutex_);
+    digest_ = std::move(digest);
+}
+
 long VNTInputStream::read(std::uint8_t* buffer, std::size_t maxLength) {
     std::uint64_t remaining;
     kit::Ref<Throttling> throttle;
+    kit::Ref<VNTSha256> digest;
     {
         std::lock_guard lock(mutex_);
         if (error_) {
@@ -73,6 +79,7 @@ long VNTInputStream::read(std::uint8_t* buffer, std::size_t maxLength) {
         }
         remaining = bytesRemaining_;
         throttle = throttling_;
+        digest = digest_;
     }
     if (remaining == 0) {
         return 0;
@@ -92,6 +99,9 @@ long VNTInputStream::read(std::uint8_t* buffer, std::size_t maxLength) {
         return -1;
     }
     if (got > 0) {
+        if (digest) {
+            digest->update(buffer, static_cast<std::size_t>(got));
+        }
         std::lock_guard lock(mutex_);
         bytesRemaining_ -= static_cast<std::uint64_t>(got);
     }

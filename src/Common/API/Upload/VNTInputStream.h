@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "foundation/InputStream.h"
+#include "Common/API/Upload/VNTSha256.h"
 #include "foundation/Range.h"
 #include "Utilities/Throttling.h"
 
@@ -34,6 +35,8 @@ public:
     std::uint64_t bytesRemaining() const;
     kit::Ref<Throttling> throttling() const;
     void setThrottling(kit::Ref<Throttling> throttling);
+    // Every byte read goes into the digest too: what was sent of a part, byte for byte.
+    void setDigest(kit::Ref<VNTSha256> digest);
     std::chrono::system_clock::time_point creationDate() const { return creationDate_; }
 
 private:
@@ -44,5 +47,6 @@ private:
     mutable std::mutex mutex_;
     std::uint64_t bytesRemaining_;
     kit::Ref<Throttling> throttling_;
+    kit::Ref<VNTSha256> digest_;
     kit::Ref<kit::Error> error_;
 };

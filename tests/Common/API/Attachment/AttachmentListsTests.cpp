@@ -192,7 +192,7 @@ TEST_F(AttachmentListsTest, AnUploadedFileReplacesItsPlaceholderByTheServersAtta
     EXPECT_EQ(uploaded->attachmentId(), stored[0].id);
     EXPECT_EQ(uploaded->name(), "notes.txt");
     EXPECT_EQ(list->allItems()->size(), 1u);
-    EXPECT_EQ(leftInUploadFolder(), 0u) << "the copy aside goes with the upload";
+    EXPECT_EQ(leftInUploadFolder(), 0u) << "nothing is left aside";
     EXPECT_FALSE(VNTRemoteAttachmentsCacheStorage::shared()->items()) << "a compose list has no shared storage";
 }
 
@@ -219,7 +219,7 @@ TEST_F(AttachmentListsTest, AFolderGoesUpAsTheZipOfItsContentsMadeInATemporaryFo
     ASSERT_TRUE(uploaded);
     EXPECT_EQ(uploaded->name(), "Reports.zip");
     EXPECT_EQ(uploaded->size(), stored[0].size);
-    EXPECT_EQ(leftInUploadFolder(), 0u) << "the copy and the archive go with the upload";
+    EXPECT_EQ(leftInUploadFolder(), 0u) << "the archive goes with the upload";
     EXPECT_FALSE(fs::exists(filePath("Reports.zip"))) << "nothing is written beside the user's folder";
     EXPECT_TRUE(fs::exists(filePath("Reports/summary.txt")));
 }
@@ -256,22 +256,22 @@ TEST_F(AttachmentListsTest, AFolderIsCheckedUnderItsOwnNameBeforeAnythingIsSent)
 
 namespace {
 
-TEST_F(AttachmentListsTest, ARetryOfAFailedUploadSendsTheKeptCopyUnderTheSamePlaceholder) {
+TEST_F(AttachmentListsTest, ARetryOfAFailedUploadSendsTheFileAsItIsNowUnderTheSamePlaceholder) {
     auto list = composeList();
     server().failNext(1, 500, R"({"error":"busy"})", Endpoint::Upload);
     auto placeholder = list->uploadFileAtURL(makeFile("draft.txt", "first"));
     settle();
     const auto error = list->itemOperation()->lastErrorForItem(placeholder);
     ASSERT_TRUE(error);
-    EXPECT_EQ(leftInUploadFolder(), 1u) << "the copy aside stays for the retry";
+    EXPECT_EQ(leftInUploadFolder(), 0u) << "a file is sent from where it lies, never copied aside";
 
-    // The user's file changes meanwhile; the retry sends the bytes that were copied.
+    // The user's file changes meanwhile; the retry, a new upload, sends it as it is now.
     makeFile("draft.txt", "changed");
     VantoraUtils::recoveryErrorRecursive(error);
     settle();
     const auto stored = server().attachments(kEmail);
     ASSERT_EQ(stored.size(), 1u);
-    EXPECT_EQ(contents(stored[0].file), "first");
+    EXPECT_EQ(contents(stored[0].file), "changed");
     ASSERT_EQ(list->allItems()->size(), 1u);
     auto uploaded = shown(list, 0);
     ASSERT_TRUE(uploaded);

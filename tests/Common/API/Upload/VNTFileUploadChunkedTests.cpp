@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
-#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "Common/API/Upload/VNTFileUpload.h"
@@ -15,9 +17,22 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using testserver::Endpoint;
 
 constexpr std::uint64_t kPart = 104857600;
+
+// Points TMPDIR elsewhere for the scope.
+class ScopedTemporaryFolderVariable {
+public:
+    explicit ScopedTemporaryFolderVariable(const fs::path& folder) : saved_(std::getenv("TMPDIR")) {
+        ::setenv("TMPDIR", folder.c_str(), 1);
+    }
+    ~ScopedTemporaryFolderVariable() { ::setenv("TMPDIR", saved_.c_str(), 1); }
+
+private:
+    std::string saved_;
+};
 
 class ChunkedUploadTest : public UploadServerTest {
 protected:
@@ -210,16 +225,6 @@ TEST_F(ChunkedUploadTest, AnAuthenticationRefusalDuringAnUploadHasTheAccountEffe
     }
 }
 
-TEST_F(ChunkedUploadTest, AnUploadCancelledBeforeItsStartEndsWithTheCancellation) {
-    UploadTestFile file(filePath("notes.txt"), 5000);
-    auto upload = chunkedUpload(file.path());
-    upload->cancel();
-    runToEnd(upload);
-    ASSERT_TRUE(upload->error());
-    EXPECT_EQ(upload->error()->code(), kit::kURLErrorCancelled);
-    EXPECT_EQ(server().requestCount(Endpoint::Upload), 0u);
-}
-
 // With the speed limited the body is read slowly, so the cancel reaches the running transfer.
 TEST_F(ChunkedUploadTest, CancellingDuringTheTransferFailsWithTheCancellation) {
     VNTPreferences::shared()->setLimitUploadSpeed(true);
@@ -261,39 +266,149 @@ TEST_F(ChunkedUploadTest, AMissingFileFailsWithTheFileSystemsError) {
     EXPECT_EQ(server().requestCount(Endpoint::Upload), 0u);
 }
 
-TEST_F(ChunkedUploadTest, WithoutATemporaryFolderNothingIsSent) {
-    UploadTestFile file(filePath("notes.txt"), 5000);
-    const std::string saved = std::getenv("TMPDIR");
-    ::setenv("TMPDIR", (home_.root() / "no" / "such" / "folder").c_str(), 1);
+// The parts are streamed from their byte ranges of the file: no temporary folder is needed,
+// so one that cannot be made stops nothing.
+TEST_F(ChunkedUploadTest, APartedFileIsSentFromItsByteRangesWithoutATemporaryFolder) {
+    UploadTestFile file(filePath("Movie.mov"), kPart + 1);
+    ScopedTemporaryFolderVariable missing(home_.root() / "no" / "such" / "folder");
     auto upload = chunkedUpload(file.path());
     runToEnd(upload);
-    ::setenv("TMPDIR", saved.c_str(), 1);
-    ASSERT_TRUE(upload->error());
-    EXPECT_EQ(upload->error()->domain(), kit::kPOSIXErrorDomain);
-    EXPECT_EQ(server().requestCount(Endpoint::Upload), 0u);
-    EXPECT_EQ(server().requestCount(Endpoint::ChunkCheck), 0u);
+    ASSERT_EQ(upload->error(), nullptr) << upload->error()->localizedDescription();
+    const auto attachment = stored(upload);
+    ASSERT_TRUE(attachment);
+    EXPECT_EQ(attachment->sha256, file.sha256());
+    EXPECT_FALSE(fs::exists(home_.root() / "no")) << "nothing was written aside";
 }
 
-// A part that cannot be written whole (here the file-size limit of the process stops the
-// copy halfway) fails the upload before any part is sent.
-TEST_F(ChunkedUploadTest, APartThatCannotBeCutFailsTheUploadBeforeAnythingIsSent) {
-    UploadTestFile file(filePath("Movie.mov"), kPart + 1);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit limited = saved;
-    limited.rlim_cur = 50 * 1024 * 1024;
-    ::setrlimit(RLIMIT_FSIZE, &limited);
+// An upload breaks after its first part; the user then edits the file, keeping its name and
+// size (and in one case even its modification time). The part the server holds came from
+// the other version, so every part is sent again and the server joins the edited file alone.
+TEST_F(ChunkedUploadTest, AnEditedFileOfTheSameNameIsSentWholeAgain) {
+    for (const bool keepTime : {false, true}) {
+        SCOPED_TRACE(keepTime ? "modification time kept" : "modification time changed");
+        const std::string name = keepTime ? "Kept.iso" : "Edited.iso";
+        UploadTestFile file(filePath(name), kPart + 4096);
+        server().dropConnectionDuringUpload(name, 1, 100);
+        auto first = chunkedUpload(file.path());
+        runToEnd(first);
+        ASSERT_TRUE(first->error());
+        ASSERT_TRUE(server().hasPart(kEmail, name, 2, 0));
+
+        struct stat before {};
+        ::stat(file.path().c_str(), &before);
+        file.write(10, "edited after the break");
+        if (keepTime) {
+            const timespec times[2] = {before.st_atim, before.st_mtim};
+            ::utimensat(AT_FDCWD, file.path().c_str(), times, 0);
+        }
+        server().clearRecords();
+
+        auto second = chunkedUpload(file.path());
+        runToEnd(second);
+        ASSERT_EQ(second->error(), nullptr) << second->error()->localizedDescription();
+        const auto uploads = server().uploads();
+        ASSERT_EQ(uploads.size(), 2u);
+        EXPECT_EQ(uploads[0].chunk, 0);
+        EXPECT_EQ(uploads[1].chunk, 1);
+        const auto attachment = stored(second);
+        ASSERT_TRUE(attachment);
+        EXPECT_EQ(attachment->sha256, file.sha256()) << "never joined from two versions";
+    }
+}
+
+// The file changes while it is sent (here as soon as the server has its first request):
+// whatever went up, the upload fails and says why.
+TEST_F(ChunkedUploadTest, AFileThatChangesWhileItIsSentFails) {
+    for (const std::uint64_t size : {std::uint64_t{5000}, kPart + 1}) {
+        SCOPED_TRACE(size);
+        const auto name = "changing-" + std::to_string(size) + ".bin";
+        UploadTestFile file(filePath(name), size);
+        server().setRequestObserver([&file](const testserver::RecordedRequest& request) {
+            if (request.endpoint == Endpoint::Upload) file.write(1, "changed meanwhile");
+        });
+        auto upload = chunkedUpload(file.path());
+        runToEnd(upload);
+        server().setRequestObserver(nullptr);
+        ASSERT_TRUE(upload->error());
+        EXPECT_EQ(upload->error()->code(), 101);
+        EXPECT_EQ(upload->error()->localizedFailureReason(), "The file changed while it was being uploaded.");
+        EXPECT_EQ(server().requestCount(Endpoint::Upload), 1u) << "nothing is sent after the change";
+    }
+}
+
+TEST_F(ChunkedUploadTest, AnAttachmentWhoseSizeIsNotTheFilesFails) {
+    UploadTestFile file(filePath("notes.txt"), 5000);
+    server().failNext(1, 200, R"({"attachment":{"id":"a1","filename":"notes.txt","size":4096}})", Endpoint::Upload);
     auto upload = chunkedUpload(file.path());
     runToEnd(upload);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
-
     ASSERT_TRUE(upload->error());
-    EXPECT_EQ(upload->error()->domain(), kit::kPOSIXErrorDomain);
-    EXPECT_EQ(upload->error()->code(), EFBIG);
-    EXPECT_EQ(server().requestCount(Endpoint::Upload), 0u);
+    EXPECT_EQ(upload->error()->code(), 101);
+    EXPECT_EQ(upload->error()->localizedFailureReason(), "The server holds 4096 bytes of a file of 5000 bytes.");
+    EXPECT_EQ(upload->result(), "");
+}
+
+// A name with characters that a query reserves reaches the server unchanged in every
+// request, so the check finds the part that the broken upload left and only the rest is sent.
+TEST_F(ChunkedUploadTest, ANameWithReservedCharactersResumesWithThePartsTheServerHolds) {
+    const std::string name = "Q3 report + notes&a=b#c%d;e.txt";
+    UploadTestFile file(filePath(name), kPart + 1);
+    server().dropConnectionDuringUpload(name, 1, 0);
+    auto first = chunkedUpload(file.path());
+    runToEnd(first);
+    ASSERT_TRUE(first->error());
+    for (const auto& request : server().requests()) {
+        if (request.endpoint == Endpoint::Upload || request.endpoint == Endpoint::ChunkCheck) {
+            EXPECT_EQ(request.queryParameter("filename"), name) << request.query;
+        }
+    }
+    ASSERT_TRUE(server().hasPart(kEmail, name, 2, 0));
+    server().clearRecords();
+
+    auto second = chunkedUpload(file.path());
+    runToEnd(second);
+    ASSERT_EQ(second->error(), nullptr) << second->error()->localizedDescription();
+    const auto uploads = server().uploads();
+    ASSERT_EQ(uploads.size(), 1u) << "the held part is not sent again";
+    EXPECT_EQ(uploads[0].chunk, 1);
+    const auto attachment = stored(second);
+    ASSERT_TRUE(attachment);
+    EXPECT_EQ(attachment->filename, name);
+    EXPECT_EQ(attachment->sha256, file.sha256());
+}
+
+// Cancelled while the server answers the last part's check: that part is not sent and the
+// upload ends as cancelled, not as a success.
+TEST_F(ChunkedUploadTest, ACancelDuringAPartsCheckSendsNothingMore) {
+    UploadTestFile file(filePath("Movie.mov"), kPart + 1);
+    auto upload = chunkedUpload(file.path());
+    kit::WeakRef<VNTFileUploadChunked> weak = upload;
+    server().setRequestObserver([weak](const testserver::RecordedRequest& request) {
+        if (request.endpoint == Endpoint::ChunkCheck && request.queryParameter("chunk") == "1") {
+            if (auto running = weak.lock()) running->cancel();
+        }
+    });
+    runToEnd(upload);
+    server().setRequestObserver(nullptr);
+    ASSERT_TRUE(upload->error());
+    EXPECT_EQ(upload->error()->code(), kit::kURLErrorCancelled);
+    EXPECT_EQ(upload->result(), "");
+    const auto uploads = server().uploads();
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0].chunk, 0);
+    EXPECT_EQ(server().attachments(kEmail).size(), 0u);
+}
+
+// A cancel before the start reads and writes nothing: not even a temporary folder is asked for.
+TEST_F(ChunkedUploadTest, AnUploadCancelledBeforeItsStartTouchesNoFile) {
+    UploadTestFile file(filePath("Movie.mov"), kPart + 1);
+    ScopedTemporaryFolderVariable missing(home_.root() / "no" / "such" / "folder");
+    auto upload = chunkedUpload(file.path());
+    upload->cancel();
+    runToEnd(upload);
+    ASSERT_TRUE(upload->error());
+    EXPECT_EQ(upload->error()->code(), kit::kURLErrorCancelled);
     EXPECT_EQ(server().requestCount(Endpoint::ChunkCheck), 0u);
+    EXPECT_EQ(server().requestCount(Endpoint::Upload), 0u);
 }
 
 }  // namespace

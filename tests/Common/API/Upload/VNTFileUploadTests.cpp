@@ -100,7 +100,7 @@ TEST_F(FileUploadTest, TheServerListsThePartsItHolds) {
     UploadTestFile file(filePath("Big.iso"), 3000);
     auto part = VNTFileChunkUpload::newWithFileURLFunc(
         [url = kit::URL::fileURLWithPath(file.path().string())] { return url; }, "Big.iso", "message",
-        {{"chunks", "3"}, {"chunk", "1"}});
+        {{"chunks", "3"}, {"chunk", "1"}}, kit::Range{1000, 1000});
     runToEnd(part);
     ASSERT_EQ(part->error(), nullptr);
     EXPECT_EQ(part->result(), "") << "the server answers with the attachment only when the file is whole";
