@@ -16,6 +16,7 @@
 #include "appkit/PopUpButton.h"
 #include "appkit/ProgressIndicator.h"
 #include "appkit/SecureTextField.h"
+#include "appkit/TableRowView.h"
 #include "appkit/TokenField.h"
 #include "appkit/Window.h"
 #include "qt/ImageCache.h"
@@ -52,6 +53,14 @@ QColor textColor(const Control& control, const QPalette& palette) {
     // On a selected row of a key table the text contrasts with the selection.
     if (control.cell()->backgroundStyle() == BackgroundStyle::Emphasized) {
         return palette.color(QPalette::HighlightedText);
+    }
+    for (auto view = control.superview(); view; view = view->superview()) {
+        if (auto row = std::dynamic_pointer_cast<TableRowView>(view)) {
+            if (row->interiorBackgroundStyle() == BackgroundStyle::Emphasized) {
+                return palette.color(QPalette::HighlightedText);
+            }
+            break;
+        }
     }
     if (auto cell = std::dynamic_pointer_cast<TextFieldCell>(control.cell())) {
         if (auto color = cell->textColor()) {

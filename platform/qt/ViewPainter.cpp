@@ -178,14 +178,19 @@ void ViewPainter::paintScroller(const ScrollView& scrollView, const QRectF& rect
     option.initFrom(&widget_);
     option.orientation = Qt::Vertical;
     int width = widget_.style()->pixelMetric(QStyle::PM_ScrollBarExtent, &option, &widget_);
-    option.rect = QRectF(rect.right() - width, rect.top(), width, rect.height()).toAlignedRect();
+    // The style lays the scroller's parts out from its own top-left corner.
+    QRect bar = QRectF(rect.right() - width, rect.top(), width, rect.height()).toAlignedRect();
+    option.rect = QRect(QPoint(0, 0), bar.size());
     option.minimum = 0;
     option.maximum = int(total - shown.height());
     option.pageStep = int(shown.height());
     option.singleStep = 16;
     option.sliderPosition = option.sliderValue = int(shown.minY() - document->frame().minY());
     option.subControls = QStyle::SC_All;
+    painter_.save();
+    painter_.translate(bar.topLeft());
     widget_.style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter_, &widget_);
+    painter_.restore();
 }
 
 void ViewPainter::paintLayer(const Ref<View>& view, const QRectF& rect) {

@@ -5,11 +5,13 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QToolTip>
 #include <QWheelEvent>
 
 #include "appkit/Application.h"
 #include "appkit/Cursor.h"
+#include "appkit/ScrollView.h"
 #include "appkit/View.h"
 #include "appkit/Window.h"
 #include "qt/KeyTranslator.h"
@@ -255,6 +257,12 @@ void WindowWidget::sendMouse(EventType type, QPointF position, Qt::KeyboardModif
 void WindowWidget::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) {
         sendMouse(EventType::RightMouseDown, event->position(), event->modifiers(), 1);
+    } else if (auto [scrollView, bar] = scrollerAt(event->position());
+               event->button() == Qt::LeftButton && scrollView) {
+        // The scroller is drawn by the presenter and dragged here.
+        draggedScroller_ = scrollView;
+        draggedScrollerRect_ = bar;
+        dragScroller(event->position());
     } else if (event->button() == Qt::LeftButton) {
         // Presses in quick succession at one place count up, as the model's click count does.
         bool again = leftPressTime_ != 0 && event->timestamp() - leftPressTime_ <= ulong(QApplication::doubleClickInterval()) &&
@@ -279,6 +287,8 @@ void WindowWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 void WindowWidget::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) {
         sendMouse(EventType::RightMouseUp, event->position(), event->modifiers(), 1);
+    } else if (event->button() == Qt::LeftButton && draggedScroller_.lock()) {
+        draggedScroller_.reset();
     } else if (event->button() == Qt::LeftButton) {
         leftDown_ = false;
         sendMouse(EventType::LeftMouseUp, event->position(), event->modifiers(), clickCount_);
@@ -286,6 +296,10 @@ void WindowWidget::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void WindowWidget::mouseMoveEvent(QMouseEvent* event) {
+    if (draggedScroller_.lock()) {
+        dragScroller(event->position());
+        return;
+    }
     EventType type = event->buttons() & Qt::LeftButton    ? EventType::LeftMouseDragged
                      : event->buttons() & Qt::RightButton ? EventType::RightMouseDragged
                                                           : EventType::MouseMoved;
@@ -303,7 +317,42 @@ void WindowWidget::wheelEvent(QWheelEvent* event) {
     QPointF delta = !event->pixelDelta().isNull() ? QPointF(event->pixelDelta())
                                                     : QPointF(event->angleDelta()) / 120.0 * 3 * 16;
     sendMouse(EventType::ScrollWheel, event->position(), event->modifiers(), 0, delta.x(), delta.y());
+    // Other content is under the pointer now: its tracking areas and cursor follow.
+    sendMouse(EventType::MouseMoved, event->position(), event->modifiers(), 0);
     updateCursor(event->position());
+}
+
+std::pair<Ref<ScrollView>, QRect> WindowWidget::scrollerAt(QPointF position) const {
+    auto w = window();
+    auto hit = w && w->contentView()
+                   ? w->contentView()->hitTest(ScreenGeometry::widgetPointToWindow(position, contentHeight()))
+                   : nullptr;
+    for (auto view = hit; view; view = view->superview()) {
+        auto scrollView = std::dynamic_pointer_cast<ScrollView>(view);
+        if (!scrollView || !scrollView->hasVerticalScroller() || !scrollView->documentView() ||
+            scrollView->documentView()->frame().height() <= scrollView->contentView()->bounds().height()) {
+            continue;
+        }
+        QRect area = core_.rectInWidget(scrollView);
+        int width = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        QRect bar(area.right() - width + 1, area.top(), width, area.height());
+        if (bar.contains(position.toPoint())) {
+            return {scrollView, bar};
+        }
+    }
+    return {nullptr, {}};
+}
+
+void WindowWidget::dragScroller(QPointF position) {
+    auto scrollView = draggedScroller_.lock();
+    if (!scrollView || draggedScrollerRect_.height() <= 0) {
+        return;
+    }
+    Rect document = scrollView->documentView()->frame();
+    Rect shown = scrollView->contentView()->bounds();
+    double fraction = std::clamp((position.y() - draggedScrollerRect_.top()) / draggedScrollerRect_.height(), 0.0, 1.0);
+    scrollView->scrollClipViewToPoint({shown.minX(), document.minY() + fraction * document.height() - shown.height() / 2});
+    core_.runFrame();
 }
 
 void WindowWidget::updateCursor(QPointF position) {

@@ -3,6 +3,7 @@
 #include <QRect>
 #include <QWidget>
 #include <string>
+#include <utility>
 
 #include "appkit/Event.h"
 #include "appkit/Rect.h"
@@ -10,6 +11,7 @@
 
 namespace kit {
 class Window;
+class ScrollView;
 }
 
 namespace kit::qt {
@@ -55,6 +57,11 @@ private:
                    double deltaX = 0, double deltaY = 0);
     void sendKey(EventType type, QKeyEvent* event);
     void updateCursor(QPointF position);
+    // The scroll view whose vertical scroller is under the point, with the scroller's
+    // rectangle; none elsewhere.
+    std::pair<Ref<ScrollView>, QRect> scrollerAt(QPointF position) const;
+    // Scrolls so that the scroller's thumb is centred at the point.
+    void dragScroller(QPointF position);
     double contentHeight() const;
 
     PresenterCore& core_;
@@ -66,6 +73,8 @@ private:
     ulong leftPressTime_ = 0;
     QPointF leftPressPosition_;
     bool leftDown_ = false;
+    WeakRef<ScrollView> draggedScroller_;
+    QRect draggedScrollerRect_;
     bool wasKey_ = false;
 };
 

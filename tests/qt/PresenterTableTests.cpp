@@ -102,6 +102,15 @@ TEST_F(TablePresentationTest, TenThousandRowsMakeViewsOnlyForWhatShowsAndReuseTh
     presenter().flushFrame();
     EXPECT_EQ(scene.scrollView->contentView()->bounds().maxY(), 10000 * 24);
     EXPECT_NE(scene.table->rowViewAtRow(9999, false), nullptr);
+
+    // A press halfway down the scroller shows the middle of the list.
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(widget->width() - 3, 150));
+    double middle = scene.scrollView->contentView()->bounds().midY();
+    EXPECT_NEAR(middle, 5000 * 24, 24);
+    EXPECT_NE(scene.table->rowViewAtRow(5000, false), nullptr);
+    scene.window->makeFirstResponder(scene.table);
+    scene.table->selectRowIndexes(IndexSet(5001), false);
+    saveScreenshot(scene.window, "list");
 }
 
 TEST_F(TablePresentationTest, ClicksSelectAndDoubleClickSendsTheDoubleAction) {

@@ -50,6 +50,12 @@ QImage PresenterTest::picture(const Ref<Window>& window) {
 
 QPoint PresenterTest::centreOf(const Ref<View>& view) { return presenter().rectInWidget(view).center(); }
 
+void PresenterTest::saveScreenshot(const Ref<Window>& window, const std::string& name) {
+    if (const char* folder = std::getenv("VNT_SCREENSHOT_DIR")) {
+        EXPECT_TRUE(presenter().grabWindow(window, std::string(folder) + "/" + name + ".png"));
+    }
+}
+
 void PresenterTest::pump(int milliseconds) {
     QElapsedTimer timer;
     timer.start();

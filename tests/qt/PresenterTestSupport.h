@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QWidget>
+#include <string>
 
 #include "appkit/Application.h"
 #include "appkit/View.h"
@@ -27,6 +28,8 @@ protected:
     static QImage picture(const Ref<Window>& window);
     // The centre of the view in its window's widget.
     static QPoint centreOf(const Ref<View>& view);
+    // Saves a picture of the window as NAME.png into VNT_SCREENSHOT_DIR when it is set.
+    static void saveScreenshot(const Ref<Window>& window, const std::string& name);
     // Dispatches Qt's events and the main run loop for a little while.
     static void pump(int milliseconds = 20);
 };
