@@ -1,0 +1,132 @@
+// Times the presenter: from process start to the first painted window of a main-window-like
+// scene, and a list of 10,000 rows (first frame, scroll frames, resident memory). Runs on
+// Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise.
+#include <QApplication>
+#include <QWheelEvent>
+#include <QWidget>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "appkit/Button.h"
+#include "appkit/ScrollView.h"
+#include "appkit/TableCellView.h"
+#include "appkit/TableView.h"
+#include "appkit/TextField.h"
+#include "appkit/Window.h"
+#include "qt/QtPresenter.h"
+
+using namespace kit;
+using Millis = std::chrono::duration<double, std::milli>;
+
+namespace {
+
+// Milliseconds since the kernel started this process.
+double millisSinceProcessStart() {
+    std::ifstream stat("/proc/self/stat");
+    std::string field;
+    for (int i = 0; i < 22 && stat >> field; ++i) {
+    }
+    double started = std::stod(field) / double(sysconf(_SC_CLK_TCK));
+    std::ifstream uptime("/proc/uptime");
+    double now = 0;
+    uptime >> now;
+    return (now - started) * 1000;
+}
+
+long residentKilobytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return 0;
+}
+
+class Links : public TableViewDataSource, public TableViewDelegate {
+public:
+    long numberOfRowsInTableView(const Ref<TableView>&) override { return 10000; }
+    Ref<View> tableViewViewForTableColumn(const Ref<TableView>& table, const Ref<TableColumn>& column,
+                                          long row) override {
+        auto cell = std::dynamic_pointer_cast<TableCellView>(table->makeViewWithIdentifier(column->identifier(), nullptr));
+        cell->textField()->setStringValue(column->identifier() + " of link " + std::to_string(row));
+        return cell;
+    }
+};
+
+Ref<Window> listWindow(const std::shared_ptr<Links>& links, Ref<TableView>& table) {
+    auto window = make<Window>(Rect{100, 100, 720, 480});
+    window->setTitle("Links");
+    auto scroll = make<ScrollView>(Rect{0, 0, 720, 480});
+    table = make<TableView>(Rect{0, 0, 720, 480});
+    for (const char* name : {"Name", "Size", "Expires", "Downloads"}) {
+        auto column = make<TableColumn>(name);
+        column->setWidth(180);
+        table->addTableColumn(column);
+        table->registerViewFactory(name, [](const Ref<Object>&) {
+            auto cell = make<TableCellView>(Rect{0, 0, 180, 24});
+            auto text = TextField::labelWithString("");
+            text->setFrame({4, 2, 172, 20});
+            cell->addSubview(text);
+            cell->setTextField(text);
+            return cell;
+        });
+    }
+    table->setDataSource(links);
+    table->setDelegate(links);
+    scroll->setDocumentView(table);
+    window->setContentView(scroll);
+    return window;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    auto& presenter = qt::QtPresenter::start(argc, argv);
+
+    // A main-window-like scene: a list, a toolbar of buttons and a status line.
+    auto links = std::make_shared<Links>();
+    Ref<TableView> table;
+    auto window = listWindow(links, table);
+    for (int i = 0; i < 6; ++i) {
+        auto button = Button::buttonWithTitle("Action " + std::to_string(i), nullptr, "");
+        button->setFrame({10.0 + i * 110, 440, 100, 30});
+        window->contentView()->addSubview(button);
+    }
+    auto startFrame = std::chrono::steady_clock::now();
+    window->makeKeyAndOrderFront();
+    table->reloadData();
+    presenter.flushFrame();
+    QWidget* widget = presenter.widgetForWindow(window);
+    widget->repaint();
+    double firstWindow = millisSinceProcessStart();
+    double firstFrame = Millis(std::chrono::steady_clock::now() - startFrame).count();
+
+    std::vector<double> scrolls;
+    for (int i = 0; i < 200; ++i) {
+        auto begin = std::chrono::steady_clock::now();
+        QWheelEvent wheel(QPointF(300, 200), widget->mapToGlobal(QPointF(300, 200)), QPoint(), QPoint(0, -240),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(widget, &wheel);
+        presenter.flushFrame();
+        widget->repaint();
+        scrolls.push_back(Millis(std::chrono::steady_clock::now() - begin).count());
+    }
+    std::sort(scrolls.begin(), scrolls.end());
+    std::printf("start to first painted main window: %.1f ms (goal < 500)\n", firstWindow);
+    std::printf("10,000-row list, first frame:       %.2f ms\n", firstFrame);
+    std::printf("scroll frame, median / 95th pct:    %.2f / %.2f ms (goal < 8)\n", scrolls[scrolls.size() / 2],
+                scrolls[scrolls.size() * 95 / 100]);
+    std::printf("resident memory:                    %.1f MB (goal < 150)\n", residentKilobytes() / 1024.0);
+    window->orderOut();
+    presenter.flushFrame();
+    return 0;
+}
