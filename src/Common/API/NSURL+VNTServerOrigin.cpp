@@ -4,6 +4,8 @@
 #include <cctype>
 #include <optional>
 
+#include "network/DefaultPorts.h"
+
 namespace {
 
 std::string lowercased(std::string text) {
@@ -15,11 +17,8 @@ std::optional<int> effectivePort(const kit::URL& url, const std::string& scheme)
     if (url.port()) {
         return url.port();
     }
-    if (scheme == "https") {
-        return 443;
-    }
-    if (scheme == "http") {
-        return 80;
+    if (int port = kit::DefaultPorts::forScheme(scheme); port > 0) {
+        return port;
     }
     return std::nullopt;
 }

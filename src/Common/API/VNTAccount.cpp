@@ -5,6 +5,7 @@
 #include "foundation/FileContents.h"
 #include "foundation/FileManager.h"
 #include "foundation/KeyedArchiver.h"
+#include "network/Redaction.h"
 #include "services/Keychain.h"
 
 namespace {
@@ -70,6 +71,7 @@ void VNTAccount::load() {
     }
     std::string serverPath = stringEntry(root, "serverPath");
     std::string key = kit::Keychain::defaultKeychain()->secret(kVNTMakerPrefix, kKeychainAccount).value_or("");
+    kit::Redaction::registerSecret(key);
 
     std::lock_guard lock(mutex_);
     autoSelect_ = autoSelect;
@@ -164,6 +166,7 @@ void VNTAccount::setToken(const std::string& token) {
 }
 
 void VNTAccount::storeTokenLocked(const std::string& token) {
+    kit::Redaction::registerSecret(token);
     {
         std::lock_guard lock(mutex_);
         if (token == token_) {
@@ -213,7 +216,7 @@ std::uint64_t VNTAccount::signInGeneration() const {
 
 VNTAccount::Credentials VNTAccount::credentials() const {
     std::lock_guard lock(mutex_);
-    return {token_, generation_};
+    return {token_, generation_, serverPath_};
 }
 
 bool VNTAccount::forgetCredentialsAfterUnauthorized(std::uint64_t generation) {

@@ -34,7 +34,8 @@ public:
     std::string username() const;
     void setUsername(std::string username);
 
-    // The API key; empty when signed out.
+    // The API key; empty when signed out. Every key the account holds is registered with the
+    // log's scrubber, so no log line, error or support mail shows it.
     std::string token() const;
     // Stores the key in memory and as the keychain item's password (the empty password for
     // an empty key); the same key again changes nothing.
@@ -58,8 +59,10 @@ public:
     struct Credentials {
         std::string token;
         std::uint64_t generation = 0;
+        std::string serverPath;
     };
-    // The key together with the sign-in it belongs to, read at one moment.
+    // The key together with the sign-in it belongs to and the server it is for, read at one
+    // moment.
     Credentials credentials() const;
     // The effect of a 401 answer: forgets user name and key and saves at once; a 403
     // answer: forgets the key and saves. Each applies only while the request's sign-in is

@@ -25,7 +25,12 @@ void VNTApi::install() {
     queue_ = std::move(fresh);
 }
 
-void VNTApi::logOut() { install(); }
+void VNTApi::logOut() {
+    auto previous = queue();
+    install();
+    // What the signed-out account still had running or waiting ends here.
+    previous->cancelAllOperations();
+}
 
 kit::Ref<VNTApiOperationQueue> VNTApi::queue() const {
     std::lock_guard lock(mutex_);

@@ -23,7 +23,7 @@ public:
     void postInit() override;
     // A fresh queue becomes the API queue.
     void install();
-    // Starts over with a fresh queue; what the previous one still runs is not cancelled.
+    // Starts over with a fresh queue and cancels what the previous one still runs or holds.
     void logOut();
 
     kit::Ref<VNTApiOperationQueue> queue() const;

@@ -1,5 +1,6 @@
 #include "Common/API/VNTApiOperation.h"
 
+#include "Common/API/NSURL+VNTServerOrigin.h"
 #include "Common/API/VNTAccount.h"
 #include "Common/API/VNTApi.h"
 #include "Common/API/VNTApiOperationQueue.h"
@@ -157,6 +158,8 @@ std::optional<kit::URLRequest> VNTApiOperation::createRequest(kit::Ref<kit::Erro
     }
 
     // The key and, when it is the account's own, the sign-in it belongs to, read together.
+    // The account's key goes only to the account's server: a request made for another
+    // server (before a sign-out, say) that starts after signing in elsewhere carries none.
     std::string token;
     std::optional<std::uint64_t> generation;
     TokenGetter custom;
@@ -164,18 +167,20 @@ std::optional<kit::URLRequest> VNTApiOperation::createRequest(kit::Ref<kit::Erro
         std::lock_guard lock(mutex_);
         custom = tokenGetter_;
     }
+    auto url = createURL();
     if (custom) {
         token = custom();
     } else {
         auto credentials = VNTAccount::shared()->credentials();
-        token = credentials.token;
-        if (!token.empty()) {
+        const auto destination = url ? url->absoluteString() : urlString();
+        if (!credentials.token.empty() && VantoraCommon::isSameServer(destination, credentials.serverPath)) {
+            token = credentials.token;
             generation = credentials.generation;
         }
     }
+    kit::Redaction::registerSecret(token);
     {
         std::lock_guard lock(mutex_);
-        framedToken_ = token;
         accountGeneration_ = generation;
     }
 
@@ -213,7 +218,6 @@ std::optional<kit::URLRequest> VNTApiOperation::createRequest(kit::Ref<kit::Erro
         if (!token.empty() && !endsWith(address, kNoKeyParameterSuffix)) {
             parameters[kApiKeyParameter] = token;
         }
-        auto url = createURL();
         if (!url) {
             *error = kit::NetworkError::make(kit::kURLErrorBadURL, address);
             return std::nullopt;
@@ -233,30 +237,9 @@ std::optional<kit::URLRequest> VNTApiOperation::createRequest(kit::Ref<kit::Erro
         }
     }
     if (request) {
-        VNTLogVerbose("{}", withoutToken(kit::Redaction::request(*request)));
+        VNTLogVerbose("{}", kit::Redaction::request(*request));
     }
     return request;
-}
-
-std::string VNTApiOperation::redactedForLog(const std::string& text) const {
-    return withoutToken(VNTHttpOperation::redactedForLog(text));
-}
-
-std::string VNTApiOperation::withoutToken(const std::string& text) const {
-    std::string redacted = text;
-    std::string token;
-    {
-        std::lock_guard lock(mutex_);
-        token = framedToken_;
-    }
-    if (token.empty()) {
-        return redacted;
-    }
-    for (auto at = redacted.find(token); at != std::string::npos;
-         at = redacted.find(token, at + kit::Redaction::kRedacted.size())) {
-        redacted.replace(at, token.size(), kit::Redaction::kRedacted);
-    }
-    return redacted;
 }
 
 kit::Ref<kit::URLCache> VNTApiOperation::cache() const { return VNTApi::apiCache(); }

@@ -19,7 +19,8 @@ class VNTApi;
 
 // One call to the server's API. The verb subclasses fix the method, the request classes the
 // path and their serializers (looked up by class in its serializer table when the request is
-// made). The request is framed when it starts: the API key, read then, goes into a Basic
+// made). The request is framed when it starts: the API key, read then (the account's only
+// when the request is for the account's server), goes into a Basic
 // authorization header (key and "x") and, except for a few requests, an "api_key" parameter;
 // a JSON body replaces the form body. The end is reported to the subclass on the main thread,
 // where a 401 or 403 answer to a request sent with the account's key signs the account out.
@@ -97,12 +98,9 @@ public:
 protected:
     // An empty request of the same class; every subclass answers its own class.
     virtual kit::Ref<VNTApiOperation> newInstance() const;
-    std::string redactedForLog(const std::string& text) const override;
 
 private:
     kit::Ref<VNTApiFormat> lookUpFormat() const;
-    // The text with the key this request was framed with hidden wherever it appears.
-    std::string withoutToken(const std::string& text) const;
 
     mutable std::mutex mutex_;
     std::string urlString_;
@@ -112,8 +110,6 @@ private:
     nlohmann::json params_;
     std::any data_;
     RequestBlock requestBlock_;
-    // The key the request was framed with, and the account's sign-in it belonged to when it
-    // was the account's own key.
-    std::string framedToken_;
+    // The account's sign-in whose key the request was framed with, when it was the account's.
     std::optional<std::uint64_t> accountGeneration_;
 };

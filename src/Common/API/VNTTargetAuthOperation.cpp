@@ -5,10 +5,20 @@
 #include "Common/API/NSDictionary+VantoraCommon.h"
 #include "Common/API/VNTAccount.h"
 #include "Utilities/NSString+VantoraUtils.h"
+#include "network/ASCIICase.h"
 
 namespace {
 constexpr const char* kVersionKey = "version_numeric";
 constexpr const char* kPlainScheme = "http";
+
+// The host of an "https" URL, in lower case, as the account keeps the hosts that speak HTTPS.
+std::optional<std::string> secureHost(const std::string& url) {
+    auto parsed = kit::URL::URLWithString(url);
+    if (!parsed || !parsed->host() || !VantoraUtils::isHTTPSscheme(parsed->scheme().value_or(""))) {
+        return std::nullopt;
+    }
+    return kit::asciiLowercased(*parsed->host());
+}
 }  // namespace
 
 kit::Ref<VNTTargetAuthOperation> VNTTargetAuthOperation::targetAuthOperation(const std::string& apiUrlString,
@@ -58,6 +68,9 @@ void VNTTargetAuthOperation::operationSuccessful() {
     account->setToken(login ? login->token() : std::string());
     account->setApiUrlString(apiUrlString(), apiUrlSchemeAutoSelect());
     account->setUsername(username());
+    if (auto host = secureHost(apiUrlString())) {
+        account->addKnownHost(*host);
+    }
     account->save();
     VNTTargetOperation::operationSuccessful();
 }
@@ -92,8 +105,13 @@ void VNTTargetAuthOperation::prepareCopyOperations(const VNTTargetOperation& sou
 }
 
 bool VNTTargetAuthOperation::shouldRetryOverHTTP() const {
-    return apiUrlSchemeAutoSelect() && !VantoraUtils::isHTTPurl(apiUrlString()) &&
-           isSecureConnectionUnavailable(error());
+    const auto url = apiUrlString();
+    if (!apiUrlSchemeAutoSelect() || VantoraUtils::isHTTPurl(url) || !isConnectionRefused(error())) {
+        return false;
+    }
+    auto host = secureHost(url);
+    auto known = VNTAccount::shared()->knownHosts();
+    return !(host && known && known->count(*host) > 0);
 }
 
 kit::Ref<VNTTargetAuthOperation> VNTTargetAuthOperation::operationForHTTPRetry() const {
@@ -113,11 +131,10 @@ kit::Ref<VNTTargetAuthOperation> VNTTargetAuthOperation::operationForHTTPRetry()
     return retry;
 }
 
-bool VNTTargetAuthOperation::isSecureConnectionUnavailable(const kit::Ref<kit::Error>& error) {
+bool VNTTargetAuthOperation::isConnectionRefused(const kit::Ref<kit::Error>& error) {
     for (auto current = error; current; current = current->underlyingError()) {
         if (current->domain() == kit::kURLErrorDomain) {
-            return current->code() == kit::kURLErrorCannotConnectToHost ||
-                   current->code() == kit::kURLErrorSecureConnectionFailed;
+            return current->code() == kit::kURLErrorCannotConnectToHost;
         }
     }
     return false;

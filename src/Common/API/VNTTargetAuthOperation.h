@@ -12,8 +12,9 @@
 // account stored (key in the keychain, server path with the scheme choice, user name).
 //
 // With the automatic scheme choice a failed HTTPS sign-in may be tried once more over plain
-// HTTP, but only when the server could not be reached over HTTPS at all (nothing listening,
-// or no TLS spoken there); a certificate or host-name failure is never retried in the clear.
+// HTTP, but only when the server refused the connection outright and is not known to speak
+// HTTPS; a broken handshake, a certificate or host-name failure is never retried in the
+// clear. A successful HTTPS sign-in makes its host known to speak HTTPS.
 class VNTTargetAuthOperation : public VNTTargetOperation {
 public:
     static kit::Ref<VNTTargetAuthOperation> targetAuthOperation(const std::string& apiUrlString,
@@ -34,9 +35,8 @@ public:
     // The same sign-in for the API URL with the scheme "http", for the same controller; none
     // when this task may not be retried so.
     kit::Ref<VNTTargetAuthOperation> operationForHTTPRetry() const;
-    // Whether the error says that no secure connection could be opened at all: the
-    // connection was refused or the other end spoke no TLS.
-    static bool isSecureConnectionUnavailable(const kit::Ref<kit::Error>& error);
+    // Whether the error says that the connection was refused outright.
+    static bool isConnectionRefused(const kit::Ref<kit::Error>& error);
 
     kit::Ref<VNTRetrieveApiKey> retriveApiKey() const;
     kit::Ref<VNTClientInfo> clientInfo() const;

@@ -5,6 +5,7 @@
 #include "Common/API/VNTAccount.h"
 #include "Common/Utilities/Log/VNTLog.h"
 #include "foundation/URL.h"
+#include "network/DefaultPorts.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ int portOf(const kit::URL& url) {
     if (url.port()) {
         return *url.port();
     }
-    return url.scheme() == std::optional<std::string>("http") ? 80 : 443;
+    return kit::DefaultPorts::forScheme(url.scheme().value_or("https"));
 }
 
 }  // namespace

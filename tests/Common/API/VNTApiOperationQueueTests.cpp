@@ -176,7 +176,7 @@ TEST_F(ApiQueueTest, OnlyAReachableNoticeWhileNothingIsLoadedFetchesTheClientInf
     EXPECT_EQ(server().requestCount(Endpoint::Account), 1u);
 }
 
-TEST_F(ApiQueueTest, SigningOutStartsAFreshQueueWhileTheOldOneFinishesItsWork) {
+TEST_F(ApiQueueTest, SigningOutStartsAFreshQueueAndCancelsWhatTheOldOneHolds) {
     signIn();
     auto request = attachments();
     request->enqueue();
@@ -184,10 +184,11 @@ TEST_F(ApiQueueTest, SigningOutStartsAFreshQueueWhileTheOldOneFinishesItsWork) {
     VNTApi::shared()->logOut();
     EXPECT_NE(apiQueue(), old.lock());
     EXPECT_FALSE(VNTApi::shared()->clientInfoLoaded());
-    // Its request ends on the main thread, which has not run yet: the old queue is still busy.
+    // Its request ends on the main thread, which has not run yet: it is still in the old
+    // queue, which cancelled it.
     EXPECT_FALSE(old.expired());
+    EXPECT_TRUE(request->isCancelled());
     request->waitUntilCompleted();
-    EXPECT_FALSE(request->error());
     drainMainRunLoop();
     EXPECT_TRUE(old.expired());
     EXPECT_FALSE(VNTApi::shared()->clientInfoLoaded());

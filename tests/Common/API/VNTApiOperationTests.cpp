@@ -117,6 +117,34 @@ TEST_F(ApiOperationTest, TheKeyIsReadWhenTheRequestStartsNotWhenItIsMade) {
     EXPECT_EQ(only(Endpoint::AttachmentList).headerKeyLabel, server().keyLabel(key));
 }
 
+TEST_F(ApiOperationTest, ARequestMadeForTheFormerServerCarriesNoKeyOfTheNextSignIn) {
+    signInLoaded();
+    auto request = kit::make<TestGet>(VNTApiOperation::URLPath("attachments"));
+    // Signed in to another server before the request starts.
+    account()->setApiUrlString("https://files.example.com/api/v1", false);
+    account()->setToken("key-of-another-server-0f3c9a");
+    run(request);
+    auto record = only(Endpoint::AttachmentList);
+    EXPECT_EQ(record.header("Authorization"), "");
+    EXPECT_FALSE(record.hasQueryParameter("api_key"));
+    // Its refusal tells nothing about the account of the other server.
+    EXPECT_EQ(account()->token(), "key-of-another-server-0f3c9a");
+}
+
+TEST_F(ApiOperationTest, AKeyEchoedInAServersErrorTextReachesNoErrorAndNoLogFile) {
+    auto key = signInLoaded();
+    const nlohmann::json echo = {{"error", "The key " + key + " is not valid (api_key=" + key + ")"}};
+    server().failNext(1, 400, echo.dump(), Endpoint::AttachmentList);
+    auto request = run(kit::make<TestGet>(VNTApiOperation::URLPath("attachments")));
+    auto error = request->error();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->localizedFailureReason(), "The key <redacted> is not valid (api_key=<redacted>)");
+    EXPECT_EQ(request->failure, error);
+    VNTLog::shared()->flush();
+    EXPECT_TRUE(TestLogFolder::filesContainingAny(TestLogFolder::folder(), {key}).empty());
+    EXPECT_FALSE(TestLogFolder::filesContainingAny(TestLogFolder::folder(), {"The key <redacted>"}).empty());
+}
+
 TEST_F(ApiOperationTest, ServerErrorTextsBecomeTheErrorAndNoTextHoldsTheKey) {
     auto key = signInLoaded();
     server().failNext(1, 422, R"({"errors":["Name is taken"]})", Endpoint::AttachmentList);
@@ -227,7 +255,6 @@ TEST_F(ApiOperationTest, ALateRefusalOfAnEarlierSignInLeavesTheNewOneAlone) {
         answered.wait(lock, [&] { return refused; });
     }
     server().setRequestObserver(nullptr);
-    VNTApi::shared()->logOut();
     account()->logOut();
     auto newKey = issueKey();
     account()->setToken(newKey);

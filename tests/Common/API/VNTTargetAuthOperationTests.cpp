@@ -7,10 +7,13 @@
 
 #include "../TestLogFolder.h"
 #include "ApiTestSupport.h"
+#include "ConnectionBreakingListener.h"
 #include "Common/API/VNTTargetAuthOperation.h"
 #include "Common/Utilities/NSURL+Path.h"
 #include "Framework/VNTTargetOperationQueue.h"
 #include "Utilities/NSError+VantoraUtils.h"
+#include "network/DefaultPorts.h"
+#include "network/NetworkError.h"
 
 namespace {
 
@@ -52,6 +55,10 @@ protected:
         return scheme + url.substr(url.find("://"));
     }
     // What the sign-in view stores before it sends the password.
+    void TearDown() override {
+        kit::DefaultPorts::reset();
+        ApiServerTest::TearDown();
+    }
     void rememberServerAndUser(const std::string& url) {
         account()->setApiUrlString(url, false);
         account()->setUsername(kEmail);
@@ -159,26 +166,31 @@ TEST_F(SignInTest, ARetriedSignInSendsTheKeyOfItsOwnLogin) {
     EXPECT_EQ(account()->token(), newKey);
 }
 
-TEST_F(SignInTest, TheAutomaticChoiceFallsBackToHttpForAServerWithoutHttps) {
+TEST_F(SignInTest, TheAutomaticChoiceFallsBackToHttpForAServerThatRefusesHttps) {
     startServer();
-    auto secure = withScheme("https");
+    // The server takes plain HTTP on the HTTP port; nothing listens on the HTTPS port.
+    kit::DefaultPorts::setForScheme("https", closedPort());
+    kit::DefaultPorts::setForScheme("http", server().port());
+    const std::string secure = "https://127.0.0.1/api/v1";
     rememberServerAndUser(secure);
     auto first = run(signInTask(secure, true));
     ASSERT_TRUE(first->error());
-    EXPECT_TRUE(VNTTargetAuthOperation::isSecureConnectionUnavailable(first->error()));
+    EXPECT_TRUE(VNTTargetAuthOperation::isConnectionRefused(first->error()));
     ASSERT_TRUE(first->shouldRetryOverHTTP());
     auto retry = first->operationForHTTPRetry();
     ASSERT_TRUE(retry);
-    EXPECT_EQ(retry->apiUrlString(), withScheme("http"));
+    EXPECT_EQ(retry->apiUrlString(), "http://127.0.0.1/api/v1");
     EXPECT_TRUE(retry->apiUrlSchemeAutoSelect());
     run(retry);
-    ASSERT_FALSE(retry->error());
+    ASSERT_FALSE(retry->error()) << VantoraUtils::whatNearestOrDefault(retry->error());
     EXPECT_FALSE(retry->operationForHTTPRetry());
     auto reloaded = kit::make<VNTAccount>();
     reloaded->load();
-    EXPECT_EQ(reloaded->serverPath(), withScheme("http"));
+    EXPECT_EQ(reloaded->serverPath(), "http://127.0.0.1/api/v1");
     EXPECT_TRUE(reloaded->serverPathSchemeAutoSelect());
     EXPECT_TRUE(reloaded->authenticated());
+    // Plain HTTP does not make a host known to speak HTTPS.
+    EXPECT_TRUE(reloaded->knownHosts().value_or(std::set<std::string>{}).empty());
 }
 
 TEST_F(SignInTest, NothingListeningOverHttpsAllowsTheFallback) {
@@ -187,18 +199,61 @@ TEST_F(SignInTest, NothingListeningOverHttpsAllowsTheFallback) {
     EXPECT_TRUE(task->shouldRetryOverHTTP());
 }
 
-TEST_F(SignInTest, ACertificateForAnotherHostFailsAndIsNeverRetriedInTheClear) {
-    testserver::TestServerOptions options;
-    options.https = true;
-    options.certificateForWrongHost = true;
-    startServer(options);
-    auto task = run(signInTask(server().baseURL(), true));
+struct SecureFailure {
+    const char* name;
+    long code;
+};
+
+class SecureFailureTest : public SignInTest, public testing::WithParamInterface<SecureFailure> {};
+
+// Every HTTPS failure but a refused connection is shown as it is and never retried in the clear.
+TEST_P(SecureFailureTest, IsNeverRetriedInTheClear) {
+    const std::string name = GetParam().name;
+    ConnectionBreakingListener breaking;
+    std::string url;
+    if (name == "HandshakeBrokenOff") {
+        url = "https://127.0.0.1:" + std::to_string(breaking.port()) + "/api/v1";
+    } else {
+        testserver::TestServerOptions options;
+        options.https = name == "CertificateForAnotherHost";
+        options.certificateForWrongHost = options.https;
+        startServer(options);
+        url = withScheme("https");
+    }
+    auto task = run(signInTask(url, true));
     ASSERT_TRUE(task->error());
-    EXPECT_FALSE(VNTTargetAuthOperation::isSecureConnectionUnavailable(task->error()));
+    EXPECT_EQ(task->error()->code(), GetParam().code) << VantoraUtils::whatNearestOrDefault(task->error());
+    EXPECT_FALSE(VNTTargetAuthOperation::isConnectionRefused(task->error()));
     EXPECT_FALSE(task->shouldRetryOverHTTP());
     EXPECT_FALSE(task->operationForHTTPRetry());
-    EXPECT_EQ(server().requestCount(Endpoint::Login), 0u);
     EXPECT_FALSE(account()->authenticated());
+    if (server_) {
+        EXPECT_EQ(server().requestCount(Endpoint::Login), 0u);
+    } else {
+        EXPECT_EQ(breaking.acceptedConnections(), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, SecureFailureTest,
+    testing::Values(SecureFailure{"HandshakeBrokenOff", kit::kURLErrorSecureConnectionFailed},
+                    SecureFailure{"PlainServerOnTheHttpsAddress", kit::kURLErrorSecureConnectionFailed},
+                    SecureFailure{"CertificateForAnotherHost", kit::kURLErrorServerCertificateUntrusted}),
+    [](const testing::TestParamInfo<SecureFailure>& info) { return std::string(info.param.name); });
+
+TEST_F(SignInTest, AHostThatSignedInOverHttpsIsNeverRetriedInTheClear) {
+    testserver::TestServerOptions options;
+    options.https = true;
+    startServer(options);
+    ASSERT_FALSE(run(signInTask(server().baseURL(), true))->error());
+    auto reloaded = kit::make<VNTAccount>();
+    reloaded->load();
+    EXPECT_EQ(reloaded->knownHosts(), std::set<std::string>{"127.0.0.1"});
+
+    auto refused = run(signInTask("https://127.0.0.1:" + std::to_string(closedPort()) + "/api/v1", true));
+    ASSERT_TRUE(refused->error());
+    EXPECT_TRUE(VNTTargetAuthOperation::isConnectionRefused(refused->error()));
+    EXPECT_FALSE(refused->shouldRetryOverHTTP());
 }
 
 TEST_F(SignInTest, NoFallbackWithoutTheAutomaticChoiceOrForAnHttpAddress) {

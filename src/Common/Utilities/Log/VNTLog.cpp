@@ -16,6 +16,7 @@
 #include "Utilities/NSBundle+VantoraUtils.h"
 #include "foundation/FileContents.h"
 #include "foundation/FileManager.h"
+#include "network/Redaction.h"
 #include "services/ZipArchive.h"
 
 std::atomic<unsigned> VNTGlobalLogLevel{VNTLogLevelInfo};
@@ -275,7 +276,8 @@ void VNTLog::write(VNTLogFlag flag, const char* file, const char* function, int 
     if (!current) {
         return;
     }
-    std::uint64_t ticket = current->post(flag, file, function, line, message);
+    // Whatever a message quotes (a server's error text, a request), no secret reaches a sink.
+    std::uint64_t ticket = current->post(flag, file, function, line, kit::Redaction::url(message));
     if (flag == VNTLogFlagError) {
         current->counter->waitFor(ticket);
     }

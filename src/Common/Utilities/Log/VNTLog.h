@@ -52,6 +52,8 @@ class async_logger;
 class VNTLogFileSink;
 
 // The program's logging: the system log and a rolling file log in the shared logs folder.
+// Every message is scrubbed of secrets (API keys, "api_key" values, URL passwords) before it
+// reaches a sink, so neither the files nor the support zip hold one.
 // Messages of a kind whose bit is not in the global level are dropped; errors are in the
 // sinks before the logging call returns, other kinds are written soon after by the log's
 // own thread. Until setup nothing is written.

@@ -8,13 +8,13 @@
 VNTHttpOperation::~VNTHttpOperation() { stopObservingTaskCompletion(); }
 
 void VNTHttpOperation::setError(kit::Ref<kit::Error> error) {
+    // A server's error text may echo the request, key and all: the error is kept without it.
+    error = kit::Redaction::error(error);
     if (error) {
-        VNTLogVerbose("{}", redactedForLog(VNTLogErrorText(error)));
+        VNTLogVerbose("{}", VNTLogErrorText(error));
     }
     VNTAsyncOperation::setError(std::move(error));
 }
-
-std::string VNTHttpOperation::redactedForLog(const std::string& text) const { return kit::Redaction::url(text); }
 
 void VNTHttpOperation::startSafe() {
     setManager(createSessionManager());
@@ -70,7 +70,7 @@ void VNTHttpOperation::startRequest() {
                                   ? parser->responseObjectForResponse(cached->response(), cached->data(), &parseError)
                                   : std::any(cached->data());
             if (parseError) {
-                VNTLogError("{}", redactedForLog(VNTLogErrorText(parseError)));
+                VNTLogError("{}", VNTLogErrorText(parseError));
             }
             if (object.has_value()) {
                 completion(cached->response(), object, nullptr);

@@ -28,7 +28,8 @@ public:
 
     ~VNTHttpOperation() override;
 
-    // Also writes the error to the log at the verbose level, secrets hidden.
+    // Keeps the error with every secret hidden from its texts, and writes it to the log at
+    // the verbose level.
     void setError(kit::Ref<kit::Error> error) override;
     void startSafe() override;
     // Finishes and invalidates the session, then ends the operation.
@@ -65,10 +66,6 @@ public:
     std::optional<std::string> responseData() const;
     std::optional<std::string> responseString() const;
     bool allowsEmptyResponse() const { return true; }
-
-protected:
-    // The text with every secret this operation knows hidden, for log lines.
-    virtual std::string redactedForLog(const std::string& text) const;
 
 private:
     void stopObservingTaskCompletion();

@@ -9,6 +9,7 @@
 #include "Common/Utilities/Log/VNTLog.h"
 #include "Common/Utilities/NSURL+Path.h"
 #include "ScopedTemporaryHome.h"
+#include "network/Redaction.h"
 
 namespace {
 
@@ -115,6 +116,19 @@ TEST_F(VNTLogTest, AnErrorIsInTheFileWhenTheCallReturns) {
     std::string text = contents(VNTLog::shared()->fileURL()->path());
     EXPECT_NE(text.find("queued first"), std::string::npos);
     EXPECT_NE(text.find("must be there"), std::string::npos);
+}
+
+TEST_F(VNTLogTest, NoLineHoldsTheAccountsKeyOrAnApiKeyValue) {
+    launch();
+    const std::string key = "log-scrub-key-7Hq2Lm";
+    kit::Redaction::registerSecret(key);
+    VNTLogError("server said: key {} is invalid; GET https://h/a?limit=1&api_key=other-value", key);
+    auto text = logText();
+    EXPECT_EQ(text.find(key), std::string::npos);
+    EXPECT_EQ(text.find("other-value"), std::string::npos);
+    EXPECT_NE(text.find("server said: key <redacted> is invalid; GET https://h/a?limit=1&api_key=<redacted>"),
+              std::string::npos)
+        << text;
 }
 
 TEST_F(VNTLogTest, ArgumentsOfAKindThatIsOffAreNotEvaluated) {

@@ -9,11 +9,14 @@
 #include "Utilities/NSString+VantoraUtils.h"
 #include "Utilities/NSThread+VantoraUtils.h"
 #include "Utilities/ui/NSView+VantoraUtils.h"
+#include "appkit/Alert.h"
 #include "appkit/Application.h"
 #include "appkit/UTF16.h"
 #include "appkit/Window.h"
 #include "foundation/DispatchQueue.h"
 #include "foundation/Thread.h"
+#include "network/ASCIICase.h"
+#include "network/DefaultPorts.h"
 #include "network/Reachability.h"
 
 namespace {
@@ -266,19 +269,69 @@ void VNTAuthenticationController::hideCredentials() {
 
 // ---- sign-in ----
 
-bool VNTAuthenticationController::checkReachabilityOfHost(const std::string& host, int defaultPort) {
-    auto target = hostAndPort(host, defaultPort);
-    if (target) {
-        auto status = kit::Reachability(target->first, target->second).currentStatus();
-        if (status == kit::ReachabilityStatus::ReachableViaWiFi ||
-            status == kit::ReachabilityStatus::ReachableViaWWAN) {
-            return true;
-        }
+bool VNTAuthenticationController::isReachable(const std::string& address, const std::string& scheme) {
+    auto target = hostAndPort(address, kit::DefaultPorts::forScheme(scheme));
+    if (!target) {
+        return false;
     }
-    auto error = VantoraUtils::defaultDomainErrorWithCode(VNTLocalFailureErrorCode, "Host is unreachable: " + host, "");
+    auto status = kit::Reachability(target->first, target->second).currentStatus();
+    return status == kit::ReachabilityStatus::ReachableViaWiFi || status == kit::ReachabilityStatus::ReachableViaWWAN;
+}
+
+std::optional<std::string> VNTAuthenticationController::reachableServerURL(const std::string& url, bool plainAllowed) {
+    const auto address = VantoraUtils::stringByRemovingURLScheme(url);
+    const auto scheme = VantoraUtils::URLScheme(url).value_or(kSecureScheme);
+    if (isReachable(address, scheme)) {
+        return url;
+    }
+    // Only a server that takes no HTTPS connection at all is tried over HTTP.
+    if (plainAllowed && VantoraUtils::isHTTPSscheme(scheme) && isReachable(address, kPlainScheme)) {
+        return VantoraUtils::stringWithScheme(kPlainScheme, address);
+    }
+    return std::nullopt;
+}
+
+void VNTAuthenticationController::presentUnreachableHost(const std::string& address) {
+    auto error =
+        VantoraUtils::defaultDomainErrorWithCode(VNTLocalFailureErrorCode, "Host is unreachable: " + address, "");
     VNTLogVerbose("{}", error->localizedDescription());
     presentError(error);
-    return false;
+}
+
+bool VNTAuthenticationController::mayOfferPlainHTTP() const {
+    const auto address = serverPath();
+    if (!isSelectedProtocolAUTO() || VantoraUtils::URLScheme(address)) {
+        return false;
+    }
+    // A host that signed in over HTTPS before speaks HTTPS.
+    auto target = hostAndPort(address, 0);
+    auto known = VNTAccount::shared()->knownHosts();
+    return !(target && known && known->count(kit::asciiLowercased(target->first)) > 0);
+}
+
+bool VNTAuthenticationController::confirmPasswordOverPlainHTTP(const std::string& apiUrlString) {
+    if (!VantoraUtils::isHTTPurl(apiUrlString)) {
+        return true;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        if (!plainHTTPOffered_) {
+            return true;  // the user chose HTTP
+        }
+    }
+    auto url = kit::URL::URLWithString(apiUrlString);
+    auto server = url && url->host() ? *url->host() : VantoraUtils::stringByRemovingURLScheme(apiUrlString);
+    if (url && url->port()) {
+        server += ":" + std::to_string(*url->port());
+    }
+    auto alert = kit::make<kit::Alert>();
+    alert->setMessageText("Send your password to “" + server + "” without encryption?");
+    alert->setInformativeText("The server “" + server +
+                              "” takes no secure (HTTPS) connections. Over plain HTTP your password, and "
+                              "everything you send afterwards, can be read by others on the network.");
+    alert->addButtonWithTitle("Send Unencrypted");
+    alert->addButtonWithTitle("Cancel");
+    return alert->runModal() == kit::kAlertFirstButtonReturn;
 }
 
 kit::Ref<VNTFeatures> VNTAuthenticationController::loadServerFeatures(const std::vector<std::string>& serverURLs) {
@@ -295,19 +348,12 @@ kit::Ref<VNTFeatures> VNTAuthenticationController::loadServerFeatures(const std:
 
 void VNTAuthenticationController::loginToHost() {
     const auto url = serverPathWithSelectedSchemeOrDefault();
-    const int defaultPort = VantoraUtils::isHTTPurl(url) ? 80 : 443;
-    if (!checkReachabilityOfHost(VantoraUtils::stringByRemovingURLScheme(url), defaultPort)) {
-        return;
-    }
     const auto checked = lastCheckedServerPath();
-    if (credentialsVisible() && (checked.empty() || checked == url)) {
-        loginToHostOnboard(url);
-        return;
-    }
+    const bool signInNow = credentialsVisible() && (checked.empty() || checked == url);
+    const bool plainAllowed = mayOfferPlainHTTP();
 
-    const auto variants = serverPathVariants();
     kit::WeakRef<VNTAuthenticationController> weak = sharedAs<VNTAuthenticationController>();
-    kit::DispatchQueue::global().async([weak, variants, url] {
+    kit::DispatchQueue::global().async([weak, url, signInNow, plainAllowed] {
         VantoraUtils::performAction(
             kit::Thread::mainThread(),
             [weak] {
@@ -318,13 +364,28 @@ void VNTAuthenticationController::loginToHost() {
         if (!self) {
             return;
         }
-        auto features = self->loadServerFeatures(variants);
+        const auto target = reachableServerURL(url, plainAllowed);
+        if (!target || signInNow) {
+            // The controller lives on the main thread: it is let go there too.
+            VantoraUtils::performAction(
+                kit::Thread::mainThread(),
+                [self = std::move(self), url, target] {
+                    self->connecting_ = false;
+                    if (target) {
+                        self->loginToHostOnboard(*target);
+                    } else {
+                        self->presentUnreachableHost(VantoraUtils::stringByRemovingURLScheme(url));
+                    }
+                },
+                false);
+            return;
+        }
+        auto features = self->loadServerFeatures({*target});
         {
             std::lock_guard lock(self->mutex_);
             self->serverFeatures_ = features;
             self->lastCheckedServerPath_ = url;
         }
-        // The controller lives on the main thread: it is let go there too.
         VantoraUtils::performAction(
             kit::Thread::mainThread(), [self = std::move(self), features] { self->finishProbe(features); }, false);
     });
@@ -350,6 +411,16 @@ void VNTAuthenticationController::loginToHostOnboard(const std::optional<std::st
     const auto url = serverURL.value_or(serverPathWithSelectedSchemeOrDefault());
     // A new sign-in shows its own failure, not one left over from an earlier attempt.
     setDeferredError(nullptr);
+    const bool offered = mayOfferPlainHTTP();
+    {
+        std::lock_guard lock(mutex_);
+        plainHTTPOffered_ = offered;
+        retriedTask_ = nullptr;
+    }
+    if (!confirmPasswordOverPlainHTTP(url)) {
+        authFailed();
+        return;
+    }
     authDidStarted();
     enqueAuthOperationWithApiUrlString(url, isSelectedProtocolAUTO());
 }
@@ -410,9 +481,6 @@ std::string VNTAuthenticationController::serverPathWithSelectedSchemeOrDefault()
     return VantoraUtils::stringWithScheme(selectedScheme().value_or(kSecureScheme), field).value_or(field);
 }
 
-std::vector<std::string> VNTAuthenticationController::serverPathVariants() const {
-    return {serverPathWithSelectedSchemeOrDefault()};
-}
 
 // ---- events of the password sign-in ----
 
@@ -425,19 +493,38 @@ void VNTAuthenticationController::targetOperationSuccessful(const kit::Ref<VNTTa
     authLucky();
 }
 
+bool VNTAuthenticationController::mayRetryOverHTTP(const kit::Ref<VNTTargetAuthOperation>& task) const {
+    {
+        std::lock_guard lock(mutex_);
+        if (!plainHTTPOffered_) {
+            return false;  // the user typed or chose the scheme
+        }
+    }
+    // A server whose HTTPS probe answered speaks HTTPS: its failure is no reason for HTTP.
+    auto features = serverFeatures();
+    auto probed = features ? features->apiURL() : std::nullopt;
+    if (probed && VantoraCommon::isSameServer(probed->absoluteString(), task->apiUrlString())) {
+        return false;
+    }
+    return task->shouldRetryOverHTTP();
+}
+
 void VNTAuthenticationController::targetOperationFailed(const kit::Ref<VNTTargetOperation>& operation) {
     VNTTargetApiController::targetOperationFailed(operation);
     auto task = std::dynamic_pointer_cast<VNTTargetAuthOperation>(operation);
     if (!task) {
         return;
     }
-    if (auto retry = task->operationForHTTPRetry()) {
+    auto queue = operationQueue();
+    auto retry = queue && mayRetryOverHTTP(task) ? task->operationForHTTPRetry() : nullptr;
+    if (retry && confirmPasswordOverPlainHTTP(retry->apiUrlString())) {
         setDeferredError(task->error());
-        auto queue = operationQueue();
-        if (queue) {
-            queue->addOperation(retry);
-            return;
+        {
+            std::lock_guard lock(mutex_);
+            retriedTask_ = task;
         }
+        queue->addOperation(retry);
+        return;
     }
     authFailed();
 }
@@ -447,9 +534,13 @@ bool VNTAuthenticationController::presentOperationError(const kit::Ref<VNTTarget
     if (!task) {
         return VNTTargetApiController::presentOperationError(operation);
     }
-    // The retry over HTTP follows; its outcome is what the user sees.
-    if (task->shouldRetryOverHTTP()) {
-        return true;
+    {
+        // The retry over HTTP follows; its outcome is what the user sees.
+        std::lock_guard lock(mutex_);
+        if (retriedTask_ == operation) {
+            retriedTask_ = nullptr;
+            return true;
+        }
     }
     auto deferred = deferredError();
     presentError(deferred ? deferred : task->error());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Common/API/VNTFeatures.h"
+#include "Common/API/VNTTargetAuthOperation.h"
 #include "Common/Client/VNTTargetApiController.h"
 #include "Utilities/ui/IXErrorLabel.h"
 #include "appkit/Button.h"
@@ -21,8 +22,10 @@ inline constexpr const char* kServerProtocolDisplayHTTPS = "HTTPS";
 // The logic of the sign-in view: it reads the server address, the scheme choice, the user
 // name and the password from the view, tests that the host can be reached, probes the
 // server's features and then either hands over to the web sign-in or shows the credential
-// fields and runs the password sign-in (retried once over HTTP when the automatic choice could
-// not reach the server over HTTPS at all). The view of the desktop interface derives from it,
+// fields and runs the password sign-in. With the automatic choice and no scheme typed, a
+// server that refuses HTTPS connections is tried over HTTP, but a password goes there only
+// after the user agreed, and never to a server whose HTTPS probe succeeded or that is known
+// to speak HTTPS. The view of the desktop interface derives from it,
 // supplies the outlets and overrides the hooks. Main thread, but for the probe's wait.
 class VNTAuthenticationController : public VNTTargetApiController {
 public:
@@ -98,14 +101,28 @@ public:
     void showCredentials();
     void hideCredentials();
 
-    // Whether a TCP connection to the host opens, blocking meanwhile. The text is the server
-    // address without its scheme; its port, else the default port, is tried. An unreachable
-    // host is presented as an error.
-    bool checkReachabilityOfHost(const std::string& host, int defaultPort = 443);
+    // Whether a TCP connection opens to the server of "host[:port][/path]" (the address
+    // without its scheme), at its port or else the scheme's default port. Blocks while it
+    // tries: never on the main thread.
+    static bool isReachable(const std::string& address, const std::string& scheme);
+    // The address to use for the server URL: the URL itself when its server can be reached;
+    // with `plainAllowed`, an "https" URL whose server refuses connections becomes the "http"
+    // URL when that one can be reached; none when nothing can be reached. Blocks like
+    // isReachable.
+    static std::optional<std::string> reachableServerURL(const std::string& url, bool plainAllowed);
+    // "Host is unreachable: <address>" (code 101), logged and presented.
+    void presentUnreachableHost(const std::string& address);
+    // Whether the password may go over plain HTTP after the user agreed: the automatic choice
+    // with no scheme typed into the server field, for a host not known to speak HTTPS.
+    bool mayOfferPlainHTTP() const;
+    // Asks the user before a password goes to the "http" URL that the user did not choose
+    // (an alert naming the server); answers whether to go on. Other URLs need no answer.
+    bool confirmPasswordOverPlainHTTP(const std::string& apiUrlString);
     // The features of the first address that answers; none when none does. Never on the main
     // thread: it waits for each request.
     kit::Ref<VNTFeatures> loadServerFeatures(const std::vector<std::string>& serverURLs);
-    // The sign-in entry of the button.
+    // The sign-in entry of the button. The reachability test and the probe run on a
+    // background queue; their outcome comes back to the main thread.
     void loginToHost();
     // The password sign-in with the address, or the composed one when none is given.
     void loginToHostOnboard(const std::optional<std::string>& serverURL);
@@ -119,7 +136,6 @@ public:
     void enableLoginButtonIfPossible();
     // The server field with its own scheme, else the chosen one, else "https".
     std::string serverPathWithSelectedSchemeOrDefault() const;
-    std::vector<std::string> serverPathVariants() const;
 
     // The events of the password sign-in task, with the retry over HTTP.
     void targetOperationSuccessful(const kit::Ref<VNTTargetOperation>& operation) override;
@@ -133,6 +149,8 @@ private:
     static std::string trimmedText(const kit::Ref<kit::TextField>& field);
     void setDeferredError(kit::Ref<kit::Error> error);
     void finishProbe(const kit::Ref<VNTFeatures>& features);
+    // Whether the failed sign-in may be tried again over HTTP (see the class comment).
+    bool mayRetryOverHTTP(const kit::Ref<VNTTargetAuthOperation>& task) const;
 
     kit::WeakRef<kit::View> credentialsView_;
     kit::WeakRef<IXErrorLabel> errorLabel_;
@@ -146,6 +164,10 @@ private:
     kit::Ref<VNTFeatures> serverFeatures_;
     std::string lastCheckedServerPath_;
     kit::Ref<kit::Error> deferredError_;
+    // Taken when a password sign-in starts: mayOfferPlainHTTP then.
+    bool plainHTTPOffered_ = false;
+    // The failed sign-in whose retry over HTTP runs; its own error is not shown.
+    kit::Ref<VNTTargetOperation> retriedTask_;
     Callback userAccountVerificationCompleted_;
     bool autoSelectedProtocol_ = false;
     std::atomic<bool> connecting_{false};

@@ -10,8 +10,12 @@
 #include "../../../../TestLogFolder.h"
 #include "AuthControllerTestSupport.h"
 #include "Common/Utilities/NSURL+Path.h"
+#include "ConnectionBreakingListener.h"
 #include "Utilities/NSError+VantoraUtils.h"
+#include "appkit/Alert.h"
 #include "foundation/RunLoop.h"
+#include "network/DefaultPorts.h"
+#include "network/NetworkError.h"
 #include "../../../SignInTestSupport.h"
 
 namespace {
@@ -50,7 +54,6 @@ TEST_P(SchemeChoiceTest, ComposesTheProbedUrlAndEnablesTheButtonForAnyAddress) {
     serverField_->setStringValue(c.field);
     controller_->onTextFieldChanged(serverField_);
     EXPECT_EQ(controller_->serverPathWithSelectedSchemeOrDefault(), c.composed);
-    EXPECT_EQ(controller_->serverPathVariants(), std::vector<std::string>{c.composed});
     EXPECT_EQ(controller_->canLogin(), c.canLogin);
     EXPECT_EQ(button_->isEnabled(), c.canLogin);
 }
@@ -106,6 +109,8 @@ TEST_F(AuthControllerTest, AnUnreachableHostIsShownAsACriticalErrorAndNothingIsS
     serverField_->setStringValue(address);
     controller_->setSelectedProtocol(kServerProtocolDisplayHTTP);
     press();
+    // The reachability test runs in the background; its verdict comes back to the main thread.
+    ASSERT_TRUE(runMainUntil([&] { return !alerts_.empty(); }));
     drainMainRunLoop();
     ASSERT_EQ(alerts_.size(), 1u);
     EXPECT_EQ(alerts_[0], "Host is unreachable: " + address);
@@ -163,54 +168,154 @@ TEST_F(AuthControllerTest, PressingTwiceProbesThenSignsInWithThePasswordOverHttp
     TestLogFolder::rememberApiKey(account()->token());
 }
 
-TEST_F(AuthControllerTest, AutomaticChoiceReachesAnHttpOnlyServerSilentlyOverHttp) {
-    startServer();
+// An HTTP-only server on the standard HTTP port, nothing on the HTTPS port: the local server
+// stands in for the standard ports.
+class PlainServerTest : public AuthControllerTest {
+protected:
+    void SetUp() override {
+        AuthControllerTest::SetUp();
+        startServer();
+        kit::DefaultPorts::setForScheme("https", closedPort());
+        kit::DefaultPorts::setForScheme("http", server().port());
+        // The password alert is answered as the test says; any other alert with OK.
+        kit::Alert::setAnswerProvider([this](const kit::Ref<kit::Alert>& alert) -> std::optional<kit::ModalResponse> {
+            alerts_.push_back(alert->messageText());
+            if (alert->messageText().find("without encryption") == std::string::npos) {
+                return kit::kModalResponseOK;
+            }
+            plainPasswordAlerts_.push_back(alert->informativeText());
+            return sendInTheClear_ ? kit::kAlertFirstButtonReturn : kit::kAlertSecondButtonReturn;
+        });
+    }
+    void TearDown() override {
+        kit::DefaultPorts::reset();
+        AuthControllerTest::TearDown();
+    }
+
+    static constexpr const char* kPlainAddress = "127.0.0.1/api/v1";
+    bool sendInTheClear_ = true;
+    std::vector<std::string> plainPasswordAlerts_;
+};
+
+TEST_F(PlainServerTest, TheAutomaticChoiceFindsItAndAsksBeforeThePasswordGoesInTheClear) {
     makeController();
-    serverField_->setStringValue(addressWithoutScheme());
+    serverField_->setStringValue(kPlainAddress);
     userField_->setStringValue(kEmail);
     pressAndProbe();
-    // The probe over HTTPS failed without a word; the credentials are there.
+    // The probe went to the HTTP port, as HTTPS was refused.
     ASSERT_TRUE(controller_->credentialsVisible());
-    EXPECT_FALSE(controller_->serverFeatures());
+    ASSERT_TRUE(controller_->serverFeatures());
+    EXPECT_EQ(server().requestCount(Endpoint::Features), 1u);
+    EXPECT_EQ(account()->serverPath(), "http://127.0.0.1/api/v1");
+    EXPECT_TRUE(alerts_.empty());
+
     passwordField_->setStringValue(kPassword);
     pressAndSignIn();
+    ASSERT_EQ(alerts_.size(), 1u);
+    EXPECT_EQ(alerts_[0], "Send your password to “127.0.0.1” without encryption?");
     EXPECT_EQ(controller_->lucky, 1);
-    EXPECT_EQ(controller_->failed, 0);
-    EXPECT_TRUE(alerts_.empty());
-    EXPECT_FALSE(label_->presentingError());
-    EXPECT_FALSE(controller_->deferredError());
-    EXPECT_EQ(account()->serverPath(), server().baseURL());
+    EXPECT_EQ(server().requestCount(Endpoint::Login), 1u);
+    EXPECT_EQ(account()->serverPath(), "http://127.0.0.1/api/v1");
     EXPECT_TRUE(account()->serverPathSchemeAutoSelect());
+    EXPECT_TRUE(account()->authenticated());
     TestLogFolder::rememberApiKey(account()->token());
 }
 
-TEST_F(AuthControllerTest, BothAttemptsFailingShowTheHttpsErrorOnceAndANewSignInShowsItsOwn) {
-    startServer();
+TEST_F(PlainServerTest, DecliningTheAlertSendsNoPassword) {
+    sendInTheClear_ = false;
+    makeController();
+    serverField_->setStringValue(kPlainAddress);
+    userField_->setStringValue(kEmail);
+    pressAndProbe();
+    passwordField_->setStringValue(kPassword);
+    pressAndSignIn();
+    EXPECT_EQ(plainPasswordAlerts_.size(), 1u);
+    EXPECT_EQ(controller_->failed, 1);
+    EXPECT_EQ(server().requestCount(Endpoint::Login), 0u);
+    EXPECT_FALSE(account()->authenticated());
+    EXPECT_TRUE(button_->isEnabled());
+}
+
+TEST_F(PlainServerTest, ATypedHttpsAddressIsNeverTriedOverHttp) {
+    makeController();
+    serverField_->setStringValue("https://127.0.0.1/api/v1");
+    press();
+    ASSERT_TRUE(runMainUntil([&] { return !alerts_.empty(); }));
+    EXPECT_EQ(alerts_[0], "Host is unreachable: 127.0.0.1/api/v1");
+    EXPECT_EQ(server().requests().size(), 0u);
+
+    // Nor is the password sign-in, when HTTPS refuses it.
+    alerts_.clear();
+    userField_->setStringValue(kEmail);
+    passwordField_->setStringValue(kPassword);
+    controller_->loginToHostOnboard("https://127.0.0.1/api/v1");
+    ASSERT_TRUE(runMainUntil([&] { return controller_->failed == 1; }));
+    runMainUntil([] { return !kit::RunLoop::current()->drain(); });
+    EXPECT_TRUE(plainPasswordAlerts_.empty());
+    EXPECT_FALSE(controller_->deferredError());
+    EXPECT_EQ(server().requests().size(), 0u);
+}
+
+TEST_F(PlainServerTest, AHostKnownToSpeakHttpsIsNeverTriedOverHttp) {
+    account()->addKnownHost("127.0.0.1");
+    makeController();
+    serverField_->setStringValue(kPlainAddress);
+    press();
+    ASSERT_TRUE(runMainUntil([&] { return !alerts_.empty(); }));
+    EXPECT_EQ(alerts_[0], std::string("Host is unreachable: ") + kPlainAddress);
+    EXPECT_EQ(server().requests().size(), 0u);
+}
+
+TEST_F(AuthControllerTest, AServerWhoseHttpsProbeAnsweredIsNeverTriedOverHttp) {
+    testserver::TestServerOptions options;
+    options.https = true;
+    startServer(options);
     makeController();
     serverField_->setStringValue(addressWithoutScheme());
     userField_->setStringValue(kEmail);
     pressAndProbe();
-    passwordField_->setStringValue("wrong");
+    ASSERT_TRUE(controller_->serverFeatures());
+    // The server goes away: the sign-in's connection is refused.
+    const auto url = server().baseURL();
+    server().stop();
+    passwordField_->setStringValue(kPassword);
+    controller_->loginToHostOnboard(url);
+    ASSERT_TRUE(runMainUntil([&] { return controller_->failed == 1; }));
+    runMainUntil([] { return !kit::RunLoop::current()->drain(); });
+    EXPECT_FALSE(controller_->deferredError());
+    EXPECT_EQ(controller_->lucky, 0);
+    for (const auto& alert : alerts_) {
+        EXPECT_EQ(alert.find("without encryption"), std::string::npos);
+    }
+}
+
+TEST_F(AuthControllerTest, AnHttpsSignInTheOtherEndBreaksOffShowsItsTlsErrorWithoutAnHttpAttempt) {
+    ConnectionBreakingListener breaking;
+    makeController();
+    serverField_->setStringValue("127.0.0.1:" + std::to_string(breaking.port()) + "/api/v1");
+    userField_->setStringValue(kEmail);
+    pressAndProbe();
+    // The probe failed without a word.
+    ASSERT_TRUE(controller_->credentialsVisible());
+    EXPECT_FALSE(controller_->serverFeatures());
+    const int probed = breaking.acceptedConnections();
+
+    passwordField_->setStringValue(kPassword);
     pressAndSignIn();
     EXPECT_EQ(controller_->failed, 1);
-    auto shown = label_->presentingError();
-    const auto presentedCount = alerts_.size() + (shown ? 1 : 0);
-    EXPECT_EQ(presentedCount, 1u);
-    ASSERT_TRUE(controller_->deferredError());
-    if (shown) {
-        EXPECT_EQ(shown, controller_->deferredError());
+    // One connection for the reachability test and one for the HTTPS sign-in; none for HTTP.
+    EXPECT_EQ(breaking.acceptedConnections(), probed + 2);
+    EXPECT_FALSE(controller_->deferredError());
+    const auto description =
+        kit::NetworkError::descriptionForCode(kit::kURLErrorSecureConnectionFailed, "127.0.0.1");
+    if (auto shown = label_->presentingError()) {
+        EXPECT_EQ(shown->code(), kit::kURLErrorSecureConnectionFailed);
+        EXPECT_TRUE(alerts_.empty());
+    } else {
+        ASSERT_EQ(alerts_.size(), 1u);
+        EXPECT_EQ(alerts_[0], description);
     }
     EXPECT_FALSE(account()->authenticated());
-
-    // The user now picks HTTP: that sign-in's own failure is what appears.
-    controller_->setSelectedProtocol(kServerProtocolDisplayHTTP);
-    serverField_->setStringValue(server().baseURL());
-    alerts_.clear();
-    controller_->loginToHostOnboard(server().baseURL());
-    ASSERT_TRUE(runMainUntil([&] { return controller_->failed == 2; }));
-    runMainUntil([] { return !kit::RunLoop::current()->drain(); });
-    EXPECT_TRUE(alerts_.empty());
-    EXPECT_EQ(VantoraUtils::whyNearest(label_->presentingError()), "Invalid email or password");
 }
 
 TEST_F(AuthControllerTest, AnExplicitHttpsChoiceFailsAtOnceWithoutAnHttpAttempt) {

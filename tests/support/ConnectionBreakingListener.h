@@ -1,0 +1,28 @@
+#pragma once
+
+#include <atomic>
+#include <thread>
+
+// A TCP socket on 127.0.0.1 at a port of the system's choice that accepts every connection,
+// reads what the client sends first (a TLS client hello, a request line) and then closes
+// it: a TLS handshake the other end breaks off. Counts the connections it took.
+class ConnectionBreakingListener {
+public:
+    ConnectionBreakingListener();
+    ~ConnectionBreakingListener();
+    ConnectionBreakingListener(const ConnectionBreakingListener&) = delete;
+    ConnectionBreakingListener& operator=(const ConnectionBreakingListener&) = delete;
+
+    int port() const { return port_; }
+    bool isListening() const { return fd_ >= 0; }
+    int acceptedConnections() const { return accepted_.load(); }
+
+private:
+    void acceptLoop();
+
+    int fd_ = -1;
+    int port_ = 0;
+    std::atomic<int> accepted_{0};
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+};
