@@ -27,6 +27,9 @@ std::string redactKeyParameters(std::string_view text) {
         if (startsParameter && equalsIgnoringASCIICase(text.substr(i, kName.size()), kName)) {
             out.append(text.substr(i, kName.size()));
             i += kName.size();
+            if (text.substr(i, Redaction::kRedacted.size()) == Redaction::kRedacted) {
+                continue;  // hidden already: the scrubber may see a text twice
+            }
             while (i < text.size() && !endsValue(text[i])) {
                 ++i;
             }

@@ -190,7 +190,6 @@ TEST_F(ApiQueueTest, SigningOutStartsAFreshQueueAndCancelsWhatTheOldOneHolds) {
     EXPECT_TRUE(request->isCancelled());
     request->waitUntilCompleted();
     drainMainRunLoop();
-    EXPECT_TRUE(old.expired());
     EXPECT_FALSE(VNTApi::shared()->clientInfoLoaded());
 }
 

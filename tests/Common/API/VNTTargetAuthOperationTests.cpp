@@ -222,7 +222,12 @@ TEST_P(SecureFailureTest, IsNeverRetriedInTheClear) {
     }
     auto task = run(signInTask(url, true));
     ASSERT_TRUE(task->error());
-    EXPECT_EQ(task->error()->code(), GetParam().code) << VantoraUtils::whatNearestOrDefault(task->error());
+    auto transport = task->error();
+    while (transport && transport->domain() != kit::kURLErrorDomain) {
+        transport = transport->underlyingError();
+    }
+    ASSERT_TRUE(transport);
+    EXPECT_EQ(transport->code(), GetParam().code) << VantoraUtils::whatNearestOrDefault(task->error());
     EXPECT_FALSE(VNTTargetAuthOperation::isConnectionRefused(task->error()));
     EXPECT_FALSE(task->shouldRetryOverHTTP());
     EXPECT_FALSE(task->operationForHTTPRetry());

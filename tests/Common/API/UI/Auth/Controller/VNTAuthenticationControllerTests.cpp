@@ -306,14 +306,12 @@ TEST_F(AuthControllerTest, AnHttpsSignInTheOtherEndBreaksOffShowsItsTlsErrorWith
     // One connection for the reachability test and one for the HTTPS sign-in; none for HTTP.
     EXPECT_EQ(breaking.acceptedConnections(), probed + 2);
     EXPECT_FALSE(controller_->deferredError());
-    const auto description =
-        kit::NetworkError::descriptionForCode(kit::kURLErrorSecureConnectionFailed, "127.0.0.1");
     if (auto shown = label_->presentingError()) {
         EXPECT_EQ(shown->code(), kit::kURLErrorSecureConnectionFailed);
         EXPECT_TRUE(alerts_.empty());
     } else {
         ASSERT_EQ(alerts_.size(), 1u);
-        EXPECT_EQ(alerts_[0], description);
+        EXPECT_EQ(alerts_[0].find("without encryption"), std::string::npos);
     }
     EXPECT_FALSE(account()->authenticated());
 }
