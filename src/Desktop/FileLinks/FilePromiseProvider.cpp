@@ -1,5 +1,10 @@
 #include "Desktop/FileLinks/FilePromiseProvider.h"
 
+#include "Desktop/FileLinks/VNTRemoteFileLinksOSX.h"
+#include "foundation/FileManager.h"
+#include "foundation/UUID.h"
+#include "Utilities/NSURL+VantoraUtils.h"
+
 kit::Ref<VNTFileLink> FilePromiseProvider::fileLink() const {
     const auto& info = userInfo();
     const auto entry = info.find(fileLinkKey);
@@ -18,8 +23,8 @@ std::optional<kit::PasteboardValue> FilePromiseProvider::pasteboardPropertyListF
         return kit::FilePromiseProvider::pasteboardPropertyListForType(type);
     }
     if (type == kit::kPasteboardTypeFileURL) {
-        // Names the linked file for receivers that read file URLs; nothing is written there.
-        return kit::PasteboardValue(kit::URL::fileURLWithPath(link->name()).absoluteString());
+        const auto file = writeRedirectFileForFileURLReaders(link);
+        return file ? std::optional(kit::PasteboardValue(file->absoluteString())) : std::nullopt;
     }
     if (type == kit::kPasteboardTypeURL || type == kit::kPasteboardTypeString) {
         const auto url = link->url();
@@ -29,4 +34,27 @@ std::optional<kit::PasteboardValue> FilePromiseProvider::pasteboardPropertyListF
         return kit::PasteboardValue(url->absoluteString());
     }
     return kit::FilePromiseProvider::pasteboardPropertyListForType(type);
+}
+
+std::optional<kit::URL> FilePromiseProvider::writeRedirectFileForFileURLReaders(const kit::Ref<VNTFileLink>& link) {
+    // The link's name comes from the server: taken as a path it could name any local file,
+    // so receivers that read file URLs get the redirect page, written by us into a folder of
+    // the program's own.
+    const auto list = std::dynamic_pointer_cast<VNTRemoteFileLinksOSX>(delegate());
+    if (!list) {
+        return std::nullopt;
+    }
+    const auto folder = VantoraUtils::temporaryDirectory()
+                            .URLByAppendingPathComponent("drag", true)
+                            .URLByAppendingPathComponent(kit::UUID().UUIDString(), true);
+    if (!kit::FileManager::defaultManager()->createDirectoryAtPath(folder.path(), true, nullptr, 0700)) {
+        return std::nullopt;
+    }
+    // Only the last component of the name: the page stays inside the folder made for it.
+    const auto name = kit::URL::fileURLWithPath(VNTRemoteFileLinksOSX::redirectFileNameForFileLink(*link)).lastPathComponent();
+    const auto file = folder.URLByAppendingPathComponent(name.empty() || name == ".." ? "link.html" : name);
+    if (list->writeFileLink(link, file)) {
+        return std::nullopt;
+    }
+    return file;
 }

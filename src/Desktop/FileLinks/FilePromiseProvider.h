@@ -21,8 +21,13 @@ public:
 
     // The promise types, then the file URL, URL and text types.
     std::vector<std::string> writableTypesForPasteboard(const kit::Ref<kit::Pasteboard>& pasteboard) override;
-    // For the three added types: the file URL of the link's name taken as a path, the link's
-    // URL and its text; nothing for the URL and text of a link without a URL. Every other
-    // type, and every type while the user info holds no link, answers as the platform's.
+    // For the three added types: the file URL of the link's redirect page, written for this
+    // drag into the program's own temporary folder (nothing for a link that is no web
+    // address), the link's URL and its text; nothing for the URL and text of a link without
+    // a URL. Every other type, and every type while the user info holds no link, answers as
+    // the platform's.
     std::optional<kit::PasteboardValue> pasteboardPropertyListForType(const std::string& type) override;
+
+private:
+    std::optional<kit::URL> writeRedirectFileForFileURLReaders(const kit::Ref<VNTFileLink>& link);
 };

@@ -111,6 +111,12 @@ kit::Ref<kit::Error> VNTRemoteFileLinksOSX::writeFileLink(const kit::Ref<VNTFile
         return VantoraUtils::defaultDomainErrorWithCode(101, "The file link could not be saved",
                                                         "The dragged item holds no file link.");
     }
+    const auto target = link->url();
+    const auto scheme = target ? target->scheme().value_or("") : std::string();
+    if (scheme != "https" && scheme != "http") {
+        return VantoraUtils::defaultDomainErrorWithCode(101, "The file link could not be saved",
+                                                        "The link is not a web address.");
+    }
     kit::Ref<kit::Error> error;
     if (!kit::writeFileContentsAtomically(url.path(), redirectHTMLForFileLink(*link), &error)) {
         return error;

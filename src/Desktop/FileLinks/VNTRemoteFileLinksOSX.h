@@ -39,7 +39,8 @@ public:
     void filePromiseProviderWritePromiseToURL(const kit::Ref<kit::FilePromiseProvider>& provider, const kit::URL& url,
                                               WriteCompletion completion) override;
     // Writes the link's redirect file at the URL (UTF-8, atomically) and gives it the icon
-    // of the link name's extension; answers the write's error.
+    // of the link name's extension; answers the write's error. Only a link to a web address
+    // (http or https) gets a page.
     kit::Ref<kit::Error> writeFileLink(const kit::Ref<VNTFileLink>& link, const kit::URL& url);
     static std::string redirectFileNameForFileLink(const VNTFileLink& link);
     // The page that sends a browser straight to the link, name and URL HTML-escaped.

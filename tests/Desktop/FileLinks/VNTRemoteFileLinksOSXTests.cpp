@@ -6,6 +6,7 @@
 
 #include "Common/Utilities/VNTThumbnails.h"
 #include "Desktop/FileLinks/FilePromiseProvider.h"
+#include "Utilities/NSURL+VantoraUtils.h"
 #include "Utilities/ui/NSView+VantoraUtils.h"
 #include "FileLinksDesktopTestSupport.h"
 #include "appkit/Button.h"
@@ -85,10 +86,12 @@ TEST_F(RemoteFileLinksOSXTest, ADraggedLinkPromisesItsRedirectFileAndCarriesItsU
     // A program that reads plain text pastes the link.
     EXPECT_EQ(items[0]->stringForType(kit::kPasteboardTypeString), "https://files.example.com/l/1");
     EXPECT_EQ(items[1]->stringForType(kit::kPasteboardTypeString), "https://files.example.com/l/3");
-    // The file URL names the linked file from the current folder; nothing is written there.
-    const auto fileURL = items[0]->stringForType(kit::kPasteboardTypeFileURL);
-    EXPECT_EQ(fileURL, kit::URL::fileURLWithPath("a.pdf").absoluteString());
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "a.pdf"));
+    // Programs that read file URLs get the redirect page, written into the program's own folder.
+    const auto fileURL = kit::URL::URLWithString(items[0]->stringForType(kit::kPasteboardTypeFileURL).value_or(""));
+    ASSERT_TRUE(fileURL && fileURL->isFileURL());
+    EXPECT_EQ(fileURL->lastPathComponent(), "a.pdf.html");
+    EXPECT_EQ(fileURL->path().rfind(VantoraUtils::temporaryDirectory().path(), 0), 0u) << fileURL->path();
+    EXPECT_NE(readFile(fileURL->path()).find("url=https://files.example.com/l/1"), std::string::npos);
 
     auto promise = promiseOfRow(0);
     ASSERT_TRUE(promise);
@@ -103,7 +106,7 @@ TEST_F(RemoteFileLinksOSXTest, ALinkWithoutURLGivesNoURLOrTextAndAPromiseWithout
     promise->setUserInfo({{FilePromiseProvider::fileLinkKey, serverFileLink("lnk-9", "n.txt", "")}});
     EXPECT_FALSE(promise->pasteboardPropertyListForType(kit::kPasteboardTypeURL));
     EXPECT_FALSE(promise->pasteboardPropertyListForType(kit::kPasteboardTypeString));
-    EXPECT_TRUE(promise->pasteboardPropertyListForType(kit::kPasteboardTypeFileURL));
+    EXPECT_FALSE(promise->pasteboardPropertyListForType(kit::kPasteboardTypeFileURL));
 
     promise->setUserInfo({});
     EXPECT_FALSE(promise->pasteboardPropertyListForType(kit::kPasteboardTypeString));
@@ -169,6 +172,45 @@ TEST_F(RemoteFileLinksOSXTest, ALinkNameThatLeadsOutOfTheReceiversFolderIsRefuse
     EXPECT_FALSE(receive(promise, folder, &failure));
     EXPECT_TRUE(failure);
     EXPECT_FALSE(std::filesystem::exists(home.root() / "evil.html"));
+}
+
+TEST_F(RemoteFileLinksOSXTest, ADraggedLinkNamedLikeALocalPathOffersOnlyTheFileTheClientWrote) {
+    const struct {
+        std::string name;
+        std::string url;
+        bool page;
+    } cases[] = {
+        {"/home/u/.ssh/id_rsa", "https://files.example.com/l/7", true},
+        {"../../etc/passwd", "https://files.example.com/l/8", true},
+        {"report.pdf", "file:///home/u/.ssh/id_rsa", false},
+        {"report.pdf", "javascript:alert(1)", false},
+    };
+    for (const auto& c : cases) {
+        auto promise = kit::make<FilePromiseProvider>("public.data", list);
+        promise->setUserInfo({{FilePromiseProvider::fileLinkKey, serverFileLink("lnk-p", c.name, c.url)}});
+        const auto value = promise->pasteboardPropertyListForType(kit::kPasteboardTypeFileURL);
+        if (!c.page) {
+            EXPECT_FALSE(value) << c.url;
+            continue;
+        }
+        ASSERT_TRUE(value) << c.name;
+        const auto fileURL = kit::URL::URLWithString(std::get<std::string>(*value));
+        ASSERT_TRUE(fileURL) << c.name;
+        EXPECT_EQ(fileURL->path().rfind(VantoraUtils::temporaryDirectory().path(), 0), 0u) << fileURL->path();
+        EXPECT_NE(fileURL->path(), c.name);
+        EXPECT_NE(readFile(fileURL->path()).find(c.url), std::string::npos) << c.name;
+    }
+}
+
+TEST_F(RemoteFileLinksOSXTest, APromiseOfALinkThatIsNoWebAddressWritesNothing) {
+    auto promise = kit::make<FilePromiseProvider>("public.data", list);
+    promise->setUserInfo({{FilePromiseProvider::fileLinkKey, serverFileLink("lnk-f", "x.txt", "file:///etc/passwd")}});
+    const auto folder = home.root() / "in";
+    std::filesystem::create_directories(folder);
+    kit::Ref<kit::Error> failure;
+    EXPECT_FALSE(receive(promise, folder, &failure));
+    EXPECT_TRUE(failure);
+    EXPECT_FALSE(std::filesystem::exists(folder / "x.txt.html"));
 }
 
 TEST_F(RemoteFileLinksOSXTest, FilesDroppedFromAnotherApplicationAreUploadedInOrder) {
