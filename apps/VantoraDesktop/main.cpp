@@ -59,6 +59,7 @@
 #include "foundation/RunLoop.h"
 #include "foundation/Thread.h"
 #include "qt/QtPresenter.h"
+#include "qt/web/QtWeb.h"
 
 namespace {
 
@@ -385,6 +386,8 @@ int main(int argc, char** argv) {
         }
     }
     if (onScreen) {
+        // The web sign-in runs in the browser engine, which is set up before the application.
+        kit::qtweb::install();
         kit::qt::QtPresenter::start(argc, argv);
     }
     if (auto problem = HostProcess::prepare(options.memoryKeychain, options.caFile, kBundleIdentifier)) {
