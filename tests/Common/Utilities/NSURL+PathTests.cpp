@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
 
@@ -19,7 +21,11 @@ protected:
         return home_.dataHome() / kit::Bundle::mainBundle()->bundleIdentifier().value();
     }
     fs::path sharedFolder() const { return home_.dataHome() / kVNTApplicationGroupIdentifier; }
-    fs::path temporaryFolder() const { return home_.temporary() / kit::Bundle::mainBundle()->bundleIdentifier().value(); }
+    // The program's own folder in the temporary folder carries the user id.
+    fs::path temporaryFolder() const {
+        return home_.temporary() /
+               (kit::Bundle::mainBundle()->bundleIdentifier().value() + "-" + std::to_string(::geteuid()));
+    }
 
     ScopedTemporaryHome home_;
 };
