@@ -57,7 +57,9 @@ VNTUploadPartRecord VNTUploadPartRecord::forFile(const std::string& fileName, st
         saved.value("modified", std::int64_t{0}) != version.modified) {
         return record;  // another version, or none: none of its parts counts
     }
-    for (const auto& [index, digest] : saved.value("parts", nlohmann::json::object()).items()) {
+    // Held in a local: items() only refers to the object it walks, which must outlive the loop.
+    const auto parts = saved.value("parts", nlohmann::json::object());
+    for (const auto& [index, digest] : parts.items()) {
         if (digest.is_string()) {
             record.digests_[std::stoull(index)] = digest.get<std::string>();
         }
