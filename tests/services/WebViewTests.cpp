@@ -65,11 +65,14 @@ protected:
         server_.Post("/submit", [this](const httplib::Request& request, httplib::Response& response) {
             submittedBody_ = request.body;
             submittedCookie_ = request.get_header_value("Cookie");
-            response.set_redirect("/done");
+            // 307 sends the form on as it was; the client refuses redirects that would drop a body.
+            response.set_redirect("/done", 307);
         });
-        server_.Get("/done", [](const httplib::Request&, httplib::Response& response) {
+        auto done = [](const httplib::Request&, httplib::Response& response) {
             response.set_content(page("Done", "<p id=\"api_key\">k</p>"), "text/html");
-        });
+        };
+        server_.Get("/done", done);
+        server_.Post("/done", done);
         server_.Get("/search", [](const httplib::Request& request, httplib::Response& response) {
             response.set_content(page("Search", "<p id=\"q\">" + request.get_param_value("q") + "</p>"), "text/html");
         });
