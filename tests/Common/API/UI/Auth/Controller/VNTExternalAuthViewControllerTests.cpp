@@ -160,7 +160,8 @@ TEST_F(WebSignInTest, ASamlSignInNamesTheUserFromTheAssertion) {
 }
 
 TEST_F(WebSignInTest, AKeyOnAPageOfAnotherServerIsRefused) {
-    // The server signed in to sends its sign-in page on to another server, which shows a key.
+    // The server signed in to sends the user on to another server's sign-in page, which shows a key.
+    // The HTTP client follows no redirect to another server, so the way there is a form the user sends.
     startServer();
     server().announceWebSignIn(true, false);
     httplib::Server redirector;
@@ -172,7 +173,9 @@ TEST_F(WebSignInTest, AKeyOnAPageOfAnotherServerIsRefused) {
                              "application/json");
     });
     redirector.Get("/api/v1/web/login", [elsewhere](const httplib::Request&, httplib::Response& response) {
-        response.set_redirect(elsewhere);
+        response.set_content("<html><body><form action=\"" + elsewhere + "\"><button>Continue</button></form>"
+                             "</body></html>",
+                             "text/html");
     });
     const int port = redirector.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port, 0);
@@ -181,7 +184,9 @@ TEST_F(WebSignInTest, AKeyOnAPageOfAnotherServerIsRefused) {
     const auto signedInTo = "http://127.0.0.1:" + std::to_string(port) + "/api/v1";
 
     open(probe(signedInTo), false);
-    EXPECT_EQ(webView_->URL()->absoluteString(), elsewhere);
+    submitFirstForm();
+    ASSERT_TRUE(webView_->URL());
+    EXPECT_EQ(webView_->URL()->absoluteString().rfind(elsewhere, 0), 0u) << webView_->URL()->absoluteString();
     signInOnPage(kEmail, kPassword);
     const auto key = keyOnPage();
     ASSERT_FALSE(key.empty());
