@@ -522,7 +522,13 @@ TEST_F(ContactPickerTest, PicksBecomeTokensWithinTheFieldsLimit) {
     ASSERT_FALSE(sendButton->isEnabled());
 
     book->userSelectContact(person("Bob", {"bob@example.com", "bob@work.example"}));
-    EXPECT_EQ(controller->toEmails(), (Strings{"bob@example.com", "bob@work.example"}));
+    ASSERT_EQ(to->objectValue().size(), 1u) << "a person is one token, whatever the number of addresses";
+    auto bob = std::dynamic_pointer_cast<VNTContactRecipient>(to->objectValue().front());
+    ASSERT_TRUE(bob && bob->subRecipients());
+    ASSERT_EQ(bob->subRecipients()->size(), 1u);
+    EXPECT_EQ(bob->subRecipients()->front()->email(), "bob@work.example") << "the further address stays offered";
+    // Only the first address is ticked by default, and only ticked addresses receive the message.
+    EXPECT_EQ(controller->toEmails(), (Strings{"bob@example.com"}));
     EXPECT_FALSE(book->isShown());
     EXPECT_TRUE(sendButton->isEnabled()) << "a picked recipient re-evaluates Send";
     EXPECT_EQ(window->firstResponder(), std::static_pointer_cast<kit::Responder>(to)) << "the new token is selected";
