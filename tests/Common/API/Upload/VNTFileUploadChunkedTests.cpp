@@ -323,6 +323,7 @@ TEST_F(ChunkedUploadTest, AFileThatChangesWhileItIsSentFails) {
         SCOPED_TRACE(size);
         const auto name = "changing-" + std::to_string(size) + ".bin";
         UploadTestFile file(filePath(name), size);
+        server().clearRecords();  // counts only this size's requests
         server().setRequestObserver([&file](const testserver::RecordedRequest& request) {
             if (request.endpoint == Endpoint::Upload) file.write(1, "changed meanwhile");
         });
