@@ -352,14 +352,10 @@ void VNTAuthenticationController::loginToHost() {
     const bool signInNow = credentialsVisible() && (checked.empty() || checked == url);
     const bool plainAllowed = mayOfferPlainHTTP();
 
+    // Connecting from the press on: the reachability test runs before any sign-in starts.
+    connecting_ = true;
     kit::WeakRef<VNTAuthenticationController> weak = sharedAs<VNTAuthenticationController>();
     kit::DispatchQueue::global().async([weak, url, signInNow, plainAllowed] {
-        VantoraUtils::performAction(
-            kit::Thread::mainThread(),
-            [weak] {
-                if (auto self = weak.lock()) self->connecting_ = true;
-            },
-            false);
         auto self = weak.lock();
         if (!self) {
             return;
