@@ -144,13 +144,15 @@ Ref<Error> Task::launch() {
         outFd_ = outPipe[0];
         errFd_ = errPipe[0];
     }
-    if (terminationHandler_) {
-        auto self = std::static_pointer_cast<Task>(shared_from_this());
-        watcher_ = std::thread([self] {
-            self->waitUntilExit();
+    // Watched from the start: the output is read as it comes, so a child never blocks on a
+    // full pipe, and isRunning turns false as soon as the process has ended.
+    auto self = std::static_pointer_cast<Task>(shared_from_this());
+    watcher_ = std::thread([self] {
+        self->waitUntilExit();
+        if (self->terminationHandler_) {
             self->terminationHandler_(self);
-        });
-    }
+        }
+    });
     return nullptr;
 }
 

@@ -18,7 +18,7 @@ namespace kit {
 // A child process started from an argument vector: the executable gets the arguments as
 // they are, never through a shell, so no argument can change what runs. Standard input is
 // empty; standard output and error are collected when asked for, else discarded. A task is
-// launched once.
+// launched once; a background thread waits for its end from the launch on.
 class Task : public Object {
 public:
     ~Task() override;
