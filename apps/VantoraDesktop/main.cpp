@@ -180,7 +180,7 @@ public:
     User(const Options& options, kit::Ref<DesktopAppDelegate> delegate)
         : options_(options), delegate_(std::move(delegate)) {}
 
-    // The alerts the application shows, in order: their texts go to standard error.
+    // The alerts the application shows that are no question before an upload, in order.
     std::vector<std::string> alerts;
 
     int play() {
@@ -406,14 +406,16 @@ int main(int argc, char** argv) {
     User user(options, delegate);
     // Headless, the user reads each alert on standard error; only the question before an
     // upload named by a URL is answered as the command line says, any other with its
-    // default button. On the screen alerts are dialogs the person answers.
+    // default button. The question is no error: it may come from another program while
+    // the sign-in runs, which must not take it for the sign-in's failure. On the screen
+    // alerts are dialogs the person answers.
     if (!onScreen) {
         kit::Alert::setAnswerProvider([&](const kit::Ref<kit::Alert>& alert) -> std::optional<kit::ModalResponse> {
             std::cerr << "VantoraDesktop: alert: " << alert->messageText() << " " << alert->informativeText() << "\n";
-            user.alerts.push_back(alert->messageText() + " " + alert->informativeText());
-            if (alert->messageText() == VNTAppDelegate::kUploadQuestionMessage && !options.yes) {
-                return kit::kAlertSecondButtonReturn;
+            if (alert->messageText() == VNTAppDelegate::kUploadQuestionMessage) {
+                return options.yes ? kit::kAlertFirstButtonReturn : kit::kAlertSecondButtonReturn;
             }
+            user.alerts.push_back(alert->messageText() + " " + alert->informativeText());
             return kit::kAlertFirstButtonReturn;
         });
     }

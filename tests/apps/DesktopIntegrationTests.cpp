@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -85,6 +86,9 @@ protected:
                 instance_->terminate();
             }
             instance_->waitUntilExit();
+        }
+        if (instance_ && HasFailure()) {
+            std::cerr << "the instance's standard error:\n" << instance_->standardError();
         }
         unsetenv("VANTORA_PASSWORD");
         if (server_) {
