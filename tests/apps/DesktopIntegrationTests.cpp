@@ -18,6 +18,7 @@
 #include "Common/Target/Preferences/VNTPreferences.h"
 #include "PrivateSessionBus.h"
 #include "ScopedTemporaryHome.h"
+#include "foundation/Bundle.h"
 #include "foundation/CharacterSet.h"
 #include "foundation/PercentEncoding.h"
 #include "services/ApplicationService.h"
@@ -200,7 +201,9 @@ TEST_F(DesktopIntegrationTest, TheShareHostReportsAFailureWhenNoClientTookTheFil
 }
 
 TEST_F(DesktopIntegrationTest, LaunchAtLoginStartsTheLauncherThatTheInstallPutsBesideTheClient) {
-    // A stored "launch at login" registers the login item again at every start.
+    // A stored "launch at login" registers the login item again at every start. The
+    // preferences are stored where the client keeps them: in its bundle's folder.
+    kit::Bundle::configureMainBundle(VNT_PROGRAMS_FOLDER, kBusName);
     VNTPreferences::shared()->load();
     VNTPreferences::shared()->setLaunchAtLogin(true);
     VNTPreferences::shared()->save();
