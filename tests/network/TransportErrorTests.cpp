@@ -44,10 +44,16 @@ protected:
         configuration.setTimeoutIntervalForRequest(0.5);
         manager = kit::make<kit::HTTPSessionManager>(configuration);
         manager->requestSerializer()->setAuthorizationHeaderField(kSecret, "x");
+        // Exchanges that fail without waiting for the timeout must not be cut short by it on
+        // a busy machine.
+        configuration.setTimeoutIntervalForRequest(30);
+        patientManager = kit::make<kit::HTTPSessionManager>(configuration);
+        patientManager->requestSerializer()->setAuthorizationHeaderField(kSecret, "x");
     }
 
     LocalServer server;
     Ref<kit::HTTPSessionManager> manager;
+    Ref<kit::HTTPSessionManager> patientManager;
 };
 
 struct FailureCase {
@@ -78,7 +84,8 @@ TEST_F(TransportErrorTest, FailedExchangesGiveThePlatformsErrorsWithoutTheKey) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto request = manager->requestSerializer()->requestWithMethod(c.method, c.url(server), nullptr);
+        const auto& session = c.code == kit::kURLErrorTimedOut ? manager : patientManager;
+        auto request = session->requestSerializer()->requestWithMethod(c.method, c.url(server), nullptr);
         ASSERT_TRUE(request);
         std::unique_ptr<SparseFile> file;
         if (c.uploadSize != 0) {
@@ -87,7 +94,7 @@ TEST_F(TransportErrorTest, FailedExchangesGiveThePlatformsErrorsWithoutTheKey) {
             request->setHTTPBodyStream(kit::make<kit::FileInputStream>(file->path()));
         }
         RecordedCompletion completion;
-        manager->dataTaskWithRequest(*request, nullptr, nullptr, completion.handler())->resume();
+        session->dataTaskWithRequest(*request, nullptr, nullptr, completion.handler())->resume();
         ASSERT_TRUE(completion.wait());
 
         ASSERT_NE(completion->error, nullptr);
