@@ -28,6 +28,7 @@
 #include "Common/API/VNTAccount.h"
 #include "Common/API/VNTApi.h"
 #include "Common/API/VNTApiOperationQueue.h"
+#include "Common/Utilities/Log/VNTLog.h"
 #include "Desktop/Auth/VNTAuthenticationViewController.h"
 #include "Desktop/MailExtension/ComposeStoryboard.h"
 #include "Desktop/MailExtension/MailExtension.h"
@@ -280,5 +281,10 @@ int main(int argc, char** argv) {
     // callbacks are not the extension's, so the main run loop is passed while Mail waits.
     const int status = mail.play();
     kit::RunLoop::main()->drain();
-    return status;
+    // Work still winding down on worker threads must neither hold the exit nor meet objects
+    // that static destruction already took down.
+    VNTLog::shared()->flush();
+    std::cout.flush();
+    std::cerr.flush();
+    std::_Exit(status);
 }
