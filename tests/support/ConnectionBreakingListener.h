@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LoopbackListener.h"
+
 #include <atomic>
 #include <thread>
 
@@ -13,15 +15,14 @@ public:
     ConnectionBreakingListener(const ConnectionBreakingListener&) = delete;
     ConnectionBreakingListener& operator=(const ConnectionBreakingListener&) = delete;
 
-    int port() const { return port_; }
-    bool isListening() const { return fd_ >= 0; }
+    int port() const { return socket_.port(); }
+    bool isListening() const { return socket_.isListening(); }
     int acceptedConnections() const { return accepted_.load(); }
 
 private:
     void acceptLoop();
 
-    int fd_ = -1;
-    int port_ = 0;
+    LoopbackListener socket_;
     std::atomic<int> accepted_{0};
     std::atomic<bool> stopping_{false};
     std::thread thread_;

@@ -11,6 +11,7 @@ public:
 
     int port() const { return port_; }
     bool isListening() const { return fd_ >= 0; }
+    int descriptor() const { return fd_; }
     void close();
 
 private:
