@@ -1,6 +1,7 @@
 #include "appkit/TableView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <typeinfo>
 
 #include "appkit/ClipView.h"
@@ -11,6 +12,12 @@
 #include "foundation/NotificationCenter.h"
 
 namespace kit {
+namespace {
+
+// How far the mouse moves with the button down before a press on a row becomes a drag.
+constexpr double kDragStartDistance = 4;
+
+}  // namespace
 
 Ref<TableView> TableView::self() { return std::static_pointer_cast<TableView>(shared_from_this()); }
 
@@ -612,7 +619,55 @@ void TableView::mouseDown(const Ref<Event>& event) {
     }
     Point local = convertPointFromView(event->locationInWindow(), nullptr);
     clickedColumn_ = columnAtPoint(local);
-    userClickRow(rowAtPoint(local), event->clickCount(), event->modifierFlags());
+    long row = rowAtPoint(local);
+    pressedRow_ = event->clickCount() == 1 ? row : -1;
+    pressLocation_ = event->locationInWindow();
+    // A plain press on a row of a larger selection may start a drag of the whole selection:
+    // it selects that one row only when the mouse goes up without a drag.
+    bool modified = event->modifierFlags() & (kEventModifierFlagCommand | kEventModifierFlagShift);
+    clickOnMouseUp_ = pressedRow_ >= 0 && !modified && isRowSelected(row) && numberOfSelectedRows() > 1;
+    if (!clickOnMouseUp_) {
+        userClickRow(row, event->clickCount(), event->modifierFlags());
+    }
+}
+
+void TableView::mouseDragged(const Ref<Event>& event) {
+    Point at = event->locationInWindow();
+    if (pressedRow_ < 0 || pressedRow_ >= numberOfRows() ||
+        std::hypot(at.x - pressLocation_.x, at.y - pressLocation_.y) < kDragStartDistance) {
+        return;
+    }
+    // A selected row drags the whole selection with it.
+    IndexSet dragged;
+    if (isRowSelected(pressedRow_)) {
+        dragged = selection_;
+    } else {
+        dragged.addIndex(std::size_t(pressedRow_));
+    }
+    pressedRow_ = -1;
+    clickOnMouseUp_ = false;
+    auto source = dataSource();
+    std::vector<Ref<Object>> writers;
+    Rect area;
+    for (auto index : dragged) {
+        if (auto writer = source ? source->tableViewPasteboardWriterForRow(self(), long(index)) : nullptr) {
+            writers.push_back(writer);
+            area = area.isEmpty() ? rectOfRow(long(index)) : area.unionWith(rectOfRow(long(index)));
+        }
+    }
+    if (writers.empty()) {
+        return;
+    }
+    DraggingSession::begin(std::move(writers), self(), area.intersection(visibleRect()), event, self());
+}
+
+void TableView::mouseUp(const Ref<Event>& event) {
+    if (clickOnMouseUp_) {
+        clickOnMouseUp_ = false;
+        userClickRow(pressedRow_, 1, event->modifierFlags());
+    }
+    pressedRow_ = -1;
+    Control::mouseUp(event);
 }
 
 void TableView::keyDown(const Ref<Event>& event) {
@@ -659,6 +714,16 @@ DragOperation TableView::draggingEntered(const Ref<DraggingInfo>& info) {
 bool TableView::performDragOperation(const Ref<DraggingInfo>& info) {
     auto source = dataSource();
     return source && source->tableViewAcceptDrop(self(), info, dropRow_, dropOperation_);
+}
+
+DragOperation TableView::draggingSessionSourceOperationMask(const Ref<DraggingSession>&, bool local) {
+    return draggingSourceOperationMaskForLocal(local);
+}
+
+void TableView::draggingSessionEnded(const Ref<DraggingSession>& session, Point screenPoint, DragOperation operation) {
+    if (auto source = dataSource()) {
+        source->tableViewDraggingSessionEnded(self(), session, screenPoint, operation);
+    }
 }
 
 Ref<Pasteboard> TableView::userDragRows(const IndexSet& rows) {

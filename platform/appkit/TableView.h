@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "appkit/Control.h"
+#include "appkit/DraggingSession.h"
 #include "appkit/IndexSet.h"
 #include "appkit/Pasteboard.h"
 #include "appkit/TableColumn.h"
@@ -34,8 +35,9 @@ inline constexpr TableViewAnimationOptions kTableViewAnimationSlideRight = 0x40;
 // recorded in order, so that a test can read which rows changed with which animation; a
 // block that leaves the table with another row count than its data source is recorded as
 // inconsistent. The selection follows inserted and removed rows. Tests play the user with
-// userClickRow, key events and userDragRows. Main thread only.
-class TableView : public Control {
+// userClickRow, key events and userDragRows; a mouse drag that starts on a row begins a
+// dragging session of the dragged rows. Main thread only.
+class TableView : public Control, public DraggingSource {
 public:
     using Control::Control;
 
@@ -123,6 +125,8 @@ public:
     const std::string& doubleAction() const { return doubleAction_; }
     void setDoubleAction(std::string action) { doubleAction_ = std::move(action); }
     void mouseDown(const Ref<Event>& event) override;
+    void mouseDragged(const Ref<Event>& event) override;
+    void mouseUp(const Ref<Event>& event) override;
     void keyDown(const Ref<Event>& event) override;
     Ref<Menu> menuForEvent(const Ref<Event>& event) override;
     bool acceptsFirstResponder() const override { return true; }
@@ -145,6 +149,9 @@ public:
     DragOperation draggingSourceOperationMaskForLocal(bool local) const {
         return local ? localDragMask_ : externalDragMask_;
     }
+    // A drag of rows offers the masks above and tells the data source how it ended.
+    DragOperation draggingSessionSourceOperationMask(const Ref<DraggingSession>& session, bool local) override;
+    void draggingSessionEnded(const Ref<DraggingSession>& session, Point screenPoint, DragOperation operation) override;
 
 private:
     struct Row {
@@ -186,6 +193,10 @@ private:
     TableViewDropOperation dropOperation_ = TableViewDropOperation::On;
     DragOperation localDragMask_ = kDragOperationEvery;
     DragOperation externalDragMask_ = kDragOperationNone;
+    // The row a mouse press went down on and where, until the drag starts or the mouse goes up.
+    long pressedRow_ = -1;
+    Point pressLocation_;
+    bool clickOnMouseUp_ = false;
 };
 
 }  // namespace kit

@@ -208,11 +208,15 @@ Ref<Window> PresenterCore::windowFor(const QWidget* widget) const {
 }
 
 QRect PresenterCore::rectInWidget(const Ref<View>& view) const {
+    return view ? rectInWidget(view, view->bounds()) : QRect();
+}
+
+QRect PresenterCore::rectInWidget(const Ref<View>& view, const Rect& rect) const {
     auto window = view ? view->window() : nullptr;
     if (!window || !window->isVisible()) {
         return {};
     }
-    Rect inWindow = view->convertRectToView(view->bounds(), nullptr);
+    Rect inWindow = view->convertRectToView(rect, nullptr);
     return ScreenGeometry::windowRectToWidget(inWindow, window->frame().size.height).toAlignedRect();
 }
 

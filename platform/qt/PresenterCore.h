@@ -40,6 +40,7 @@ public:
     void presentElsewhere(const Ref<Window>& window);
     Ref<Window> windowFor(const QWidget* widget) const;
     QRect rectInWidget(const Ref<View>& view) const;
+    QRect rectInWidget(const Ref<View>& view, const Rect& rect) const;
     int addGeometryObserver(const Ref<View>& view, std::function<void()> changed);
     void removeGeometryObserver(int id);
     bool grab(const Ref<Window>& window, const std::string& pngPath);

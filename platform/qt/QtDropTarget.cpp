@@ -7,6 +7,7 @@
 
 #include "appkit/View.h"
 #include "appkit/Window.h"
+#include "qt/QtDragMimeData.h"
 #include "qt/QtPasteboardMime.h"
 #include "qt/QtPresenter.h"
 
@@ -49,11 +50,24 @@ std::pair<Ref<View>, Ref<DraggingInfo>> QtDropTarget::targetOf(QWidget* widget, 
     }
     auto pasteboard = Pasteboard::pasteboardWithName(kPasteboardNameDrag);
     pasteboard->clearContents();
-    std::vector<Ref<Object>> items;
-    for (const auto& item : QtPasteboardMime::items(*event.mimeData())) {
-        items.push_back(item);
+    DragOperation operations = kExternalDragOperations;
+    Ref<Object> source;
+    if (const auto* own = dynamic_cast<const QtDragMimeData*>(event.mimeData())) {
+        // A drag this program started: it offers what its source allows here, and its data
+        // is read only when that is something, so files it promises stay unwritten.
+        operations = own->session()->sourceOperationMask(true);
+        if (operations == kDragOperationNone) {
+            return {};
+        }
+        source = own->session()->view();
+        pasteboard->writeObjects(own->session()->items());
+    } else {
+        std::vector<Ref<Object>> items;
+        for (const auto& item : QtPasteboardMime::items(*event.mimeData())) {
+            items.push_back(item);
+        }
+        pasteboard->writeObjects(items);
     }
-    pasteboard->writeObjects(items);
     // The widget is the window's content rectangle; the window's y runs upwards.
     QPointF position = event.position();
     Point location{position.x(), widget->height() - position.y()};
@@ -64,7 +78,7 @@ std::pair<Ref<View>, Ref<DraggingInfo>> QtDropTarget::targetOf(QWidget* widget, 
     if (!view) {
         return {};
     }
-    return {view, make<DraggingInfo>(pasteboard, location, kExternalDragOperations)};
+    return {view, make<DraggingInfo>(pasteboard, location, operations, source)};
 }
 
 bool QtDropTarget::eventFilter(QObject* watched, QEvent* event) {

@@ -14,7 +14,8 @@ namespace kit::qt {
 // the model while the presenter runs: every window's widget accepts drops; the drag's data
 // goes onto the model's drag pasteboard, and the view under the pointer that registered
 // for one of its types (or its nearest such ancestor) hears the drag enter, move and leave,
-// and plays the drop.
+// and plays the drop. A drag this program started comes with its source and the operations
+// the source allows within the program.
 class QtDropTarget : public QObject {
 public:
     static void install();

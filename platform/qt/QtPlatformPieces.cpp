@@ -2,6 +2,7 @@
 
 #include "qt/QtAlertPresenter.h"
 #include "qt/QtClipboard.h"
+#include "qt/QtDragSource.h"
 #include "qt/QtDropTarget.h"
 #include "qt/QtFieldEditor.h"
 #include "qt/QtFilePanelPresenter.h"
@@ -18,9 +19,11 @@ void QtPlatformPieces::install() {
     QtFieldEditor::install();
     QtPopoverPresenter::install();
     QtDropTarget::install();
+    QtDragSource::install();
 }
 
 void QtPlatformPieces::uninstall() {
+    QtDragSource::uninstall();
     QtDropTarget::uninstall();
     QtPopoverPresenter::uninstall();
     QtFieldEditor::uninstall();

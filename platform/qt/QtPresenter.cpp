@@ -65,6 +65,10 @@ Ref<Window> QtPresenter::windowForWidget(const QWidget* widget) const { return c
 
 QRect QtPresenter::rectInWidget(const Ref<View>& view) const { return core_->rectInWidget(view); }
 
+QRect QtPresenter::rectInWidget(const Ref<View>& view, const Rect& rect) const {
+    return core_->rectInWidget(view, rect);
+}
+
 int QtPresenter::addGeometryObserver(const Ref<View>& view, std::function<void()> changed) {
     return core_->addGeometryObserver(view, std::move(changed));
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "appkit/Rect.h"
 #include "appkit/WindowServer.h"
 #include "foundation/Object.h"
 
@@ -53,6 +54,8 @@ public:
     // The view's frame in its window widget's coordinates (top-left origin, Qt's
     // device-independent pixels); an empty rectangle for a view outside a shown window.
     QRect rectInWidget(const Ref<View>& view) const;
+    // A rectangle in the view's coordinates in its window widget's coordinates.
+    QRect rectInWidget(const Ref<View>& view, const Rect& rect) const;
     // Calls back after each frame in which the view's rectangle in its widget or its
     // visibility changed (also when it scrolled or its window moved between widgets), so
     // that a Qt widget placed over it can follow. Answers an id for removeGeometryObserver.
