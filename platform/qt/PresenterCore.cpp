@@ -217,7 +217,10 @@ QRect PresenterCore::rectInWidget(const Ref<View>& view, const Rect& rect) const
         return {};
     }
     Rect inWindow = view->convertRectToView(rect, nullptr);
-    return ScreenGeometry::windowRectToWidget(inWindow, window->frame().size.height).toAlignedRect();
+    // Below the window's menu bar, when it shows one.
+    auto shown = shown_.find(window.get());
+    int menuBar = shown != shown_.end() && shown->second.widget ? shown->second.widget->menuBarHeight() : 0;
+    return ScreenGeometry::windowRectToWidget(inWindow, window->frame().size.height + menuBar).toAlignedRect();
 }
 
 int PresenterCore::addGeometryObserver(const Ref<View>& view, std::function<void()> changed) {

@@ -54,6 +54,21 @@ QMenu* QtMenuPresenter::buildMenu(const Ref<Menu>& menu, QWidget* parent) {
     return qmenu;
 }
 
+QMenu* QtMenuPresenter::buildLiveMenu(const Ref<Menu>& menu, const QString& title, QWidget* parent) {
+    auto* qmenu = new QMenu(title, parent);
+    fill(*qmenu, menu);
+    WeakRef<Menu> weakMenu = menu;
+    // Filled again as it opens, so that its items are validated then.
+    QObject::connect(qmenu, &QMenu::aboutToShow, qmenu, [qmenu, weakMenu] {
+        qmenu->clear();
+        if (auto shown = weakMenu.lock()) {
+            shown->update();
+            fill(*qmenu, shown);
+        }
+    });
+    return qmenu;
+}
+
 void QtMenuPresenter::fill(QMenu& qmenu, const Ref<Menu>& menu) {
     for (const auto& item : menu->items()) {
         if (item->isHidden()) {
@@ -64,14 +79,9 @@ void QtMenuPresenter::fill(QMenu& qmenu, const Ref<Menu>& menu) {
             continue;
         }
         if (auto submenu = item->submenu()) {
-            auto* child = qmenu.addMenu(QString::fromStdString(item->title()));
+            auto* child = buildLiveMenu(submenu, QString::fromStdString(item->title()), &qmenu);
             child->setEnabled(item->isEnabled());
-            // Filled as it opens, so that its items are validated then.
-            QObject::connect(child, &QMenu::aboutToShow, child, [child, submenu] {
-                child->clear();
-                submenu->update();
-                fill(*child, submenu);
-            });
+            qmenu.addMenu(child);
             continue;
         }
         auto* action = qmenu.addAction(QString::fromStdString(item->title()));

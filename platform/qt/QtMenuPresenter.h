@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QString>
 #include <optional>
 
 #include "appkit/Menu.h"
@@ -23,6 +24,8 @@ public:
 
     // A QMenu of the model's menu, owned by the parent; its actions choose the model's items.
     static QMenu* buildMenu(const Ref<Menu>& menu, QWidget* parent);
+    // The same, validated and filled anew each time it opens (submenus, a menu bar's menus).
+    static QMenu* buildLiveMenu(const Ref<Menu>& menu, const QString& title, QWidget* parent);
 
 private:
     static std::optional<long> open(const Ref<Menu>& menu);

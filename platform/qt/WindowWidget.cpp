@@ -16,6 +16,7 @@
 #include "appkit/Window.h"
 #include "qt/KeyTranslator.h"
 #include "qt/PresenterCore.h"
+#include "qt/QtMenuBar.h"
 #include "qt/ScreenGeometry.h"
 #include "qt/ViewPainter.h"
 
@@ -65,6 +66,9 @@ WindowWidget::WindowWidget(PresenterCore& core, const Ref<Window>& window)
     if (!window->canBecomeKeyWindow()) {
         setAttribute(Qt::WA_ShowWithoutActivating);
     }
+    if (QtMenuBar::showsIn(*window)) {
+        menuBar_ = std::make_unique<QtMenuBar>(*this);
+    }
 }
 
 WindowWidget::~WindowWidget() {
@@ -77,8 +81,10 @@ WindowWidget::~WindowWidget() {
 
 double WindowWidget::contentHeight() const {
     auto w = window();
-    return w ? w->frame().height() : height();
+    return w ? w->frame().height() + menuBarHeight() : height();
 }
+
+int WindowWidget::menuBarHeight() const { return appliedMenuBarHeight_; }
 
 void WindowWidget::showFromModel() {
     auto w = window();
@@ -117,7 +123,13 @@ void WindowWidget::syncFromModel() {
         setWindowTitle(QString::fromStdString(appliedTitle_));
     }
     setWindowOpacity(w->alphaValue());
-    if (w->frame() != appliedFrame_) {
+    bool barChanged = false;
+    if (menuBar_) {
+        menuBar_->sync();
+        barChanged = menuBar_->height() != appliedMenuBarHeight_;
+        appliedMenuBarHeight_ = menuBar_->height();
+    }
+    if (w->frame() != appliedFrame_ || barChanged) {
         applyFrame(w->frame());
     }
     // The model made the window key: Qt activates it.
@@ -132,10 +144,13 @@ void WindowWidget::applyFrame(const Rect& frame) {
     appliedFrame_ = frame;
     applying_ = true;
     QRect target = ScreenGeometry::frameToScreen(frame);
+    // The menu bar sits above the content, which stays where the model has it.
+    target.setTop(target.top() - menuBarHeight());
     if (auto parent = window() ? window()->sheetParent() : nullptr) {
         // A sheet hangs from the top of its parent, centred.
         if (auto* parentWidget = core_.widgetFor(parent)) {
-            QPoint top = parentWidget->mapToGlobal(QPoint((parentWidget->width() - target.width()) / 2, 0));
+            QPoint top = parentWidget->mapToGlobal(
+                QPoint((parentWidget->width() - target.width()) / 2, parentWidget->menuBarHeight()));
             target.moveTopLeft(top);
         }
     }
@@ -165,12 +180,16 @@ void WindowWidget::paintEvent(QPaintEvent* event) {
 }
 
 void WindowWidget::resizeEvent(QResizeEvent* event) {
+    if (menuBar_) {
+        menuBar_->setWidth(width());
+    }
     auto w = window();
-    if (applying_ || !w || (size().width() == int(w->frame().width()) && size().height() == int(w->frame().height()))) {
+    if (applying_ || !w ||
+        (size().width() == int(w->frame().width()) && size().height() == int(w->frame().height()) + menuBarHeight())) {
         return;
     }
     // The user resized the window: the model resizes its content (autoresizing) and lays out.
-    Rect frame = ScreenGeometry::frameFromScreen(geometry());
+    Rect frame = ScreenGeometry::frameFromScreen(geometry().adjusted(0, menuBarHeight(), 0, 0));
     appliedFrame_ = frame;
     w->setFrame(frame, true);
     core_.runFrame();
@@ -181,7 +200,7 @@ void WindowWidget::moveEvent(QMoveEvent* event) {
     if (applying_ || !w || !isWindow() || w->isSheet()) {
         return;
     }
-    Rect frame = ScreenGeometry::frameFromScreen(geometry());
+    Rect frame = ScreenGeometry::frameFromScreen(geometry().adjusted(0, menuBarHeight(), 0, 0));
     if (frame.origin != w->frame().origin) {
         appliedFrame_ = Rect(frame.origin, w->frame().size);
         w->setFrameOrigin(frame.origin);

@@ -2,6 +2,7 @@
 
 #include <QRect>
 #include <QWidget>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -17,6 +18,7 @@ class ScrollView;
 namespace kit::qt {
 
 class PresenterCore;
+class QtMenuBar;
 
 // The top-level widget of one shown window: it takes the window's title, frame and kind,
 // paints the window's views and turns Qt's input into the model's events. The user's
@@ -31,8 +33,11 @@ public:
     Ref<Window> window() const { return window_.lock(); }
     void showFromModel();
     void hideFromModel();
-    // Takes what the model changed since the last frame: title, frame, activation.
+    // Takes what the model changed since the last frame: title, frame, activation, the
+    // application's menu.
     void syncFromModel();
+    // The height of the menu bar above the window's content; 0 without one.
+    int menuBarHeight() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -62,6 +67,8 @@ private:
     std::pair<Ref<ScrollView>, QRect> scrollerAt(QPointF position) const;
     // Scrolls so that the scroller's thumb is centred at the point.
     void dragScroller(QPointF position);
+    // The height of the window's content with the menu bar above it: the window's y runs up
+    // from the widget's bottom edge.
     double contentHeight() const;
 
     PresenterCore& core_;
@@ -76,6 +83,9 @@ private:
     WeakRef<ScrollView> draggedScroller_;
     QRect draggedScrollerRect_;
     bool wasKey_ = false;
+    // The application's menu, for windows that show it.
+    std::unique_ptr<QtMenuBar> menuBar_;
+    int appliedMenuBarHeight_ = 0;
 };
 
 }  // namespace kit::qt
