@@ -1,6 +1,14 @@
 #include "appkit/DatePicker.h"
 
 namespace kit {
+namespace {
+
+DatePicker::ScreenEditor& screenEditor() {
+    static DatePicker::ScreenEditor installed;  // main thread only
+    return installed;
+}
+
+}  // namespace
 
 void DatePicker::setDateValue(Date date) { datePickerCell()->setDateValue(datePickerCell()->clamped(date)); }
 
@@ -28,5 +36,14 @@ void DatePicker::userPickDate(Date date) {
     cell->setTimeInterval(interval);
     sendAction(action(), target());
 }
+
+void DatePicker::viewDidMoveToWindow() {
+    Control::viewDidMoveToWindow();
+    if (window() && screenEditor()) {
+        screenEditor()(sharedAs<DatePicker>());
+    }
+}
+
+void DatePicker::setScreenEditor(ScreenEditor editor) { screenEditor() = std::move(editor); }
 
 }  // namespace kit

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "appkit/Control.h"
 #include "appkit/DatePickerCell.h"
 
@@ -35,6 +37,12 @@ public:
     void setDelegate(const Ref<DatePickerCellDelegate>& delegate) { datePickerCell()->setDelegate(delegate); }
 
     void userPickDate(Date date);
+
+    // Hands each picker that moves into a window to the screen's date editor, which places
+    // a real editor over it; headless there is none.
+    void viewDidMoveToWindow() override;
+    using ScreenEditor = std::function<void(const Ref<DatePicker>& picker)>;
+    static void setScreenEditor(ScreenEditor editor);
 
 private:
     DatePickerStyle style_ = DatePickerStyle::TextFieldAndStepper;

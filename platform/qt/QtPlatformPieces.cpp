@@ -2,6 +2,7 @@
 
 #include "qt/QtAlertPresenter.h"
 #include "qt/QtClipboard.h"
+#include "qt/QtDatePickerEditor.h"
 #include "qt/QtDragSource.h"
 #include "qt/QtDropTarget.h"
 #include "qt/QtFieldEditor.h"
@@ -17,6 +18,7 @@ void QtPlatformPieces::install() {
     QtFilePanelPresenter::install();
     QtMenuPresenter::install();
     QtFieldEditor::install();
+    QtDatePickerEditor::install();
     QtPopoverPresenter::install();
     QtDropTarget::install();
     QtDragSource::install();
@@ -26,6 +28,7 @@ void QtPlatformPieces::uninstall() {
     QtDragSource::uninstall();
     QtDropTarget::uninstall();
     QtPopoverPresenter::uninstall();
+    QtDatePickerEditor::uninstall();
     QtFieldEditor::uninstall();
     QtMenuPresenter::uninstall();
     QtFilePanelPresenter::uninstall();
