@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTest>
+#include <QWebEngineView>
+#include <QWidget>
+#include <cstdlib>
+#include <string>
+
+#include "Common/API/UI/Auth/Controller/WKWebView+VantoraCommon.h"
+#include "Desktop/Auth/VNTExternalAuthViewControllerOSX.h"
+#include "Desktop/Auth/VNTExternalAuthWindowController.h"
+#include "SignInViewTestSupport.h"
+#include "appkit/Window.h"
+#include "qt/QtPresenter.h"
+#include "services/WebView.h"
+#include "testserver/FeatureSettings.h"
+#include "testserver/ScriptedSignInPages.h"
+
+namespace {
+
+using testserver::Endpoint;
+using testserver::ScriptedSignInPages;
+
+// The desktop sign-in on screen against the test server over HTTPS (its CA trusted through the
+// process's added authorities), with the server's sign-in pages that work only with scripts.
+class WebSignInOnScreenTest : public SignInViewTest {
+protected:
+    void TearDown() override {
+        // Its page and profile go with the window, while the application still runs.
+        if (web_ && web_->window()->isVisible()) web_->window()->close();
+        drainMainRunLoop();
+        web_.reset();
+        view_.reset();
+        SignInViewTest::TearDown();
+    }
+
+    // Presses Login in the shown sign-in window and waits for the web sign-in window and,
+    // when asked, for its first page with the script-built form.
+    void openWebSignIn(bool waitForForm = true) {
+        testserver::TestServerOptions options;
+        options.https = true;
+        startServer(options);
+        server().setSettings({{"api_enabled", true},
+                              {"api_web",
+                               {{"auth_url", ScriptedSignInPages::kPasswordPath},
+                                {"saml_auth_url", ScriptedSignInPages::kSamlPath},
+                                {"saml_logout_url", testserver::FeatureSettings::kSamlLogoutPath}}}});
+        view_ = showSignInView();
+        ASSERT_TRUE(view_);
+        view_->serverPathTextField()->userSetText(server().baseURL());
+        view_->loginButton()->performClick(nullptr);
+        ASSERT_TRUE(runMainUntil([&] { return view_->windowController() != nullptr; }));
+        web_ = view_->windowController();
+        if (waitForForm) waitForField("email");
+    }
+
+    kit::Ref<kit::WebView> webView() const { return web_->viewController()->webView(); }
+
+    // The page's text or field value by script, through the engine.
+    std::string read(const std::string& script) const {
+        const auto value = VantoraCommon::evaluateJavaScriptSync(webView(), script);
+        return value.is_string() ? value.get<std::string>() : std::string("<none>");
+    }
+
+    void waitForField(const std::string& id) {
+        ASSERT_TRUE(runMainUntil([&] {
+            return !webView()->isLoading() && read("document.getElementById('" + id + "').id") == id;
+        })) << "no field " << id;
+    }
+
+    QWidget* windowWidget() const {
+        return kit::qt::QtPresenter::shared()->widgetForWindow(web_->window());
+    }
+
+    // Types into a field of the page the way a person does: a click into the field, then each
+    // character as a key press and release at the engine's view.
+    void type(const std::string& id, const QString& text) {
+        auto* engineView = windowWidget() ? windowWidget()->findChild<QWebEngineView*>() : nullptr;
+        ASSERT_TRUE(engineView);
+        ASSERT_TRUE(engineView->isVisible());
+        ASSERT_TRUE(engineView->focusProxy());
+        engineView->window()->activateWindow();
+        const auto field = "document.getElementById('" + id + "')";
+        const auto centre = VantoraCommon::evaluateJavaScriptSync(
+            webView(), "(function () { var box = " + field +
+                           ".getBoundingClientRect(); return [box.left + box.width / 2, box.top + box.height / 2]; })()");
+        ASSERT_TRUE(centre.is_array() && centre.size() == 2) << centre.dump();
+        const QPoint point(static_cast<int>(centre[0].get<double>()), static_cast<int>(centre[1].get<double>()));
+        ASSERT_TRUE(runMainUntil([&] {
+            QTest::mouseClick(engineView->focusProxy(), Qt::LeftButton, Qt::NoModifier, point);
+            return read("document.activeElement.id") == id && read("String(document.hasFocus())") == "true";
+        }));
+        QTest::keyClicks(engineView->focusProxy(), text);
+        ASSERT_TRUE(runMainUntil([&] { return read(field + ".value") == text.toStdString(); }))
+            << "typed into " << id << ": " << read(field + ".value");
+    }
+
+    void pressReturn() {
+        auto* engineView = windowWidget()->findChild<QWebEngineView*>();
+        QTest::keyClick(engineView->focusProxy(), Qt::Key_Return);
+    }
+
+    void signInThroughTheForm(const char* password) {
+        type("email", kEmail);
+        type("password", password);
+        pressReturn();
+    }
+
+    kit::Ref<VNTAuthenticationViewController> view_;
+    kit::Ref<VNTExternalAuthWindowController> web_;
+};
+
+TEST_F(WebSignInOnScreenTest, TheScriptBuiltFormSignsInWithTheTypedAddress) {
+    openWebSignIn();
+    ASSERT_TRUE(web_);
+    EXPECT_TRUE(web_->window()->isVisible());
+    EXPECT_EQ(webView()->URL()->absoluteString(), server().baseURL() + "/" + ScriptedSignInPages::kPasswordPath);
+
+    signInThroughTheForm(kPassword);
+    ASSERT_TRUE(runMainUntil([&] { return completions > 0; }));
+
+    const auto key = account()->token();
+    ASSERT_FALSE(key.empty());
+    EXPECT_TRUE(server().isKeyValid(key));
+    EXPECT_EQ(account()->username(), kEmail);
+    EXPECT_EQ(account()->serverPath(), server().baseURL());
+    EXPECT_FALSE(web_->window()->isVisible());
+}
+
+TEST_F(WebSignInOnScreenTest, TheSamlRoundTripSignsInAsTheSubjectOfTheResponse) {
+    openWebSignIn();
+    ASSERT_TRUE(web_);
+    web_->ssoButton()->performClick(nullptr);
+    // Sent on to the identity provider on the server's other host name.
+    ASSERT_TRUE(runMainUntil([&] {
+        return webView()->URL() && webView()->URL()->host() == "localhost" && !webView()->isLoading();
+    }));
+    waitForField("email");
+
+    signInThroughTheForm(kPassword);
+    ASSERT_TRUE(runMainUntil([&] { return completions > 0; }));
+
+    const auto key = account()->token();
+    ASSERT_FALSE(key.empty());
+    EXPECT_TRUE(server().isKeyValid(key));
+    EXPECT_EQ(account()->username(), kEmail);
+}
+
+TEST_F(WebSignInOnScreenTest, APageWithoutAKeyStoresNothingAndStaysOpen) {
+    openWebSignIn();
+    ASSERT_TRUE(web_);
+    const auto requestsBefore = server().requestCount(Endpoint::WebSignIn);
+
+    signInThroughTheForm("wrong password");
+    ASSERT_TRUE(runMainUntil([&] {
+        return server().requestCount(Endpoint::WebSignIn) > requestsBefore && !webView()->isLoading() &&
+               read("document.getElementById('error').innerText") == "Invalid email or password";
+    }));
+    drainMainRunLoop();
+
+    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(account()->token(), "");
+    EXPECT_TRUE(web_->window()->isVisible());
+}
+
+TEST_F(WebSignInOnScreenTest, AStoredAddressWithQuoteAndBackslashFillsTheFieldUnchanged) {
+    const std::string stored = R"(o"brien\ops@example.com)";
+    account()->setUsername(stored);
+    account()->save();
+    openWebSignIn();
+    ASSERT_TRUE(web_);
+
+    ASSERT_TRUE(runMainUntil([&] { return read("document.getElementById('email').value") == stored; }))
+        << read("document.getElementById('email').value");
+    EXPECT_EQ(read("document.getElementById('password').value"), "");
+    EXPECT_EQ(read("document.getElementById('submit').innerText"), "Sign in");
+}
+
+TEST_F(WebSignInOnScreenTest, WithoutItsPageProcessTheWindowSaysTheEngineCannotStart) {
+    setenv("QTWEBENGINEPROCESS_PATH", "/nonexistent/QtWebEngineProcess", 1);
+    openWebSignIn(false);
+    unsetenv("QTWEBENGINEPROCESS_PATH");
+    ASSERT_TRUE(web_);
+    kit::qt::QtPresenter::shared()->flushFrame();
+    drainMainRunLoop();
+
+    ASSERT_TRUE(windowWidget());
+    QLabel* notice = nullptr;
+    for (auto* label : windowWidget()->findChildren<QLabel*>()) {
+        if (label->text().contains("could not start")) notice = label;
+    }
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_TRUE(web_->window()->isVisible());
+    EXPECT_FALSE(webView()->isLoading());
+    EXPECT_EQ(account()->token(), "");
+}
+
+}  // namespace
