@@ -22,6 +22,10 @@
 //   --sign-out         sign out before quitting
 //   --timeout SECONDS  how long to wait for the server at each step, and how long an
 //                      upload may go without progress (default 300)
+//   --screenshots DIR  save a PNG of each of the client's windows into DIR, in a light and a
+//                      dark theme, then quit (on Qt's offscreen platform when there is no
+//                      display); signed in with --server and --email it shows the signed-in
+//                      windows too and uploads a small file for the file-link list
 //   --help             print this help
 // Prints one line per uploaded file, its link, in the order of the arguments. Exit status:
 // 0 when every step succeeded, 1 when the sign-in or an upload failed, 2 for a wrong
@@ -46,6 +50,7 @@
 #include "DesktopAppDelegate.h"
 #include "DesktopInstance.h"
 #include "LauncherBadge.h"
+#include "ScreenshotTour.h"
 #include "HostSupport/DesktopClientBus.h"
 #include "HostSupport/HostProcess.h"
 #include "HostSupport/SignInUser.h"
@@ -80,6 +85,7 @@ struct Options {
     std::string caFile;
     bool signOut = false;
     std::chrono::seconds timeout{300};
+    std::string screenshots;
     std::vector<std::string> files;
     std::vector<std::string> urls;
     // The options as given, for a relaunch: the files and URLs were handed over already.
@@ -89,7 +95,7 @@ struct Options {
 constexpr const char* kUsage =
     "usage: VantoraDesktop [--headless] [--keep-running] [--server URL --email ADDRESS [--password-stdin]]\n"
     "                      [--yes] [--memory-keychain] [--ca-file FILE] [--sign-out] [--timeout SECONDS]\n"
-    "                      [--] [FILE | vantora://URL]...\n";
+    "                      [--screenshots DIR] [--] [FILE | vantora://URL]...\n";
 
 constexpr const char* kHelp =
     "Sends files securely through a Vantora server: signs in, uploads the files given into\n"
@@ -108,6 +114,8 @@ constexpr const char* kHelp =
     "  --sign-out         sign out before quitting\n"
     "  --timeout SECONDS  how long to wait for the server at each step, and how long an upload\n"
     "                     may go without progress (default 300)\n"
+    "  --screenshots DIR  save a picture of every window into DIR, in a light and a dark theme,\n"
+    "                     then quit; with --server and --email also the signed-in windows\n"
     "  --help             print this help\n";
 
 int usage(const std::string& problem) {
@@ -150,6 +158,8 @@ std::optional<std::string> parse(int argc, char** argv, Options& options) {
                 return std::string("the timeout is a number of seconds above 0");
             }
             options.timeout = std::chrono::seconds(seconds);
+        } else if (!argumentsOnly && argument == "--screenshots" && hasValue) {
+            options.screenshots = fs::absolute(argv[++i]).string();
         } else if (!argumentsOnly && argument.starts_with("--")) {
             return "unknown or incomplete option " + argument + " (put -- before a file whose name starts with --)";
         } else if (argument.starts_with("vantora://")) {
@@ -230,11 +240,6 @@ public:
         return status;
     }
 
-private:
-    bool waitFor(const std::function<bool()>& condition) const {
-        return kit::RunLoop::current()->runUntil(condition, kit::Clock::now() + options_.timeout);
-    }
-
     bool signIn() {
         const auto password = SignInUser::password(options_.passwordFromStandardInput);
         if (!password) {
@@ -261,6 +266,11 @@ private:
             return false;
         }
         return true;
+    }
+
+private:
+    bool waitFor(const std::function<bool()>& condition) const {
+        return kit::RunLoop::current()->runUntil(condition, kit::Clock::now() + options_.timeout);
     }
 
     // The uploads into the list that its task queue holds.
@@ -364,13 +374,18 @@ int main(int argc, char** argv) {
         std::cout << kUsage << "\n" << kHelp;
         return 0;
     }
-    // On the screen the client runs until the user quits it.
-    const bool onScreen = !options.headless && displayAvailable();
-    options.keepRunning = options.keepRunning || onScreen;
+    // Pictures of the windows are taken on Qt's offscreen platform when there is no display.
+    const bool screenshots = !options.screenshots.empty();
+    if (screenshots && !displayAvailable()) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    // On the screen the client runs until the user quits it; a run that takes pictures ends.
+    const bool onScreen = screenshots || (!options.headless && displayAvailable());
+    options.keepRunning = !screenshots && (options.keepRunning || onScreen);
     // A start that only names files and URLs hands them to the running instance; a run that
     // signs in from its command line and ends is a script of its own and runs alone.
     DesktopInstance instance;
-    if (!options.keepRunning && options.server.empty() &&
+    if (!options.keepRunning && options.server.empty() && !screenshots &&
         kit::ApplicationService::isRunning(DesktopClientBus::kBusName)) {
         return handOver(options);
     }
@@ -423,7 +438,12 @@ int main(int argc, char** argv) {
 
     int status = 0;
     kit::DispatchQueue::main().async([&] {
-        status = user.play();
+        if (screenshots) {
+            ScreenshotTour tour(options.screenshots, delegate, options.timeout);
+            status = tour.run(options.server.empty() ? std::function<bool()>() : [&user] { return user.signIn(); });
+        } else {
+            status = user.play();
+        }
         // An instance that stays runs on until the application's Quit.
         if (!options.keepRunning || status != 0) {
             application->terminate();

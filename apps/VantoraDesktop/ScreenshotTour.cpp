@@ -1,0 +1,243 @@
+#include "ScreenshotTour.h"
+
+#include <cctype>
+#include <fstream>
+#include <iostream>
+#include <unistd.h>
+#include <utility>
+
+#include "Common/API/FileLink/VNTFileLink.h"
+#include "Common/API/VNTAccount.h"
+#include "Desktop/Lists/VNTTabsControllerOSX.h"
+#include "Desktop/Preferences/VNTPreferencesWindowController.h"
+#include "Utilities/ui/VNTTabView.h"
+#include "appkit/Application.h"
+#include "appkit/Menu.h"
+#include "appkit/Toolbar.h"
+#include "foundation/Clock.h"
+#include "foundation/RunLoop.h"
+#include "qt/QtPresenter.h"
+#include "qt/QtScreenshotStage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Stage = kit::qt::QtScreenshotStage;
+
+const std::pair<Stage::Theme, const char*> kThemes[] = {{Stage::Theme::Light, "light"}, {Stage::Theme::Dark, "dark"}};
+
+std::string fileNamePart(std::string text) {
+    for (auto& c : text) {
+        c = std::isalnum(static_cast<unsigned char>(c)) ? char(std::tolower(static_cast<unsigned char>(c))) : '-';
+    }
+    return text;
+}
+
+// The window ordered in since `before` was taken; none when none was.
+kit::Ref<kit::Window> newWindow(const std::vector<kit::Ref<kit::Window>>& before) {
+    for (const auto& window : kit::Window::windows()) {
+        if (window->isVisible() && std::find(before.begin(), before.end(), window) == before.end()) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int ScreenshotTour::run(const std::function<bool()>& signIn) {
+    if (!VNTAccount::shared()->authenticated()) {
+        for (const auto& [theme, name] : kThemes) {
+            Stage::setTheme(theme);
+            auto auth = delegate_->authWindowController();
+            if (!auth || !auth->window()->isVisible()) {
+                delegate_->showAuthWindow(false);
+                auth = delegate_->authWindowController();
+            }
+            settle();
+            take(auth ? auth->window() : nullptr, std::string("signin-") + name);
+        }
+        if (!signIn) {
+            return failures_ == 0 ? 0 : 1;
+        }
+        if (!signIn()) {
+            return 1;
+        }
+    }
+    if (!delegate_->mainController()) {
+        delegate_->showMainWindow(false);
+    }
+    if (!uploadSampleFile()) {
+        std::cerr << "VantoraDesktop: the sample file for the file-link list did not upload\n";
+        ++failures_;
+    }
+    for (const auto& [theme, name] : kThemes) {
+        Stage::setTheme(theme);
+        takeSignedInWindows(name);
+    }
+    return failures_ == 0 ? 0 : 1;
+}
+
+void ScreenshotTour::takeSignedInWindows(const std::string& theme) {
+    takeMainWindowTabs(theme);
+    auto main = delegate_->mainController();
+    // New Message and Request Files are enabled once the account's client info is loaded.
+    waitFor([&] { return main->buttonNewMessage()->isEnabled() && main->buttonFileRequest()->isEnabled(); });
+    takeWindowOpenedBy(main->buttonNewMessage(), "new-message-" + theme);
+    takeWindowOpenedBy(main->buttonFileRequest(), "request-files-" + theme);
+    takeLinkOptions(theme);
+    takePreferences(theme);
+    takeAlert(theme);
+}
+
+void ScreenshotTour::takeMainWindowTabs(const std::string& theme) {
+    auto main = delegate_->mainController();
+    auto tabs = std::dynamic_pointer_cast<VNTTabsControllerOSX>(main->tabsController());
+    if (!tabs) {
+        std::cerr << "VantoraDesktop: the main window has no tabs\n";
+        ++failures_;
+        return;
+    }
+    std::vector<kit::Ref<kit::Button>> buttons;
+    for (const auto& subview : tabs->view()->subviews()) {
+        if (auto tab = std::dynamic_pointer_cast<VNTTabView>(subview); tab && tab->button()) {
+            buttons.push_back(tab->button());
+        }
+    }
+    for (const auto& button : buttons) {
+        button->performClick(button);
+        settle();
+        take(main->view()->window(), "main-" + fileNamePart(button->title()) + "-" + theme);
+    }
+    if (!buttons.empty()) {
+        buttons.front()->performClick(buttons.front());
+        settle();
+    }
+}
+
+void ScreenshotTour::takeWindowOpenedBy(const kit::Ref<kit::Button>& button, const std::string& name) {
+    const auto before = kit::Window::windows();
+    button->performClick(button);
+    auto window = newWindow(before);
+    settle();
+    take(window, name);
+    if (window) {
+        window->close();
+    }
+}
+
+void ScreenshotTour::takeLinkOptions(const std::string& theme) {
+    auto files = delegate_->mainController()->myFilesTableViewController();
+    auto list = files ? files->remoteList() : nullptr;
+    auto link = list ? std::dynamic_pointer_cast<VNTFileLink>(list->remoteItemAtIndex(0)) : nullptr;
+    if (!link) {
+        std::cerr << "VantoraDesktop: no file link to show the options of\n";
+        ++failures_;
+        return;
+    }
+    files->showOptionsForFileLink(link);
+    auto options = files->fileLinkOptionsWindowController();
+    settle();
+    take(options ? options->window() : nullptr, "link-options-" + theme);
+    if (options) {
+        options->window()->close();
+    }
+}
+
+void ScreenshotTour::takePreferences(const std::string& theme) {
+    delegate_->showPreferences(nullptr);
+    auto preferences = std::dynamic_pointer_cast<VNTPreferencesWindowController>(delegate_->preferencesWindowController());
+    if (!preferences || !preferences->toolbar()) {
+        std::cerr << "VantoraDesktop: the preferences window did not open\n";
+        ++failures_;
+        return;
+    }
+    for (const auto& item : preferences->toolbar()->items()) {
+        preferences->selectToolbarItem(item->itemIdentifier());
+        settle();
+        take(preferences->window(), "preferences-" + fileNamePart(item->label()) + "-" + theme);
+    }
+    preferences->selectToolbarItem(VNTPreferencesWindowController::kGeneralItemIdentifier);
+    preferences->window()->close();
+}
+
+void ScreenshotTour::takeAlert(const std::string& theme) {
+    auto application = kit::Application::shared();
+    auto item = application->mainMenu() ? application->mainMenu()->itemWithTitle("Enable Verbose Logging") : nullptr;
+    if (!item) {
+        std::cerr << "VantoraDesktop: the application menu has no item that asks with an alert\n";
+        ++failures_;
+        return;
+    }
+    // The alert runs a modal session; the picture is taken and the alert cancelled from
+    // inside it, as a person would answer it.
+    const auto path = (folder_ / ("alert-" + theme + ".png")).string();
+    kit::RunLoop::main()->perform([this, path] {
+        if (!waitFor([&] { return Stage::grabDialog(path); })) {
+            std::cerr << "VantoraDesktop: no alert showed\n";
+            ++failures_;
+        } else {
+            std::cout << path << std::endl;
+        }
+        if (!Stage::pressDialogButton("Cancel")) {
+            kit::Application::shared()->abortModal();
+        }
+    });
+    application->sendAction(item->action(), item->target(), item);
+    settle();
+}
+
+bool ScreenshotTour::uploadSampleFile() {
+    auto files = delegate_->mainController()->myFilesTableViewController();
+    auto list = files ? files->remoteList() : nullptr;
+    if (!list) {
+        return false;
+    }
+    settle();
+    const auto hasLink = [&] {
+        const auto items = list->allItems();
+        for (const auto& item : items ? *items : std::vector<VNTRemoteList::Item>{}) {
+            if (auto link = std::dynamic_pointer_cast<VNTFileLink>(item); link && link->url() && !link->url()->isFileURL()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (hasLink()) {
+        return true;
+    }
+    const auto folder = fs::temp_directory_path() / ("vantora-screenshots-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const auto file = folder / "Project plan.txt";
+    std::ofstream(file) << "Milestones, owners and dates of the project.\n";
+    kit::Application::shared()->openFiles({file.string()});
+    const bool uploaded = waitFor(hasLink);
+    settle();
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+    return uploaded;
+}
+
+bool ScreenshotTour::waitFor(const std::function<bool()>& condition) const {
+    return kit::RunLoop::current()->runUntil(condition, kit::Clock::now() + timeout_);
+}
+
+void ScreenshotTour::settle() const {
+    if (auto main = delegate_->mainController()) {
+        auto queue = main->operationQueue();
+        waitFor([&] { return !queue || queue->operations().empty(); });
+    }
+    // What the finished tasks hand to the main thread, and the frames it changes.
+    kit::RunLoop::current()->runUntil([] { return false; }, kit::Clock::now() + std::chrono::milliseconds(300));
+    kit::qt::QtPresenter::shared()->flushFrame();
+}
+
+void ScreenshotTour::take(const kit::Ref<kit::Window>& window, const std::string& name) {
+    const auto path = (folder_ / (name + ".png")).string();
+    if (!window || !kit::qt::QtPresenter::shared()->grabWindow(window, path)) {
+        std::cerr << "VantoraDesktop: could not take " << name << "\n";
+        ++failures_;
+        return;
+    }
+    std::cout << path << std::endl;
+}

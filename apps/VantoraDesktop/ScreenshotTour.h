@@ -1,0 +1,47 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "DesktopAppDelegate.h"
+#include "appkit/Window.h"
+
+// Walks through the desktop client's windows on the screen and saves a PNG of each into a
+// folder, once in a light and once in a dark theme: the sign-in window, then (once signed in
+// through the given step) the main window on each of its tabs, New Message, Request Files,
+// the options of a file link it uploads for the purpose, every preferences pane and an
+// alert. Main thread, with the Qt presenter running.
+class ScreenshotTour {
+public:
+    ScreenshotTour(std::filesystem::path folder, kit::Ref<DesktopAppDelegate> delegate, std::chrono::seconds timeout)
+        : folder_(std::move(folder)), delegate_(std::move(delegate)), timeout_(timeout) {}
+
+    // Takes the pictures; `signIn` signs in through the sign-in window and answers whether
+    // that worked (without it only the sign-in window is taken). Answers the exit status:
+    // 0 when every picture was written.
+    int run(const std::function<bool()>& signIn);
+
+private:
+    void takeSignedInWindows(const std::string& theme);
+    void takeMainWindowTabs(const std::string& theme);
+    // Presses the button and takes the window it opens, then closes it.
+    void takeWindowOpenedBy(const kit::Ref<kit::Button>& button, const std::string& name);
+    void takeLinkOptions(const std::string& theme);
+    void takePreferences(const std::string& theme);
+    void takeAlert(const std::string& theme);
+    // Uploads a small file into the file-link list, so that the list and the link options
+    // have a link to show.
+    bool uploadSampleFile();
+
+    bool waitFor(const std::function<bool()>& condition) const;
+    // Waits until no task of the main view runs (lists loaded, uploads done).
+    void settle() const;
+    void take(const kit::Ref<kit::Window>& window, const std::string& name);
+
+    std::filesystem::path folder_;
+    kit::Ref<DesktopAppDelegate> delegate_;
+    std::chrono::seconds timeout_;
+    int failures_ = 0;
+};
