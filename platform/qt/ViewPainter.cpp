@@ -1,10 +1,13 @@
 #include "qt/ViewPainter.h"
 
+#include <QLinearGradient>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QWidget>
+#include <algorithm>
 #include <map>
 
+#include "appkit/GradientLayer.h"
 #include "appkit/Layer.h"
 #include "appkit/ScrollView.h"
 #include "appkit/View.h"
@@ -140,7 +143,8 @@ void ViewPainter::paintView(const Ref<View>& view, const QTransform& parentToWid
             t.translate(-centre.x(), -centre.y());
             painter_.setTransform(t, true);
         }
-        paintLayer(view, rect);
+        Rect bounds = view->bounds();
+        paintLayer(*layer, rect, QTransform::fromTranslate(bounds.minX(), bounds.minY()) * toWidget);
     }
     painter_.setOpacity(painter_.opacity() * view->alphaValue());
     painter_.setClipRect(rect.intersected(clip), Qt::IntersectClip);
@@ -193,8 +197,7 @@ void ViewPainter::paintScroller(const ScrollView& scrollView, const QRectF& rect
     painter_.restore();
 }
 
-void ViewPainter::paintLayer(const Ref<View>& view, const QRectF& rect) {
-    const auto& layer = *view->layer();
+void ViewPainter::paintLayer(const Layer& layer, const QRectF& rect, const QTransform& layerToWidget) {
     double radius = presentationNumber(layer, "cornerRadius", layer.cornerRadius());
     double borderWidth = presentationNumber(layer, "borderWidth", layer.borderWidth());
     std::optional<Color> background = layer.backgroundColor();
@@ -207,9 +210,41 @@ void ViewPainter::paintLayer(const Ref<View>& view, const QRectF& rect) {
     if (background && background->alphaComponent() > 0) {
         painter_.fillPath(shape, color(*background, widget_.palette()));
     }
+    if (auto* gradient = dynamic_cast<const GradientLayer*>(&layer); gradient && !gradient->colors().empty()) {
+        // The gradient's points are in the unit square of the layer, from its top-left corner.
+        auto at = [&rect](Point unit) {
+            return QPointF(rect.left() + unit.x * rect.width(), rect.top() + unit.y * rect.height());
+        };
+        QLinearGradient fill(at(gradient->startPoint()), at(gradient->endPoint()));
+        const auto& colors = gradient->colors();
+        const auto& locations = gradient->locations();
+        for (std::size_t i = 0; i < colors.size(); ++i) {
+            double evenly = colors.size() > 1 ? double(i) / double(colors.size() - 1) : 0;
+            double stop = i < locations.size() ? locations[i] : evenly;
+            fill.setColorAt(std::clamp(stop, 0.0, 1.0), color(colors[i], widget_.palette()));
+        }
+        painter_.fillPath(shape, fill);
+    }
+    if (auto image = std::dynamic_pointer_cast<Image>(layer.contents())) {
+        ImageCache::draw(painter_, image, rect, widget_.palette());
+    }
     if (borderWidth > 0 && layer.borderColor()) {
         QPen pen(color(*layer.borderColor(), widget_.palette()), borderWidth);
         painter_.strokePath(shape, pen);
+    }
+    for (const auto& sublayer : layer.sublayers()) {
+        // The layers of subviews are painted with their views.
+        if (sublayer->isHidden() || std::dynamic_pointer_cast<View>(sublayer->delegate())) {
+            continue;
+        }
+        Rect frame = sublayer->frame();
+        Rect bounds = sublayer->bounds();
+        QTransform sublayerToWidget =
+            QTransform::fromTranslate(frame.minX() - bounds.minX(), frame.minY() - bounds.minY()) * layerToWidget;
+        painter_.save();
+        painter_.setOpacity(painter_.opacity() * presentationNumber(*sublayer, "opacity", sublayer->opacity()));
+        paintLayer(*sublayer, mapRect(sublayerToWidget, bounds), sublayerToWidget);
+        painter_.restore();
     }
 }
 

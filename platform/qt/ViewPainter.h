@@ -13,14 +13,16 @@
 class QWidget;
 
 namespace kit {
+class Layer;
 class View;
 class ScrollView;
 }
 
 namespace kit::qt {
 
-// Paints a tree of views into a window's widget: each view's layer (background, border,
-// corner radius, shadow, opacity, transform, at the values its animations show now), then
+// Paints a tree of views into a window's widget: each view's layer (background, gradient,
+// contents, border, corner radius, opacity, transform, at the values its animations show
+// now, with the sublayers that back no view), then
 // its contents (standard controls through QStyle, other views by replaying what their last
 // display drew), then its subviews clipped to it. Views outside the painted area are
 // skipped, so a long scrolled list costs only what shows.
@@ -41,7 +43,9 @@ public:
 
 private:
     void paintView(const Ref<View>& view, const QTransform& parentToWidget, const QRectF& clip);
-    void paintLayer(const Ref<View>& view, const QRectF& rect);
+    // Paints the layer in the rectangle (background, gradient, contents, border), then its
+    // sublayers that back no view of their own; layerToWidget maps the layer's coordinates.
+    void paintLayer(const Layer& layer, const QRectF& rect, const QTransform& layerToWidget);
     void paintScroller(const ScrollView& scrollView, const QRectF& rect);
     void replay(const GraphicsContext& drawing, const QTransform& toWidget);
 

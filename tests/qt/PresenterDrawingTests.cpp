@@ -5,6 +5,7 @@
 
 #include "PresenterTestSupport.h"
 #include "appkit/Button.h"
+#include "appkit/GradientLayer.h"
 #include "appkit/GraphicsContext.h"
 #include "appkit/Layer.h"
 #include "appkit/ProgressIndicator.h"
@@ -26,6 +27,13 @@ public:
     }
     int layouts = 0;
     int draws = 0;
+};
+
+// An edge shade: a view backed by a gradient layer.
+class GradientView : public View {
+public:
+    using View::View;
+    Ref<Layer> makeBackingLayer() override { return make<GradientLayer>(); }
 };
 
 Ref<Window> windowWith(const Ref<View>& view, Rect frame = {0, 0, 200, 100}) {
@@ -76,6 +84,38 @@ TEST_F(DrawingTest, LayerBackgroundBorderAndOpacityArePainted) {
     EXPECT_EQ(image.pixelColor(21, 50), QColor(Qt::green));
     view->layer()->setOpacity(0);
     EXPECT_NE(picture(window).pixelColor(100, 50), QColor(Qt::blue));
+}
+
+TEST_F(DrawingTest, GradientLayersAndSublayersOfTheirOwnArePainted) {
+    auto view = make<GradientView>(Rect{0, 0, 200, 100});
+    view->setWantsLayer(true);
+    auto gradient = std::dynamic_pointer_cast<GradientLayer>(view->layer());
+    ASSERT_TRUE(gradient);
+    // Full red at the left edge, fading to clear at the right, as a left edge shade.
+    gradient->setColors({Color(1, 0, 0), Color(1, 0, 0, 0)});
+    gradient->setStartPoint({0, 0.5});
+    gradient->setEndPoint({1, 0.5});
+    // A line along the bottom, as a separator's layer draws it.
+    auto line = make<Layer>();
+    line->setFrame({0, 0, 200, 2});
+    line->setBackgroundColor(Color(0, 0, 1));
+    view->layer()->addSublayer(line);
+    auto window = windowWith(view);
+    window->setBackgroundColor(Color::white(1));
+    show(window);
+    QImage image = picture(window);
+    // Red over the window's white: the green part grows from none at the left to all.
+    for (auto [x, green] : {std::pair{1, 0}, std::pair{100, 128}, std::pair{199, 255}}) {
+        QColor shown = image.pixelColor(x, 50);
+        EXPECT_EQ(shown.red(), 255) << x;
+        EXPECT_NEAR(shown.green(), green, 4) << x;
+        EXPECT_EQ(shown.green(), shown.blue()) << x;
+    }
+    EXPECT_EQ(image.pixelColor(100, 99), QColor(Qt::blue));
+    EXPECT_NE(image.pixelColor(100, 97), QColor(Qt::blue));
+    // A hidden sublayer is not painted.
+    line->setHidden(true);
+    EXPECT_NE(picture(window).pixelColor(100, 99), QColor(Qt::blue));
 }
 
 // The windows of a small scene, saved as pictures into VNT_SCREENSHOT_DIR (or the test's
