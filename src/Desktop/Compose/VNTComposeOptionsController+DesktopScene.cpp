@@ -3,10 +3,7 @@
 #include <vector>
 
 #include "appkit/Button.h"
-#include "appkit/DatePicker.h"
-#include "appkit/Popover.h"
 #include "appkit/TextField.h"
-#include "appkit/ViewController.h"
 #include "Utilities/ui/VNTDatePickerControl.h"
 #include "Utilities/ui/VNTErrorButton.h"
 
@@ -21,20 +18,7 @@ void addComposeOptionsControls(VNTComposeOptionsController& panel, const kit::Re
     expirationButton->setFrame({120, 196, 160, 28});
     // The picker lives in the popover's content; the control reaches it as its outlet.
     auto datePicker = kit::make<VNTDatePickerControl>();
-    auto popover = scene->keep(kit::make<kit::Popover>());
-    auto pickerContent = kit::make<kit::ViewController>();
-    kit::WeakRef<VNTDatePickerControl> weakControl = datePicker;
-    pickerContent->setViewLoader([weakControl](kit::ViewController&) {
-        auto content = kit::make<kit::View>(kit::Rect{0, 0, 160, 160});
-        auto picker = kit::make<kit::DatePicker>(kit::Rect{0, 0, 160, 160});
-        content->addSubview(picker);
-        if (auto control = weakControl.lock()) {
-            control->setPicker(picker);
-        }
-        return content;
-    });
-    popover->setContentViewController(pickerContent);
-    datePicker->setPopover(popover);
+    datePicker->makePopoverWithCalendar();
     datePicker->setTargetButton(expirationButton);
     datePicker->setTarget(self);
     datePicker->setAction("datePickerAction:");

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "appkit/DatePicker.h"
 #include "appkit/Storyboard.h"
 #include "Desktop/FileLinks/VNTFileLinkOptionsCancelSegue.h"
 #include "Desktop/FileLinks/VNTFileLinkOptionsSubmitSegue.h"
@@ -50,8 +49,11 @@ void VNTFileLinkOptionsViewControllerOSX::registerScene(const std::string& bundl
                 auto copy = kit::Button::buttonWithTitle("Copy", self, "copyLinkToClipboard:");
                 copy->setFrame({320, 186, 50, 24});
                 auto pickerButton = kit::make<kit::Button>(kit::Rect{20, 150, 200, 24});
+                // The button shows the date and opens the calendar; the control itself
+                // shows nothing and stays in the view, hidden, so that it lives as long.
                 auto picker = kit::make<VNTDatePickerControl>(kit::Rect{20, 150, 200, 24});
-                picker->setPicker(kit::make<kit::DatePicker>(kit::Rect{0, 0, 200, 160}));
+                picker->setHidden(true);
+                picker->makePopoverWithCalendar();
                 picker->setTargetButton(pickerButton);
                 picker->setTarget(self);
                 picker->setAction("datePickerDidPickDate:");

@@ -20,6 +20,25 @@ void VNTDatePickerControl::setTargetButton(const kit::Ref<kit::Button>& button) 
     }
 }
 
+void VNTDatePickerControl::makePopoverWithCalendar() {
+    // Room for a month's days with their names and the month and year above them.
+    constexpr kit::Size size{240, 180};
+    auto content = kit::make<kit::ViewController>();
+    const kit::WeakRef<VNTDatePickerControl> weakSelf = sharedAs<VNTDatePickerControl>();
+    content->setViewLoader([weakSelf, size](kit::ViewController&) {
+        auto view = kit::make<kit::View>(kit::Rect{{0, 0}, size});
+        auto calendar = kit::make<kit::DatePicker>(kit::Rect{{0, 0}, size});
+        calendar->setDatePickerStyle(kit::DatePickerStyle::ClockAndCalendar);
+        view->addSubview(calendar);
+        if (auto self = weakSelf.lock()) {
+            self->setPicker(calendar);
+        }
+        return view;
+    });
+    popover_ = kit::make<kit::Popover>();
+    popover_->setContentViewController(content);
+}
+
 void VNTDatePickerControl::awakeFromNib() {
     // The picker is an outlet of the popover's content.
     if (auto content = popover_ ? popover_->contentViewController() : nullptr) {

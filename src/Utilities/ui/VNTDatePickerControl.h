@@ -32,6 +32,10 @@ public:
     unsigned popoverEdge() const { return popoverEdge_; }
     void setPopoverEdge(unsigned edge) { popoverEdge_ = edge; }
 
+    // Gives the control the interface files' popover: its content is a calendar, the
+    // control's picker once the content loads.
+    void makePopoverWithCalendar();
+
     // Connects the picker and the button to the control and sets the control's formatter.
     void awakeFromNib() override;
     // Each date the picker proposes is a pick.
