@@ -9,6 +9,7 @@
 #include "qt/QtFilePanelPresenter.h"
 #include "qt/QtMenuPresenter.h"
 #include "qt/QtPopoverPresenter.h"
+#include "qt/QtStatusItemPresenter.h"
 
 namespace kit::qt {
 
@@ -22,9 +23,11 @@ void QtPlatformPieces::install() {
     QtPopoverPresenter::install();
     QtDropTarget::install();
     QtDragSource::install();
+    QtStatusItemPresenter::install();
 }
 
 void QtPlatformPieces::uninstall() {
+    QtStatusItemPresenter::uninstall();
     QtDragSource::uninstall();
     QtDropTarget::uninstall();
     QtPopoverPresenter::uninstall();

@@ -4,7 +4,8 @@ namespace kit::qt {
 
 // The platform pieces of the presenter, put in place while it runs: the system clipboard
 // behind the general pasteboard, alerts and file panels as Qt dialogs, menus as QMenus,
-// the field editor, popovers as pop-ups and drops from other programs.
+// the field editor, popovers as pop-ups, drops from other programs and the status bar's
+// items as tray icons.
 class QtPlatformPieces {
 public:
     static void install();

@@ -1,0 +1,152 @@
+#include "qt/QtStatusItemPresenter.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPixmap>
+#include <QtGlobal>
+#include <cmath>
+
+#include "appkit/Application.h"
+#include "appkit/Event.h"
+#include "appkit/StatusBar.h"
+#include "appkit/View.h"
+#include "appkit/Window.h"
+#include "qt/KeyTranslator.h"
+#include "qt/QtPresenter.h"
+#include "qt/ScreenGeometry.h"
+#include "qt/ViewPainter.h"
+
+namespace kit::qt {
+namespace {
+
+constexpr int kSyncIntervalMilliseconds = 250;
+
+std::unique_ptr<QtStatusItemPresenter>& installedPiece() {
+    static std::unique_ptr<QtStatusItemPresenter> piece;  // main thread only
+    return piece;
+}
+
+}  // namespace
+
+QtStatusItemPresenter::QtStatusItemPresenter() {
+    // Told once per process, not at each start of the presenter.
+    static bool told = false;
+    if (!told && !QSystemTrayIcon::isSystemTrayAvailable()) {
+        told = true;
+        qWarning("No system tray is available: the status item is not shown; the application keeps running");
+    }
+    connect(&timer_, &QTimer::timeout, this, [this] { sync(); });
+    timer_.start(kSyncIntervalMilliseconds);
+}
+
+QtStatusItemPresenter::~QtStatusItemPresenter() = default;
+
+void QtStatusItemPresenter::install() {
+    installedPiece().reset(new QtStatusItemPresenter());
+    installedPiece()->sync();
+}
+
+void QtStatusItemPresenter::uninstall() { installedPiece().reset(); }
+
+QtStatusItemPresenter* QtStatusItemPresenter::installed() { return installedPiece().get(); }
+
+QSystemTrayIcon* QtStatusItemPresenter::trayIcon(const Ref<StatusItem>& item) const {
+    auto it = item ? shown_.find(item.get()) : shown_.end();
+    return it != shown_.end() && it->second.item.lock() == item ? it->second.icon.get() : nullptr;
+}
+
+void QtStatusItemPresenter::sync() {
+    const auto& items = StatusBar::systemStatusBar()->items();
+    std::erase_if(shown_, [&](const auto& entry) {
+        auto item = entry.second.item.lock();
+        return !item || std::find(items.begin(), items.end(), item) == items.end();
+    });
+    for (const auto& item : items) {
+        auto& shown = shown_[item.get()];
+        if (!shown.icon) {
+            // The whole view once, as a window that comes on the screen; redraws after that.
+            if (auto content = item->window() ? item->window()->contentView() : nullptr) {
+                content->layoutSubtreeIfNeeded();
+                content->display();
+            }
+            shown.item = item;
+            shown.icon = std::make_unique<QSystemTrayIcon>();
+            WeakRef<StatusItem> weak = item;
+            connect(shown.icon.get(), &QSystemTrayIcon::activated, this,
+                    [this, weak](QSystemTrayIcon::ActivationReason reason) {
+                        auto clicked = weak.lock();
+                        auto* icon = trayIcon(clicked);
+                        if (icon && reason == QSystemTrayIcon::Trigger) {
+                            click(clicked, icon->geometry(), QCursor::pos(), QGuiApplication::queryKeyboardModifiers());
+                        }
+                    });
+        }
+        QImage picture = draw(item);
+        if (picture != shown.picture) {
+            shown.picture = picture;
+            shown.icon->setIcon(QIcon(QPixmap::fromImage(picture)));
+        }
+        auto view = item->view();
+        const QString tip = QString::fromStdString(view ? view->toolTip() : std::string());
+        if (shown.icon->toolTip() != tip) {
+            shown.icon->setToolTip(tip);
+        }
+        if (!shown.icon->isVisible() && QSystemTrayIcon::isSystemTrayAvailable()) {
+            shown.icon->show();
+        }
+    }
+}
+
+QImage QtStatusItemPresenter::draw(const Ref<StatusItem>& item) {
+    auto window = item->window();
+    auto content = window ? window->contentView() : nullptr;
+    if (!content) {
+        return {};
+    }
+    content->layoutSubtreeIfNeeded();
+    content->displayIfNeeded();
+    const Size size = window->frame().size;
+    const double ratio = qApp->devicePixelRatio();
+    QImage picture(QSize(int(std::ceil(size.width * ratio)), int(std::ceil(size.height * ratio))),
+                   QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    canvas_.resize(int(size.width), int(size.height));
+    QPainter painter(&picture);
+    ViewPainter(painter, canvas_, size.height).paintTree(content);
+    return picture;
+}
+
+void QtStatusItemPresenter::click(const Ref<StatusItem>& item, const QRect& iconGeometry, QPoint pointer,
+                                  Qt::KeyboardModifiers modifiers) {
+    auto window = item ? item->window() : nullptr;
+    auto view = item ? item->view() : nullptr;
+    if (!window || !view) {
+        return;
+    }
+    // The item's place: its bottom edge at the icon's (or at the pointer), centred on it, so
+    // that what opens below the item opens below the icon.
+    const Size size = window->frame().size;
+    const bool placed = iconGeometry.isValid() && !iconGeometry.isEmpty();
+    const double centreX = placed ? iconGeometry.x() + iconGeometry.width() / 2.0 : pointer.x();
+    const double bottom = placed ? iconGeometry.y() + iconGeometry.height() : pointer.y();
+    window->setFrame(ScreenGeometry::frameFromScreen(QRectF(centreX - size.width / 2, bottom - size.height,
+                                                            size.width, size.height)
+                                                         .toRect()),
+                     false);
+    const Rect frame = view->frame();
+    Event::MouseFields fields;
+    fields.location = view->superview()
+                          ? view->superview()->convertPointToView({frame.midX(), frame.midY()}, nullptr)
+                          : Point{frame.midX(), frame.midY()};
+    fields.modifierFlags = KeyTranslator::modifierFlags(modifiers);
+    auto application = Application::shared();
+    application->sendEvent(Event::mouseEvent(EventType::LeftMouseDown, window, fields));
+    application->sendEvent(Event::mouseEvent(EventType::LeftMouseUp, window, fields));
+    if (auto* presenter = QtPresenter::shared()) {
+        presenter->flushFrame();
+    }
+}
+
+}  // namespace kit::qt

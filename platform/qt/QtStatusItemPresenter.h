@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWidget>
+#include <map>
+#include <memory>
+
+#include "appkit/StatusItem.h"
+
+namespace kit::qt {
+
+// Shows each item of the model's status bar as a tray icon (a StatusNotifierItem through
+// QSystemTrayIcon) while the presenter runs. The icon is the item's view as the model
+// draws it, so whatever the view shows (its image, a dot on it) shows in the tray, and it
+// follows each redraw; an item the model takes out of the bar leaves the tray. A click on
+// the icon places the item's window where the tray shows the icon (at the pointer when the
+// tray tells no place) and clicks the item's view there with the keyboard's modifiers, so
+// the model's own click handling runs. Where the desktop has no tray, that is logged once
+// and the items stay in the model alone. Main thread only.
+class QtStatusItemPresenter : public QObject {
+public:
+    static void install();
+    static void uninstall();
+    // The installed piece; none while the presenter does not run.
+    static QtStatusItemPresenter* installed();
+
+    // Matches the tray icons to the bar's items and their icons to what the views draw;
+    // runs on its own a few times a second.
+    void sync();
+    // The tray icon of an item in the bar; none for another item.
+    QSystemTrayIcon* trayIcon(const Ref<StatusItem>& item) const;
+    // What the tray's click on the item's icon does. `iconGeometry` is where the tray shows
+    // the icon (on the screen, Qt's coordinates), empty when it does not tell; `pointer` is
+    // where the pointer is.
+    void click(const Ref<StatusItem>& item, const QRect& iconGeometry, QPoint pointer,
+               Qt::KeyboardModifiers modifiers);
+
+private:
+    QtStatusItemPresenter();
+    ~QtStatusItemPresenter() override;
+    friend struct std::default_delete<QtStatusItemPresenter>;
+
+    struct Shown {
+        WeakRef<StatusItem> item;
+        std::unique_ptr<QSystemTrayIcon> icon;
+        QImage picture;
+    };
+    // The item's view drawn as the model draws it, at the screen's pixel ratio.
+    QImage draw(const Ref<StatusItem>& item);
+
+    QTimer timer_;
+    // Stands for a window of the item's size when its view is painted: gives the painter
+    // the palette and the area; never shown.
+    QWidget canvas_;
+    std::map<const StatusItem*, Shown> shown_;
+};
+
+}  // namespace kit::qt
