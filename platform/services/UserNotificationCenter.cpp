@@ -59,7 +59,18 @@ void UserNotificationCenter::deliverNotification(const Ref<UserNotification>& no
         std::string summary = notification->subtitle().empty() ? notification->title()
                                                                 : notification->title() + " — " + notification->subtitle();
         std::string body = notification->informativeText();
-        DispatchQueue::global().async([appName, summary, body] { DesktopNotifications::show(appName, summary, body); });
+        // A click on the desktop's notice is the user's click on this one.
+        WeakRef<UserNotificationCenter> weakSelf = self;
+        WeakRef<UserNotification> weakNotice = notification;
+        DispatchQueue::global().async([appName, summary, body, weakSelf, weakNotice] {
+            DesktopNotifications::show(appName, summary, body, [weakSelf, weakNotice] {
+                auto center = weakSelf.lock();
+                auto notice = weakNotice.lock();
+                if (center && notice) {
+                    center->userActivate(notice);
+                }
+            });
+        });
     }
     if (present && notification->soundName()) {
         if (auto sound = Sound::soundNamed(*notification->soundName())) {

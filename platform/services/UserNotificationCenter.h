@@ -11,7 +11,8 @@ namespace kit {
 
 // Delivers notices to the user. Every delivered notice is kept (until removed) and, when
 // desktop delivery is on, also sent to the desktop's notification service on a background
-// queue; a notice with a sound plays it. Desktop delivery is on when a session bus is
+// queue, where a click on it is the user's click on the notice (userActivate, on the main
+// thread); a notice with a sound plays it. Desktop delivery is on when a session bus is
 // there; tests turn it off.
 class UserNotificationCenter : public Object {
 public:
