@@ -52,6 +52,7 @@
 #include "LauncherBadge.h"
 #include "ScreenshotTour.h"
 #include "HostSupport/DesktopClientBus.h"
+#include "HostSupport/HostDisplay.h"
 #include "HostSupport/HostProcess.h"
 #include "HostSupport/SignInUser.h"
 #include "appkit/Alert.h"
@@ -341,17 +342,6 @@ private:
     kit::Ref<DesktopAppDelegate> delegate_;
 };
 
-// Whether the programs can show windows: a display, or a Qt platform named for them.
-bool displayAvailable() {
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
-        const char* value = std::getenv(name);
-        if (value && *value) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // Hands the command line's files and URLs to the running instance.
 int handOver(const Options& options) {
     if (auto problem = DesktopInstance::handOver(options.files, options.urls, false)) {
@@ -376,11 +366,11 @@ int main(int argc, char** argv) {
     }
     // Pictures of the windows are taken on Qt's offscreen platform when there is no display.
     const bool screenshots = !options.screenshots.empty();
-    if (screenshots && !displayAvailable()) {
+    if (screenshots && !HostDisplay::available()) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
     // On the screen the client runs until the user quits it; a run that takes pictures ends.
-    const bool onScreen = screenshots || (!options.headless && displayAvailable());
+    const bool onScreen = screenshots || (!options.headless && HostDisplay::available());
     options.keepRunning = !screenshots && (options.keepRunning || onScreen);
     // A start that only names files and URLs hands them to the running instance; a run that
     // signs in from its command line and ends is a script of its own and runs alone.
