@@ -13,9 +13,17 @@ GraphicsContext::Scope::Scope(Ref<GraphicsContext> context) { contextStack.push_
 
 GraphicsContext::Scope::~Scope() { contextStack.pop_back(); }
 
+GraphicsContext::Command& GraphicsContext::record(CommandKind kind) {
+    Command command{};
+    command.kind = kind;
+    command.shadow = state_.shadow;
+    commands_.push_back(std::move(command));
+    return commands_.back();
+}
+
 void GraphicsContext::saveGraphicsState() {
     savedStates_.push_back(state_);
-    commands_.push_back({CommandKind::SaveState, {}, {}, {}, 0, {}, nullptr, 1});
+    record(CommandKind::SaveState);
 }
 
 void GraphicsContext::restoreGraphicsState() {
@@ -23,32 +31,56 @@ void GraphicsContext::restoreGraphicsState() {
         state_ = savedStates_.back();
         savedStates_.pop_back();
     }
-    commands_.push_back({CommandKind::RestoreState, {}, {}, {}, 0, {}, nullptr, 1});
+    record(CommandKind::RestoreState);
 }
 
 void GraphicsContext::fillRect(const Rect& rect) {
-    commands_.push_back({CommandKind::FillRect, rect, BezierPath::rect(rect), state_.fill, 0, {}, nullptr, 1});
+    auto& command = record(CommandKind::FillRect);
+    command.rect = rect;
+    command.path = BezierPath::rect(rect);
+    command.color = state_.fill;
 }
 
 void GraphicsContext::fillPath(const BezierPath& path) {
-    commands_.push_back({CommandKind::FillPath, path.controlPointBounds(), path, state_.fill, 0, {}, nullptr, 1});
+    auto& command = record(CommandKind::FillPath);
+    command.rect = path.controlPointBounds();
+    command.path = path;
+    command.color = state_.fill;
 }
 
 void GraphicsContext::strokePath(const BezierPath& path) {
-    commands_.push_back(
-        {CommandKind::StrokePath, path.controlPointBounds(), path, state_.stroke, path.lineWidth(), {}, nullptr, 1});
+    auto& command = record(CommandKind::StrokePath);
+    command.rect = path.controlPointBounds();
+    command.path = path;
+    command.color = state_.stroke;
+    command.lineWidth = path.lineWidth();
 }
 
 void GraphicsContext::clipPath(const BezierPath& path) {
-    commands_.push_back({CommandKind::Clip, path.controlPointBounds(), path, {}, 0, {}, nullptr, 1});
+    auto& command = record(CommandKind::Clip);
+    command.rect = path.controlPointBounds();
+    command.path = path;
 }
 
 void GraphicsContext::drawImage(const Ref<Image>& image, const Rect& rect, double opacity) {
-    commands_.push_back({CommandKind::DrawImage, rect, {}, {}, 0, {}, image, opacity});
+    auto& command = record(CommandKind::DrawImage);
+    command.rect = rect;
+    command.image = image;
+    command.opacity = opacity;
 }
 
 void GraphicsContext::drawText(const std::string& text, const Rect& rect) {
-    commands_.push_back({CommandKind::DrawText, rect, {}, state_.fill, 0, text, nullptr, 1});
+    auto& command = record(CommandKind::DrawText);
+    command.rect = rect;
+    command.color = state_.fill;
+    command.text = text;
+}
+
+void GraphicsContext::drawAttributedString(const AttributedString& text, const Rect& rect) {
+    auto& command = record(CommandKind::DrawAttributedText);
+    command.rect = rect;
+    command.text = text.string();
+    command.attributedText = text;
 }
 
 }  // namespace kit

@@ -49,6 +49,16 @@ public:
     void setBorderWidth(double width) { borderWidth_ = width; }
     const std::optional<Color>& borderColor() const { return borderColor_; }
     void setBorderColor(std::optional<Color> color) { borderColor_ = std::move(color); }
+    // The shadow the layer casts, shown while its opacity is above 0; its offset runs with
+    // the layer's coordinates (down by default).
+    const std::optional<Color>& shadowColor() const { return shadowColor_; }
+    void setShadowColor(std::optional<Color> color) { shadowColor_ = std::move(color); }
+    double shadowOpacity() const { return shadowOpacity_; }
+    void setShadowOpacity(double opacity) { shadowOpacity_ = opacity; }
+    Size shadowOffset() const { return shadowOffset_; }
+    void setShadowOffset(Size offset) { shadowOffset_ = offset; }
+    double shadowRadius() const { return shadowRadius_; }
+    void setShadowRadius(double radius) { shadowRadius_ = radius; }
     bool masksToBounds() const { return masksToBounds_; }
     void setMasksToBounds(bool value) { masksToBounds_ = value; }
     Ref<Object> contents() const { return contents_; }
@@ -108,6 +118,10 @@ private:
     double cornerRadius_ = 0;
     double borderWidth_ = 0;
     std::optional<Color> borderColor_;
+    std::optional<Color> shadowColor_ = Color(0, 0, 0);
+    double shadowOpacity_ = 0;
+    Size shadowOffset_{0, -3};
+    double shadowRadius_ = 3;
     bool masksToBounds_ = false;
     Ref<Object> contents_;
     std::string name_;

@@ -13,6 +13,8 @@
 #include "appkit/View.h"
 #include "qt/ControlPainter.h"
 #include "qt/ImageCache.h"
+#include "qt/ShadowPainter.h"
+#include "qt/TextPainter.h"
 
 namespace kit::qt {
 namespace {
@@ -207,10 +209,29 @@ void ViewPainter::paintLayer(const Layer& layer, const QRectF& rect, const QTran
     }
     QPainterPath shape;
     shape.addRoundedRect(rect, radius, radius);
+    auto* gradient = dynamic_cast<const GradientLayer*>(&layer);
+    auto image = std::dynamic_pointer_cast<Image>(layer.contents());
+    double shadowOpacity = presentationNumber(layer, "shadowOpacity", layer.shadowOpacity());
+    bool opaque = (background && background->alphaComponent() > 0) || (gradient && !gradient->colors().empty());
+    if (shadowOpacity > 0 && layer.shadowColor() && (opaque || image)) {
+        QColor shade = color(*layer.shadowColor(), widget_.palette());
+        shade.setAlphaF(shade.alphaF() * std::min(shadowOpacity, 1.0));
+        // The shape of what the layer paints: its filled shape, else its image.
+        ShadowPainter::paint(
+            painter_, rect,
+            [&](QPainter& painter) {
+                if (opaque) {
+                    painter.fillPath(shape, Qt::black);
+                } else {
+                    ImageCache::draw(painter, image, rect, widget_.palette());
+                }
+            },
+            shade, QPointF(layer.shadowOffset().width, -layer.shadowOffset().height), layer.shadowRadius());
+    }
     if (background && background->alphaComponent() > 0) {
         painter_.fillPath(shape, color(*background, widget_.palette()));
     }
-    if (auto* gradient = dynamic_cast<const GradientLayer*>(&layer); gradient && !gradient->colors().empty()) {
+    if (gradient && !gradient->colors().empty()) {
         // The gradient's points are in the unit square of the layer, from its top-left corner.
         auto at = [&rect](Point unit) {
             return QPointF(rect.left() + unit.x * rect.width(), rect.top() + unit.y * rect.height());
@@ -225,7 +246,7 @@ void ViewPainter::paintLayer(const Layer& layer, const QRectF& rect, const QTran
         }
         painter_.fillPath(shape, fill);
     }
-    if (auto image = std::dynamic_pointer_cast<Image>(layer.contents())) {
+    if (image) {
         ImageCache::draw(painter_, image, rect, widget_.palette());
     }
     if (borderWidth > 0 && layer.borderColor()) {
@@ -258,33 +279,61 @@ void ViewPainter::replay(const GraphicsContext& drawing, const QTransform& toWid
             case GraphicsContext::CommandKind::RestoreState:
                 painter_.restore();
                 break;
-            case GraphicsContext::CommandKind::FillRect:
-            case GraphicsContext::CommandKind::FillPath:
-                if (command.color) {
-                    painter_.fillPath(path(command.path, toWidget), color(*command.color, palette));
-                }
-                break;
-            case GraphicsContext::CommandKind::StrokePath:
-                if (command.color) {
-                    painter_.strokePath(path(command.path, toWidget),
-                                        QPen(color(*command.color, palette), std::max(command.lineWidth, 0.5)));
-                }
-                break;
             case GraphicsContext::CommandKind::Clip:
                 painter_.setClipPath(path(command.path, toWidget), Qt::IntersectClip);
                 break;
-            case GraphicsContext::CommandKind::DrawImage:
-                painter_.save();
-                painter_.setOpacity(painter_.opacity() * command.opacity);
-                ImageCache::draw(painter_, command.image, mapRect(toWidget, command.rect), palette);
-                painter_.restore();
-                break;
-            case GraphicsContext::CommandKind::DrawText:
-                painter_.setPen(command.color ? color(*command.color, palette) : palette.color(QPalette::WindowText));
-                painter_.drawText(mapRect(toWidget, command.rect), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                                  QString::fromStdString(command.text));
+            default:
+                if (command.shadow) {
+                    // The shadow's offset runs up the screen whichever way the view's y runs.
+                    QPointF offset(command.shadow->offset.width, -command.shadow->offset.height);
+                    QRectF area = mapRect(toWidget, command.rect);
+                    if (command.kind == GraphicsContext::CommandKind::StrokePath) {
+                        double spread = std::max(command.lineWidth, 0.5);
+                        area = path(command.path, toWidget).boundingRect().adjusted(-spread, -spread, spread, spread);
+                    }
+                    ShadowPainter::paint(
+                        painter_, area, [&](QPainter& painter) { draw(painter, command, toWidget); },
+                        color(command.shadow->color, palette), offset, command.shadow->blurRadius);
+                }
+                draw(painter_, command, toWidget);
                 break;
         }
+    }
+}
+
+void ViewPainter::draw(QPainter& painter, const GraphicsContext::Command& command, const QTransform& toWidget) const {
+    const QPalette& palette = widget_.palette();
+    switch (command.kind) {
+        case GraphicsContext::CommandKind::FillRect:
+        case GraphicsContext::CommandKind::FillPath:
+            if (command.color) {
+                painter.fillPath(path(command.path, toWidget), color(*command.color, palette));
+            }
+            break;
+        case GraphicsContext::CommandKind::StrokePath:
+            if (command.color) {
+                painter.strokePath(path(command.path, toWidget),
+                                   QPen(color(*command.color, palette), std::max(command.lineWidth, 0.5)));
+            }
+            break;
+        case GraphicsContext::CommandKind::DrawImage:
+            painter.save();
+            painter.setOpacity(painter.opacity() * command.opacity);
+            ImageCache::draw(painter, command.image, mapRect(toWidget, command.rect), palette);
+            painter.restore();
+            break;
+        case GraphicsContext::CommandKind::DrawText:
+            painter.setPen(command.color ? color(*command.color, palette) : palette.color(QPalette::WindowText));
+            painter.drawText(mapRect(toWidget, command.rect), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                             QString::fromStdString(command.text));
+            break;
+        case GraphicsContext::CommandKind::DrawAttributedText:
+            // Runs without a font or colour of their own take the system's.
+            TextPainter::draw(painter, command.attributedText, mapRect(toWidget, command.rect), Font(),
+                              TextAlignment::Left, palette.color(QPalette::WindowText), palette, true);
+            break;
+        default:
+            break;
     }
 }
 

@@ -20,12 +20,12 @@ class ScrollView;
 
 namespace kit::qt {
 
-// Paints a tree of views into a window's widget: each view's layer (background, gradient,
-// contents, border, corner radius, opacity, transform, at the values its animations show
-// now, with the sublayers that back no view), then
+// Paints a tree of views into a window's widget: each view's layer (shadow, background,
+// gradient, contents, border, corner radius, opacity, transform, at the values its
+// animations show now, with the sublayers that back no view), then
 // its contents (standard controls through QStyle, other views by replaying what their last
-// display drew), then its subviews clipped to it. Views outside the painted area are
-// skipped, so a long scrolled list costs only what shows.
+// display drew, shadows and attributed texts included), then its subviews clipped to it.
+// Views outside the painted area are skipped, so a long scrolled list costs only what shows.
 class ViewPainter {
 public:
     ViewPainter(QPainter& painter, const QWidget& widget, double contentHeight);
@@ -47,7 +47,9 @@ private:
     // sublayers that back no view of their own; layerToWidget maps the layer's coordinates.
     void paintLayer(const Layer& layer, const QRectF& rect, const QTransform& layerToWidget);
     void paintScroller(const ScrollView& scrollView, const QRectF& rect);
+    // Replays what the view drew, each command over its shadow when it has one.
     void replay(const GraphicsContext& drawing, const QTransform& toWidget);
+    void draw(QPainter& painter, const GraphicsContext::Command& command, const QTransform& toWidget) const;
 
     QPainter& painter_;
     const QWidget& widget_;

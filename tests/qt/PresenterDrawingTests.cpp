@@ -118,6 +118,84 @@ TEST_F(DrawingTest, GradientLayersAndSublayersOfTheirOwnArePainted) {
     EXPECT_NE(picture(window).pixelColor(100, 99), QColor(Qt::blue));
 }
 
+TEST_F(DrawingTest, ALayersShadowFallsUnderItAndSoftensWithItsRadius) {
+    auto view = make<View>(Rect{20, 40, 160, 40});
+    view->setWantsLayer(true);
+    view->layer()->setBackgroundColor(Color(0, 0, 1));
+    view->layer()->setShadowOpacity(1);
+    view->layer()->setShadowOffset({0, -10});
+    view->layer()->setShadowRadius(0);
+    auto window = windowWith(view);
+    window->setBackgroundColor(Color::white(1));
+    show(window);
+    // The view covers the widget's rows 20 to 59; its shadow falls ten rows lower.
+    QImage image = picture(window);
+    EXPECT_EQ(image.pixelColor(100, 40), QColor(Qt::blue));
+    EXPECT_EQ(image.pixelColor(100, 65), QColor(Qt::black));
+    EXPECT_EQ(image.pixelColor(100, 75), QColor(Qt::white));
+
+    view->layer()->setShadowRadius(8);
+    image = picture(window);
+    QColor inside = image.pixelColor(100, 62);
+    QColor edge = image.pixelColor(100, 69);
+    EXPECT_LT(inside.red(), edge.red()) << "darker towards the view";
+    EXPECT_GT(edge.red(), 0);
+    EXPECT_LT(edge.red(), 255);
+
+    view->layer()->setShadowOpacity(0);
+    EXPECT_EQ(picture(window).pixelColor(100, 65), QColor(Qt::white));
+}
+
+// Draws a red square with a hard shadow and an attributed text with a link.
+class ShadowAndTextView : public View {
+public:
+    using View::View;
+    void drawRect(const Rect&) override {
+        auto context = GraphicsContext::current();
+        context->saveGraphicsState();
+        context->setShadow(Shadow{{6, -6}, 0, Color(0, 0, 0)});
+        context->setFillColor(Color::red());
+        context->fillRect({10, 10, 40, 40});
+        context->restoreGraphicsState();
+        AttributedString text("Open", {{kForegroundColorAttributeName, Color(0, 0.6, 0)},
+                                       {kFontAttributeName, Font::boldSystemFontOfSize(24)}});
+        text.append(AttributedString(" the link", {{kLinkAttributeName, URL::fileURLWithPath("/tmp/a")},
+                                                   {kFontAttributeName, Font::systemFontOfSize(24)}}));
+        context->drawAttributedString(text, {70, 10, 130, 80});
+    }
+};
+
+// The pixels of the image within the rectangle that have the colour.
+int countOf(const QImage& image, QRect area, QColor colour) {
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            count += image.pixelColor(x, y) == colour ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+TEST_F(DrawingTest, DrawnShapesCastTheirShadowsAndAttributedTextsKeepTheirColoursFontsAndLinks) {
+    auto view = make<ShadowAndTextView>(Rect{0, 0, 200, 100});
+    auto window = windowWith(view);
+    window->setBackgroundColor(Color::white(1));
+    show(window);
+    QImage image = picture(window);
+    // The square covers the widget's columns 10 to 49 and rows 50 to 89; its shadow lies
+    // six to the right and six down, the text's after the restore casts none.
+    EXPECT_EQ(image.pixelColor(30, 70), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(53, 93), QColor(Qt::black));
+    EXPECT_EQ(image.pixelColor(58, 93), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(13, 93), QColor(Qt::white));
+    QColor green(0, 153, 0);
+    QColor link = QApplication::palette().color(QPalette::Link);
+    EXPECT_GT(countOf(image, QRect(70, 10, 130, 40), green), 20) << "the coloured run";
+    EXPECT_GT(countOf(image, QRect(70, 10, 130, 80), link), 20) << "the link in the link colour";
+    EXPECT_EQ(countOf(image, QRect(70, 10, 130, 80), QColor(Qt::black)), 0) << "no shadow under the text";
+    saveScreenshot(window, "shadow-and-attributed-text");
+}
+
 // The windows of a small scene, saved as pictures into VNT_SCREENSHOT_DIR (or the test's
 // temporary folder) in the light and a dark palette.
 TEST_F(DrawingTest, ScreenshotsInLightAndDarkPalettes) {
