@@ -1,6 +1,7 @@
 #include "PresenterTestSupport.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <cstdlib>
 
@@ -53,6 +54,13 @@ QPoint PresenterTest::centreOf(const Ref<View>& view) { return presenter().rectI
 void PresenterTest::saveScreenshot(const Ref<Window>& window, const std::string& name) {
     if (const char* folder = std::getenv("VNT_SCREENSHOT_DIR")) {
         EXPECT_TRUE(presenter().grabWindow(window, std::string(folder) + "/" + name + ".png"));
+    }
+}
+
+void PresenterTest::saveScreenshot(QWidget* widget, const std::string& name) {
+    if (const char* folder = std::getenv("VNT_SCREENSHOT_DIR")) {
+        QDir().mkpath(folder);
+        EXPECT_TRUE(widget->grab().save(QString::fromStdString(std::string(folder) + "/" + name + ".png")));
     }
 }
 

@@ -30,6 +30,8 @@ protected:
     static QPoint centreOf(const Ref<View>& view);
     // Saves a picture of the window as NAME.png into VNT_SCREENSHOT_DIR when it is set.
     static void saveScreenshot(const Ref<Window>& window, const std::string& name);
+    // The same for a widget of a piece of its own (a menu, a message box).
+    static void saveScreenshot(QWidget* widget, const std::string& name);
     // Dispatches Qt's events and the main run loop for a little while.
     static void pump(int milliseconds = 20);
 };

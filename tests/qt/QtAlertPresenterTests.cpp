@@ -56,7 +56,7 @@ TEST_F(AlertPresenterTest, ASheetAnsweredInTheQtDialogReachesTheCompletion) {
     EXPECT_EQ(box->defaultButton(), buttonTitled(box, "Delete"));
     // The model's own panel of the alert gets no window on the screen.
     EXPECT_EQ(presenter().widgetForWindow(alert->window()), nullptr);
-    box->grab().save("/tmp/shots-qtpieces/alert-sheet.png");
+    saveScreenshot(box, "alert-sheet");
 
     QTest::mouseClick(buttonTitled(box, "Cancel"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 2000));

@@ -75,7 +75,7 @@ TEST_F(MenuPresenterTest, ARightClickShowsTheMenuValidatedAndAChoiceRunsTheActio
     EXPECT_TRUE(shown->actions()[1]->isSeparator());
     EXPECT_EQ(actionTitled(shown, "Copy Link")->shortcut(), QKeySequence("Ctrl+C"));
     EXPECT_FALSE(actionTitled(shown, "Delete")->isEnabled());  // refused by validation
-    shown->grab().save("/tmp/shots-qtpieces/context-menu.png");
+    saveScreenshot(shown, "context-menu");
 
     choose(shown, actionTitled(shown, "Delete"));  // a disabled item does nothing
     EXPECT_TRUE(handler->log.empty());
@@ -109,7 +109,7 @@ TEST_F(MenuPresenterTest, APopUpButtonOpensOnItsSelectedItemAndTheChoiceSelects)
     ASSERT_TRUE(QTest::qWaitFor([] { return openMenu() != nullptr; }, 2000));
     QMenu* shown = openMenu();
     EXPECT_TRUE(actionTitled(shown, "Recipients only")->isChecked());
-    shown->grab().save("/tmp/shots-qtpieces/pop-up-button.png");
+    saveScreenshot(shown, "pop-up-button");
     choose(shown, actionTitled(shown, "Password"));
     EXPECT_EQ(popUp->titleOfSelectedItem(), "Password");
     EXPECT_EQ(handler->log, std::vector<std::string>{"kind"});
