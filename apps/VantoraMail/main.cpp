@@ -1,8 +1,12 @@
 // VantoraMail: plays Mail's compose window for the Mail extension. It makes the extension's
 // principal object as Mail does, opens a compose session, asks the extension for the
-// session's handler and its panel's controller and shows the panel beside the compose
-// window; then it plays the user as the command line says and prints, after each step,
-// which view the panel shows ("panel: sign-in", "panel: main").
+// session's handler and its panel's controller and shows the panel in a compose window of
+// its own; then it plays the user as the command line says and prints, after each step,
+// which view the panel shows ("panel: sign-in", "panel: main"). With a display (DISPLAY,
+// WAYLAND_DISPLAY or a Qt platform named in QT_QPA_PLATFORM) and without --headless the
+// compose window shows on the screen through the Qt presenter, printing "window: TITLE" for
+// each window that appears there, the web sign-in runs in the browser engine for the person
+// in front of it, and the program runs until the person closed every compose window.
 //   VantoraMail [options]
 //   --server URL       sign in through the panel (its address as the sign-in view takes it)
 //   --email ADDRESS    the account's e-mail address, with --server
@@ -14,13 +18,16 @@
 //   --memory-keychain  keep the API key in memory for this run, not in the desktop's keychain
 //   --ca-file FILE     trust the certificates in FILE too (a local test server's own CA)
 //   --timeout SECONDS  how long to wait for the server at each step (default 300)
-//   --headless         play the user from the command line (no windows on the screen)
+//   --headless         play the user from the command line (no windows on the screen); a
+//                      server that signs in through a web page then fails the sign-in
 //   --help             print this help
 // Exit status: 0 when every step succeeded, 1 when one failed, 2 for a wrong command line.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,10 +37,12 @@
 #include "Common/API/VNTApiOperationQueue.h"
 #include "Common/Utilities/Log/VNTLog.h"
 #include "Desktop/Auth/VNTAuthenticationViewController.h"
+#include "Desktop/Auth/VNTExternalAuthWindowController.h"
 #include "Desktop/MailExtension/ComposeStoryboard.h"
 #include "Desktop/MailExtension/MailExtension.h"
 #include "Desktop/Main/VNTMainViewController.h"
 #include "Desktop/Preferences/VNTPreferencesWindowController.h"
+#include "HostSupport/HostDisplay.h"
 #include "HostSupport/HostProcess.h"
 #include "HostSupport/SignInUser.h"
 #include "appkit/Alert.h"
@@ -41,12 +50,17 @@
 #include "appkit/Storyboard.h"
 #include "appkit/Window.h"
 #include "foundation/Bundle.h"
+#include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Thread.h"
+#include "qt/QtPresenter.h"
+#include "qt/web/QtWeb.h"
 
 namespace {
 
 constexpr const char* kBundleIdentifier = "com.vantora.desktop.mailextension";
+// Mail's title for the window of a message being written.
+constexpr const char* kComposeTitle = "New Message";
 
 struct Options {
     bool help = false;
@@ -68,8 +82,9 @@ constexpr const char* kUsage =
     "                   [--timeout SECONDS]\n";
 
 constexpr const char* kHelp =
-    "Plays a mail program's compose window with the Vantora panel beside it: the panel signs\n"
-    "in, shows the account's uploads and sends the message's attachments securely.\n"
+    "Plays a mail program's compose window with the Vantora panel in it: the panel signs in,\n"
+    "shows the account's uploads and sends the message's attachments securely. With a display\n"
+    "and without --headless the window opens on the screen and runs until you close it.\n"
     "\n"
     "  --headless         play the user from the command line (no windows on the screen)\n"
     "  --server URL       sign in through the panel to this server\n"
@@ -129,18 +144,28 @@ std::optional<std::string> parse(int argc, char** argv, Options& options) {
     return std::nullopt;
 }
 
-// One compose window of Mail with the extension's panel beside it.
+// One compose window of Mail with the extension's panel in it; the session ends when the
+// window closes.
 struct ComposeWindow {
     kit::Ref<kit::ComposeSession> session;
     kit::Ref<kit::ComposeSessionHandler> handler;
-    kit::Ref<kit::Window> panel;
+    kit::Ref<kit::Window> window;
+    kit::NotificationCenter::Token closeObserver = 0;
+    bool open = true;
 };
 
 // Plays Mail and its user. Main thread only.
 class Mail {
 public:
-    Mail(const Options& options, kit::Ref<MailExtension> extension)
-        : options_(options), extension_(std::move(extension)) {}
+    Mail(const Options& options, kit::Ref<MailExtension> extension, bool onScreen)
+        : options_(options), extension_(std::move(extension)), onScreen_(onScreen) {}
+    ~Mail() {
+        for (const auto& composed : windows_) {
+            kit::NotificationCenter::defaultCenter().removeObserver(composed->closeObserver);
+        }
+    }
+    Mail(const Mail&) = delete;
+    Mail& operator=(const Mail&) = delete;
 
     std::vector<std::string> alerts;
 
@@ -162,11 +187,20 @@ public:
             VNTApi::shared()->queue()->runLoopUntilFinished();
             printPanel();
         }
-        for (const auto& window : windows_) {
-            window.handler->mailComposeSessionDidEnd(window.session);
-            window.panel->close();
+        // On the screen the person closes the windows.
+        if (!onScreen_) {
+            for (const auto& composed : windows_) {
+                composed->window->close();
+            }
         }
         return 0;
+    }
+
+    // Passes the main run loop until every compose window is closed.
+    void runUntilClosed() const {
+        kit::RunLoop::main()->runUntil([this] {
+            return std::none_of(windows_.begin(), windows_.end(), [](const auto& composed) { return composed->open; });
+        });
     }
 
 private:
@@ -187,24 +221,48 @@ private:
         std::cout << "panel: " << name << std::endl;
     }
 
+    // On the screen: tells that the window shows there once the presenter drew it.
+    static void printShown(const kit::Ref<kit::Window>& window) {
+        auto* presenter = kit::qt::QtPresenter::shared();
+        if (!presenter) {
+            return;
+        }
+        presenter->flushFrame();
+        if (!presenter->rectInWidget(window->contentView()).isEmpty()) {
+            std::cout << "window: " << window->title() << std::endl;
+        }
+    }
+
     // A compose window opens: Mail asks the extension for its handler and its panel.
     bool open() {
-        ComposeWindow window;
-        window.session = kit::make<kit::ComposeSession>();
-        window.handler = extension_->handlerForComposeSession(window.session);
-        if (!window.handler) {
+        auto composed = std::make_shared<ComposeWindow>();
+        composed->session = kit::make<kit::ComposeSession>();
+        composed->handler = extension_->handlerForComposeSession(composed->session);
+        if (!composed->handler) {
             std::cerr << "VantoraMail: the extension has no compose-session handler\n";
             return false;
         }
-        window.handler->mailComposeSessionDidBegin(window.session);
-        auto controller = window.handler->viewControllerForSession(window.session);
+        composed->handler->mailComposeSessionDidBegin(composed->session);
+        auto controller = composed->handler->viewControllerForSession(composed->session);
         if (!controller) {
             std::cerr << "VantoraMail: the extension has no panel for the compose window\n";
             return false;
         }
-        window.panel = kit::Window::windowWithContentViewController(controller);
-        window.panel->makeKeyAndOrderFront();
-        windows_.push_back(window);
+        composed->window = kit::Window::windowWithContentViewController(controller);
+        composed->window->setTitle(kComposeTitle);
+        // Closed by the person or at the end of the command line's steps: the session ends.
+        std::weak_ptr<ComposeWindow> weakComposed = composed;
+        composed->closeObserver = kit::NotificationCenter::defaultCenter().addObserver(
+            kit::kWindowWillCloseNotification, composed->window.get(), [weakComposed](const kit::Notification&) {
+                auto closing = weakComposed.lock();
+                if (closing && closing->open) {
+                    closing->open = false;
+                    closing->handler->mailComposeSessionDidEnd(closing->session);
+                }
+            });
+        composed->window->makeKeyAndOrderFront();
+        windows_.push_back(composed);
+        printShown(composed->window);
         printPanel();
         return true;
     }
@@ -225,6 +283,11 @@ private:
         const auto failure = person.signIn(view, *password, alerts, [this] {
             return std::dynamic_pointer_cast<VNTMainViewController>(shownView()) != nullptr;
         });
+        // The server's sign-in page is for the person on the screen, who goes on there.
+        if (failure && onScreen_ && view->windowController()) {
+            printShown(view->windowController()->window());
+            return true;
+        }
         if (failure) {
             std::cerr << "VantoraMail: sign-in failed: " << *failure << "\n";
             return false;
@@ -247,7 +310,8 @@ private:
 
     const Options& options_;
     kit::Ref<MailExtension> extension_;
-    std::vector<ComposeWindow> windows_;
+    const bool onScreen_;
+    std::vector<std::shared_ptr<ComposeWindow>> windows_;
 };
 
 }  // namespace
@@ -262,6 +326,12 @@ int main(int argc, char** argv) {
         std::cout << kUsage << "\n" << kHelp;
         return 0;
     }
+    const bool onScreen = !options.headless && HostDisplay::available();
+    if (onScreen) {
+        // The web sign-in runs in the browser engine, which is set up before the application.
+        kit::qtweb::install();
+        kit::qt::QtPresenter::start(argc, argv);
+    }
     if (auto problem = HostProcess::prepare(options.memoryKeychain, options.caFile, kBundleIdentifier)) {
         return usage(*problem);
     }
@@ -270,16 +340,23 @@ int main(int argc, char** argv) {
 
     // Mail makes the principal object once per extension process.
     auto extension = kit::make<MailExtension>();
-    Mail mail(options, extension);
-    kit::Alert::setAnswerProvider([&](const kit::Ref<kit::Alert>& alert) -> std::optional<kit::ModalResponse> {
-        std::cerr << "VantoraMail: alert: " << alert->messageText() << " " << alert->informativeText() << "\n";
-        mail.alerts.push_back(alert->messageText() + " " + alert->informativeText());
-        return kit::kAlertFirstButtonReturn;
-    });
+    Mail mail(options, extension, onScreen);
+    // Headless, alerts are told on standard error and answered with their first button; on
+    // the screen they are dialogs the person answers.
+    if (!onScreen) {
+        kit::Alert::setAnswerProvider([&](const kit::Ref<kit::Alert>& alert) -> std::optional<kit::ModalResponse> {
+            std::cerr << "VantoraMail: alert: " << alert->messageText() << " " << alert->informativeText() << "\n";
+            mail.alerts.push_back(alert->messageText() + " " + alert->informativeText());
+            return kit::kAlertFirstButtonReturn;
+        });
+    }
 
     // Mail runs the extension inside its own process life: the application's launch
     // callbacks are not the extension's, so the main run loop is passed while Mail waits.
     const int status = mail.play();
+    if (onScreen && status == 0) {
+        mail.runUntilClosed();
+    }
     kit::RunLoop::main()->drain();
     // Work still winding down on worker threads must neither hold the exit nor meet objects
     // that static destruction already took down.

@@ -41,7 +41,10 @@ protected:
         auto task = kit::make<kit::Task>();
         // Built beside the desktop application's program.
         task->setExecutablePath((std::filesystem::path(VNT_DESKTOP_PROGRAM).parent_path() / "VantoraMail").string());
-        task->setArguments(arguments);
+        // Headless, as scripts run it, also where the tests find a display.
+        Strings headless = {"--headless"};
+        headless.insert(headless.end(), arguments.begin(), arguments.end());
+        task->setArguments(headless);
         task->setEnvironment(environment);
         task->setCapturesOutput(true);
         EXPECT_EQ(task->launch(), nullptr);
