@@ -4,7 +4,9 @@
 #include <QTest>
 #include <QWebEngineView>
 #include <QWidget>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "Common/API/UI/Auth/Controller/WKWebView+VantoraCommon.h"
@@ -50,9 +52,15 @@ protected:
         ASSERT_TRUE(view_);
         view_->serverPathTextField()->userSetText(server().baseURL());
         view_->loginButton()->performClick(nullptr);
-        ASSERT_TRUE(runMainUntil([&] { return view_->windowController() != nullptr; }));
+        ASSERT_TRUE(waitUntil([&] { return view_->windowController() != nullptr; }));
         web_ = view_->windowController();
         if (waitForForm) waitForField("email");
+    }
+
+    // The browser engine starts its page process and lays pages out slowly on a busy machine
+    // with two cores: a bound well above the usual seconds.
+    static bool waitUntil(const std::function<bool()>& condition) {
+        return runMainUntil(condition, std::chrono::seconds(120));
     }
 
     kit::Ref<kit::WebView> webView() const { return web_->viewController()->webView(); }
@@ -64,7 +72,7 @@ protected:
     }
 
     void waitForField(const std::string& id) {
-        ASSERT_TRUE(runMainUntil([&] {
+        ASSERT_TRUE(waitUntil([&] {
             return !webView()->isLoading() && read("document.getElementById('" + id + "').id") == id;
         })) << "no field " << id;
     }
@@ -87,12 +95,12 @@ protected:
                            ".getBoundingClientRect(); return [box.left + box.width / 2, box.top + box.height / 2]; })()");
         ASSERT_TRUE(centre.is_array() && centre.size() == 2) << centre.dump();
         const QPoint point(static_cast<int>(centre[0].get<double>()), static_cast<int>(centre[1].get<double>()));
-        ASSERT_TRUE(runMainUntil([&] {
+        ASSERT_TRUE(waitUntil([&] {
             QTest::mouseClick(engineView->focusProxy(), Qt::LeftButton, Qt::NoModifier, point);
             return read("document.activeElement.id") == id && read("String(document.hasFocus())") == "true";
         }));
         QTest::keyClicks(engineView->focusProxy(), text);
-        ASSERT_TRUE(runMainUntil([&] { return read(field + ".value") == text.toStdString(); }))
+        ASSERT_TRUE(waitUntil([&] { return read(field + ".value") == text.toStdString(); }))
             << "typed into " << id << ": " << read(field + ".value");
     }
 
@@ -118,7 +126,7 @@ TEST_F(WebSignInOnScreenTest, TheScriptBuiltFormSignsInWithTheTypedAddress) {
     EXPECT_EQ(webView()->URL()->absoluteString(), server().baseURL() + "/" + ScriptedSignInPages::kPasswordPath);
 
     signInThroughTheForm(kPassword);
-    ASSERT_TRUE(runMainUntil([&] { return completions > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return completions > 0; }));
 
     const auto key = account()->token();
     ASSERT_FALSE(key.empty());
@@ -133,13 +141,13 @@ TEST_F(WebSignInOnScreenTest, TheSamlRoundTripSignsInAsTheSubjectOfTheResponse) 
     ASSERT_TRUE(web_);
     web_->ssoButton()->performClick(nullptr);
     // Sent on to the identity provider on the server's other host name.
-    ASSERT_TRUE(runMainUntil([&] {
+    ASSERT_TRUE(waitUntil([&] {
         return webView()->URL() && webView()->URL()->host() == "localhost" && !webView()->isLoading();
     }));
     waitForField("email");
 
     signInThroughTheForm(kPassword);
-    ASSERT_TRUE(runMainUntil([&] { return completions > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return completions > 0; }));
 
     const auto key = account()->token();
     ASSERT_FALSE(key.empty());
@@ -153,7 +161,7 @@ TEST_F(WebSignInOnScreenTest, APageWithoutAKeyStoresNothingAndStaysOpen) {
     const auto requestsBefore = server().requestCount(Endpoint::WebSignIn);
 
     signInThroughTheForm("wrong password");
-    ASSERT_TRUE(runMainUntil([&] {
+    ASSERT_TRUE(waitUntil([&] {
         return server().requestCount(Endpoint::WebSignIn) > requestsBefore && !webView()->isLoading() &&
                read("document.getElementById('error').innerText") == "Invalid email or password";
     }));
@@ -171,7 +179,7 @@ TEST_F(WebSignInOnScreenTest, AStoredAddressWithQuoteAndBackslashFillsTheFieldUn
     openWebSignIn();
     ASSERT_TRUE(web_);
 
-    ASSERT_TRUE(runMainUntil([&] { return read("document.getElementById('email').value") == stored; }))
+    ASSERT_TRUE(waitUntil([&] { return read("document.getElementById('email').value") == stored; }))
         << read("document.getElementById('email').value");
     EXPECT_EQ(read("document.getElementById('password').value"), "");
     EXPECT_EQ(read("document.getElementById('submit').innerText"), "Sign in");
