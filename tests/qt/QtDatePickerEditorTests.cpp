@@ -8,6 +8,8 @@
 #include "PresenterTestSupport.h"
 #include "appkit/ActionTarget.h"
 #include "appkit/DatePicker.h"
+#include "appkit/Popover.h"
+#include "appkit/ViewController.h"
 #include "qt/QtDatePickerEditor.h"
 
 namespace kit::qt::testing {
@@ -23,13 +25,19 @@ Date at(int year, int month, int day, int hour = 0) {
 class ExpiryOwner : public Object, public ActionTarget, public DatePickerCellDelegate {
 public:
     ExpiryOwner() {
-        registerAction("picked:", [this](const Ref<Object>&) { ++actions; });
+        registerAction("picked:", [this](const Ref<Object>&) {
+            ++actions;
+            if (picked) {
+                picked();
+            }
+        });
     }
     void datePickerCellValidateProposedDateValue(const Ref<DatePickerCell>&, Date& proposed, double&) override {
         proposals.push_back(proposed);
     }
     int actions = 0;
     std::vector<Date> proposals;
+    std::function<void()> picked;
 };
 
 class DatePickerEditorTest : public PresenterTest {
@@ -111,6 +119,42 @@ TEST_F(DatePickerEditorTest, TheEditorShowsAndHidesWithItsPickerAndTakesTheModel
     EXPECT_EQ(owner->actions, 0);  // showing the model's date is no pick
 
     window->orderOut();
+    presenter().flushFrame();
+    EXPECT_FALSE(QtDatePickerEditor::editorFor(picker));
+}
+
+TEST_F(DatePickerEditorTest, ACalendarInAPopoverShowsWhenThePopoverOpensAndGoesWithIt) {
+    // As the expiry controls: a button opens a popover with a calendar, a pick closes it.
+    auto picker = make<DatePicker>(Rect{0, 0, 240, 180});
+    picker->setDatePickerStyle(DatePickerStyle::ClockAndCalendar);
+    picker->setDateValue(at(2026, 12, 24, 17));
+    auto content = make<ViewController>();
+    content->setView(make<View>(Rect{0, 0, 240, 180}));
+    content->view()->addSubview(picker);
+    auto popover = make<Popover>();
+    popover->setBehavior(PopoverBehavior::Transient);
+    popover->setContentViewController(content);
+    picker->setTarget(owner);
+    picker->setAction("picked:");
+    owner->picked = [popover] { popover->close(); };
+    auto button = make<View>(Rect{20, 200, 200, 24});
+    window->contentView()->addSubview(button);
+    show(window);
+    EXPECT_FALSE(QtDatePickerEditor::editorFor(picker));
+
+    popover->showRelativeToRect(button->bounds(), button, kRectEdgeMinY);
+    presenter().flushFrame();
+    auto* calendar = qobject_cast<QCalendarWidget*>(QtDatePickerEditor::editorFor(picker));
+    ASSERT_TRUE(calendar);
+    EXPECT_EQ(calendar->window(), presenter().widgetForWindow(popover->window()));
+    EXPECT_EQ(calendar->selectedDate(), QDate(2026, 12, 24));
+
+    auto* days = calendar->findChild<QTableView*>();
+    ASSERT_TRUE(days);
+    QTest::keyClick(days, Qt::Key_Down);  // a week later
+    QTest::keyClick(days, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !popover->isShown(); }, 2000));
+    EXPECT_EQ(picker->dateValue(), at(2026, 12, 31, 17));
     presenter().flushFrame();
     EXPECT_FALSE(QtDatePickerEditor::editorFor(picker));
 }

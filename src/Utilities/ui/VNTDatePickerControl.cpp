@@ -37,6 +37,8 @@ void VNTDatePickerControl::makePopoverWithCalendar() {
     });
     popover_ = kit::make<kit::Popover>();
     popover_->setContentViewController(content);
+    // A click outside closes it without a pick.
+    popover_->setBehavior(kit::PopoverBehavior::Transient);
 }
 
 void VNTDatePickerControl::awakeFromNib() {
