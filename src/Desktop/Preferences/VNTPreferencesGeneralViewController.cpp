@@ -4,6 +4,7 @@
 
 #include "Common/Target/Preferences/VNTPreferences.h"
 #include "Common/Utilities/Log/VNTLog.h"
+#include "Desktop/App/VNTAppDelegate.h"
 #include "Utilities/ui/NSApplication+VantoraUtils.h"
 #include "appkit/Application.h"
 #include "appkit/Storyboard.h"
@@ -112,8 +113,12 @@ bool VNTPreferencesGeneralViewController::shouldRestartWithAvailabilty(std::uint
 }
 
 void VNTPreferencesGeneralViewController::relauchButtonAction(const kit::Ref<kit::Object>&) {
+    // The application delegate's relaunch, the one verbose logging's Restart takes: the host
+    // knows how its program starts again and hands over to it.
+    auto application = kit::Application::shared();
+    auto delegate = std::dynamic_pointer_cast<VNTAppDelegate>(application->delegate());
     // A relaunch that cannot start leaves the application running; the log tells why.
-    if (auto failure = VantoraUtils::relaunch(kit::Application::shared())) {
+    if (auto failure = delegate ? delegate->relaunch() : VantoraUtils::relaunch(application)) {
         VNTLogError("{} {}", "relauchButtonAction:", VNTLogErrorText(failure));
     }
 }

@@ -44,7 +44,8 @@ public:
     void showNotificationsAction(const kit::Ref<kit::Object>& sender);
     void showInDockAction(const kit::Ref<kit::Object>& sender);
     void showInMenuBarAction(const kit::Ref<kit::Object>& sender);
-    // Action "relauchButtonAction:": starts the application anew.
+    // Action "relauchButtonAction:": starts the application anew through the application
+    // delegate's relaunch when the delegate is the client's.
     void relauchButtonAction(const kit::Ref<kit::Object>& sender);
 
     // Stores a new availability and saves the preferences at once; the same value changes

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <string>
 
+#include "Desktop/App/VNTAppDelegate.h"
 #include "Desktop/Preferences/VNTPreferencesGeneralViewController.h"
 #include "PreferencesTestSupport.h"
 
@@ -138,6 +139,29 @@ TEST_F(GeneralPaneTest, RelaunchFlagIsObservableAndStaysForThePanesLife) {
     EXPECT_TRUE(general->relaunchRequired());
     EXPECT_EQ(observer->notices, 1);
     general->removeObserver(observer.get(), "relaunchRequired");
+}
+
+// The host's relaunch: counts the requests instead of starting a process.
+class RelaunchingDelegate : public VNTAppDelegate {
+public:
+    kit::Ref<kit::Error> relaunch() override {
+        ++relaunches;
+        return nullptr;
+    }
+    int relaunches = 0;
+};
+
+TEST_F(GeneralPaneTest, RelaunchButtonTakesTheApplicationDelegatesRelaunch) {
+    // The same path as verbose logging's Restart, so the host hands over to the new process.
+    auto delegate = kit::make<RelaunchingDelegate>();
+    kit::Application::shared()->setDelegate(delegate);
+    auto general = openGeneral();
+    ASSERT_TRUE(general);
+    general->showInDockButton()->performClick(nullptr);
+    ASSERT_FALSE(general->relaunchButton()->isHidden());
+
+    general->relaunchButton()->performClick(nullptr);
+    EXPECT_EQ(delegate->relaunches, 1);
 }
 
 TEST_F(GeneralPaneTest, StoringTheSameAvailabilityChangesNothing) {
