@@ -1,15 +1,40 @@
 #include "DesktopAppDelegate.h"
 
+#include <QWidget>
 #include <filesystem>
 
+#include "Common/API/VNTAccount.h"
+#include "Common/Target/Preferences/VNTPreferences.h"
 #include "Desktop/App/VNTMainViewScene.h"
 #include "Desktop/Main/VNTMainViewController.h"
+#include "Desktop/MenuBar/VNTMainPanelScene.h"
 #include "Desktop/Preferences/VNTPreferencesWindowController.h"
+#include "VantoraDesktop/StatusImages.h"
 #include "appkit/Application.h"
 #include "appkit/Menu.h"
 #include "appkit/Storyboard.h"
 #include "appkit/Window.h"
+#include "qt/QtPresenter.h"
 #include "services/Task.h"
+#include "services/UserNotificationCenter.h"
+
+namespace {
+
+// Brings the window forward on the screen as well: the presenter activates a window that
+// becomes key, but one that already is key stays where it is behind other programs.
+void raiseOnScreen(const kit::Ref<kit::Window>& window) {
+    auto* presenter = kit::qt::QtPresenter::shared();
+    if (auto* widget = presenter && window ? presenter->widgetForWindow(window) : nullptr) {
+        widget->raise();
+        widget->activateWindow();
+    }
+}
+
+bool isOnScreen(const kit::Ref<kit::WindowController>& controller) {
+    return controller && controller->isWindowLoaded() && controller->window()->isVisible();
+}
+
+}  // namespace
 
 void DesktopAppDelegate::postInit() {
     VNTAppDelegate::postInit();
@@ -37,6 +62,8 @@ void DesktopAppDelegate::registerMainStoryboard(const std::string& bundleKey) {
     VNTMainViewScene::registerScene(bundleKey, kMainStoryboardName);
     VNTAuthenticationWindowController::registerScene(bundleKey, kMainStoryboardName);
     VNTPreferencesWindowController::registerStoryboard(bundleKey);
+    VNTMainPanelScene::registerScene(bundleKey, kMainStoryboardName);
+    StatusImages::registerImages();
 }
 
 void DesktopAppDelegate::installMainMenu() {
@@ -79,6 +106,76 @@ void DesktopAppDelegate::showPreferences(const kit::Ref<kit::Object>&) {
     }
 }
 
+void DesktopAppDelegate::applicationDidFinishLaunching(const kit::Notification& notification) {
+    VNTAppDelegate::applicationDidFinishLaunching(notification);
+    kit::UserNotificationCenter::defaultUserNotificationCenter()->setDelegate(
+        std::dynamic_pointer_cast<kit::UserNotificationCenterDelegate>(shared_from_this()));
+    menuBarPanelController_ = instantiate<VNTMainPanelWindowController>(VNTMainPanelScene::kSceneIdentifier);
+    if (!menuBarPanelController_) {
+        return;
+    }
+    menuBarPanelController_->window();
+    auto weakSelf = std::weak_ptr<DesktopAppDelegate>(sharedAs<DesktopAppDelegate>());
+    if (auto item = menuBarPanelController_->statusItemView()) {
+        item->setToolTip("Vantora");
+        item->setClick([weakSelf] {
+            if (auto self = weakSelf.lock()) {
+                self->statusItemClicked();
+            }
+        });
+        item->setUploadFiles([weakSelf](const std::vector<kit::URL>& urls) {
+            if (auto self = weakSelf.lock()) {
+                self->uploadFilesWithURLs(urls);
+            }
+        });
+    }
+    // The panel controller adds and removes the item on later changes of the preference.
+    if (VNTPreferences::shared()->availability() & VNTPreferences::kAvailabilityMenuBar) {
+        menuBarPanelController_->addIconToMenubar();
+    }
+}
+
+void DesktopAppDelegate::statusItemClicked() {
+    auto panel = menuBarPanelController_;
+    if (!panel) {
+        return;
+    }
+    if (panel->isVisible()) {
+        panel->setIsVisible(false);
+        return;
+    }
+    auto main = mainController();
+    if (!main || !VNTAccount::shared()->authenticated()) {
+        bringWindowForward();
+        return;
+    }
+    if (panel->mainController() != main) {
+        // One view has one place: the main window closes while the panel shows it.
+        mainWindowController_->close();
+        panel->setMainController(main);
+    }
+    panel->setIsVisible(true);
+}
+
+void DesktopAppDelegate::bringWindowForward() {
+    kit::Application::shared()->activateIgnoringOtherApps(true);
+    for (const kit::Ref<kit::WindowController>& controller :
+         {kit::Ref<kit::WindowController>(authWindowController_), kit::Ref<kit::WindowController>(mainWindowController_),
+          kit::Ref<kit::WindowController>(menuBarPanelController_)}) {
+        if (isOnScreen(controller)) {
+            controller->showWindow();
+            raiseOnScreen(controller->window());
+            return;
+        }
+    }
+    showDefaultWindow(false);
+}
+
+void DesktopAppDelegate::userNotificationCenterDidActivateNotification(const kit::Ref<kit::UserNotificationCenter>&,
+                                                                       const kit::Ref<kit::UserNotification>&) {
+    bringWindowForward();
+}
+
 template <class T>
 kit::Ref<T> DesktopAppDelegate::instantiate(const char* identifier) const {
     auto board = mainStoryboard();
@@ -90,6 +187,9 @@ kit::Ref<VNTMainViewController> DesktopAppDelegate::mainController() const {
 }
 
 void DesktopAppDelegate::closeAllWindows() {
+    if (menuBarPanelController_) {
+        menuBarPanelController_->setIsVisible(false);
+    }
     if (mainWindowController_) {
         mainWindowController_->close();
     }
@@ -106,6 +206,13 @@ void DesktopAppDelegate::showMainWindow(bool) {
     }
     if (!mainWindowController_) {
         mainWindowController_ = instantiate<VNTMainWindowController>(kMainWindowScene);
+    }
+    auto main = mainController();
+    if (menuBarPanelController_ && main && menuBarPanelController_->mainController() == main) {
+        // The main view goes back from the panel into its window.
+        menuBarPanelController_->setIsVisible(false);
+        mainWindowController_->setMainController(main);
+        menuBarPanelController_->setMainController(nullptr);
     }
     if (mainWindowController_) {
         mainWindowController_->showWindow();
