@@ -22,7 +22,7 @@ struct Run {
 // Runs the share-sheet program with the arguments in the folder, with the workspace
 // printing the URLs instead of opening them.
 Run runShareSheet(const fs::path& folder, std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), "--print-urls");
+    arguments.insert(arguments.begin(), {"--headless", "--print-urls"});
     auto task = kit::make<kit::Task>();
     task->setExecutablePath(VNT_SHARE_SHEET_PROGRAM);
     task->setArguments(arguments);

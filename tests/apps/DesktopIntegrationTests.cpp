@@ -184,7 +184,7 @@ TEST_F(DesktopIntegrationTest, TheBusStartsTheClientFromItsServiceFile) {
 TEST_F(DesktopIntegrationTest, TheShareHostsFilesArriveInTheRunningClient) {
     startInstance();
     const auto shared = file("shared from the file manager.pdf");
-    const auto run = runToEnd(program("VantoraShareSheet"), {shared});
+    const auto run = runToEnd(program("VantoraShareSheet"), {"--headless", shared});
     EXPECT_EQ(run.status, 0) << run.errors;
     ASSERT_TRUE(eventually([&] { return uploadedNames().size() == 1; }));
     EXPECT_EQ(uploadedNames(), std::set<std::string>{"shared from the file manager.pdf"});
@@ -195,7 +195,7 @@ TEST_F(DesktopIntegrationTest, TheShareHostReportsAFailureWhenNoClientTookTheFil
     const auto alone = home_.root() / "alone" / "VantoraShareSheet";
     fs::create_directories(alone.parent_path());
     fs::copy_file(program("VantoraShareSheet"), alone);
-    const auto run = runToEnd(alone, {file("a.txt")});
+    const auto run = runToEnd(alone, {"--headless", file("a.txt")});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.errors.find("did not take the files"), std::string::npos) << run.errors;
 }

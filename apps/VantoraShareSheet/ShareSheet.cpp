@@ -1,0 +1,93 @@
+#include "VantoraShareSheet/ShareSheet.h"
+
+#include <iostream>
+#include <mutex>
+
+#include "HostSupport/DesktopClientBus.h"
+#include "Launcher/AppDelegate.h"
+#include "appkit/Application.h"
+#include "foundation/DispatchQueue.h"
+#include "foundation/ItemProvider.h"
+#include "foundation/URL.h"
+#include "services/ApplicationService.h"
+#include "services/ExtensionItem.h"
+#include "services/Workspace.h"
+
+namespace {
+
+// A shared file as the system hands it over: a file URL, delivered later from another thread.
+kit::Ref<kit::ItemProvider> providerForFile(const std::filesystem::path& file) {
+    auto provider = kit::make<kit::ItemProvider>();
+    const kit::URL url = kit::URL::fileURLWithPath(file.string());
+    provider->registerItemForTypeIdentifier(kit::kUTTypeFileURL, [url](kit::ItemProvider::Completion completion) {
+        kit::DispatchQueue::global().async([url, completion] { completion(url, nullptr); });
+    });
+    return provider;
+}
+
+}  // namespace
+
+ShareSheet::ShareSheet(const std::vector<std::filesystem::path>& files, bool printURLs) {
+    if (printURLs) {
+        auto lock = std::make_shared<std::mutex>();
+        kit::Workspace::sharedWorkspace()->setURLOpener([lock](const kit::URL& url) {
+            std::lock_guard guard(*lock);
+            std::cout << url.absoluteString() << std::endl;
+            return true;
+        });
+    } else {
+        // Every URL goes to the client's instance; the bus starts it from its service file, or
+        // else the client beside this program is started.
+        kit::Workspace::sharedWorkspace()->setURLOpener([undelivered = undelivered_](const kit::URL& url) {
+            std::string problem;
+            const std::vector<std::string> uris{url.absoluteString()};
+            bool taken = kit::ApplicationService::open(DesktopClientBus::kBusName, uris, true, &problem) ||
+                         (kit::make<AppDelegate>()->ensureDesktopRuns(false) &&
+                          kit::ApplicationService::open(DesktopClientBus::kBusName, uris, false, &problem));
+            if (!taken && !*undelivered) {
+                *undelivered = problem;
+            }
+            return taken;
+        });
+    }
+    std::vector<kit::Ref<kit::ItemProvider>> attachments;
+    for (const auto& file : files) {
+        attachments.push_back(providerForFile(file));
+    }
+    auto item = kit::make<kit::ExtensionItem>();
+    item->setAttachments(std::move(attachments));
+    request_ = kit::make<kit::ExtensionContext>(std::vector<kit::Ref<kit::ExtensionItem>>{item});
+    request_->setEndHandler([](const kit::Ref<kit::ExtensionContext>&) { kit::Application::shared()->stop(); });
+
+    // The extension's principal object, made as the system makes it, with its nib.
+    VNTShareExtensionViewController::registerNib(kit::Bundle::mainBundle());
+    extension_ = kit::make<VNTShareExtensionViewController>();
+    extension_->setExtensionContext(request_);
+}
+
+ShareSheet::~ShareSheet() {
+    if (closeObserver_) {
+        kit::NotificationCenter::defaultCenter().removeObserver(*closeObserver_);
+    }
+    kit::Workspace::sharedWorkspace()->setURLOpener(nullptr);
+}
+
+kit::Ref<kit::Window> ShareSheet::show() {
+    if (!window_) {
+        window_ = kit::Window::windowWithContentViewController(extension_);
+        window_->setTitle("Send with Vantora");
+        // The user closed the sheet: as Cancel.
+        kit::WeakRef<VNTShareExtensionViewController> weakExtension = extension_;
+        kit::WeakRef<kit::ExtensionContext> weakRequest = request_;
+        closeObserver_ = kit::NotificationCenter::defaultCenter().addObserver(
+            kit::kWindowWillCloseNotification, window_.get(), [weakExtension, weakRequest](const kit::Notification&) {
+                auto extension = weakExtension.lock();
+                auto request = weakRequest.lock();
+                if (extension && request && request->state() == kit::ExtensionContext::State::Open) {
+                    extension->cancel(nullptr);
+                }
+            });
+    }
+    window_->makeKeyAndOrderFront();
+    return window_;
+}
