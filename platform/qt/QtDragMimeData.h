@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "appkit/DraggingSession.h"
+#include "appkit/PasteboardWriting.h"
 
 namespace kit::qt {
 

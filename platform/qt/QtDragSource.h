@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtGlobal>
+#include <qnamespace.h>
 #include <functional>
 
 #include "appkit/DraggingSession.h"
