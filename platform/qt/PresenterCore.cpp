@@ -166,21 +166,10 @@ void PresenterCore::syncWindows() {
     }
 }
 
-void PresenterCore::presentElsewhere(const Ref<Window>& window) {
-    std::erase_if(elsewhere_, [](const WeakRef<Window>& w) { return w.expired(); });
-    elsewhere_.push_back(window);
-    shown_.erase(window.get());
-}
-
 WindowWidget* PresenterCore::widgetFor(const Ref<Window>& window) {
     // Alerts and file panels show as the platform pieces' own dialogs.
     if (!window || !window->isVisible() || window->isPresentedBySystem()) {
         return nullptr;
-    }
-    for (const auto& other : elsewhere_) {
-        if (other.lock() == window) {
-            return nullptr;
-        }
     }
     auto& shown = shown_[window.get()];
     if (!shown.widget || shown.window.lock() != window) {

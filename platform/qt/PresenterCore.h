@@ -37,7 +37,6 @@ public:
     void runFrame();
 
     WindowWidget* widgetFor(const Ref<Window>& window);
-    void presentElsewhere(const Ref<Window>& window);
     Ref<Window> windowFor(const QWidget* widget) const;
     QRect rectInWidget(const Ref<View>& view) const;
     QRect rectInWidget(const Ref<View>& view, const Rect& rect) const;
@@ -72,7 +71,6 @@ private:
     bool inFrame_ = false;
     std::map<const Window*, Shown> shown_;
     std::map<int, Observer> observers_;
-    std::vector<WeakRef<Window>> elsewhere_;
     int nextObserver_ = 1;
 };
 

@@ -59,7 +59,6 @@ int QtPresenter::exec() {
 
 QWidget* QtPresenter::widgetForWindow(const Ref<Window>& window) { return core_->widgetFor(window); }
 
-void QtPresenter::presentElsewhere(const Ref<Window>& window) { core_->presentElsewhere(window); }
 
 Ref<Window> QtPresenter::windowForWidget(const QWidget* widget) const { return core_->windowFor(widget); }
 

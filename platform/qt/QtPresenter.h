@@ -46,9 +46,6 @@ public:
     // The top-level widget that shows the window; made at once for a window that is
     // ordered in, none for a window that is not shown.
     QWidget* widgetForWindow(const Ref<Window>& window);
-    // A window that a Qt piece of its own shows (an alert's panel as a message box): the
-    // presenter makes no widget for it.
-    void presentElsewhere(const Ref<Window>& window);
     // The window a top-level widget shows; none for other widgets.
     Ref<Window> windowForWidget(const QWidget* widget) const;
     // The view's frame in its window widget's coordinates (top-left origin, Qt's
