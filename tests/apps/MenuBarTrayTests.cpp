@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <QIcon>
+#include <algorithm>
+#include <cstdint>
+
+#include "Common/API/VNTApiOperationQueue.h"
+#include "Common/Target/Preferences/VNTPreferences.h"
+#include "Desktop/MenuBar/VNTMainPanelScene.h"
+#include "Desktop/MenuBar/VNTMainPanelWindowController.h"
+#include "OffscreenPresenter.h"
+#include "ScopedTemporaryHome.h"
+#include "appkit/Application.h"
+#include "appkit/Event.h"
+#include "appkit/StatusBar.h"
+#include "appkit/Storyboard.h"
+#include "appkit/Window.h"
+#include "foundation/NotificationCenter.h"
+#include "qt/QtStatusItemPresenter.h"
+#include "qt/ScreenGeometry.h"
+
+namespace {
+
+constexpr const char* kBundle = "com.vantora.tests.menubar";
+constexpr const char* kStoryboard = "Main";
+
+// The desktop client's menu-bar panel from its interface file, with its status item in the
+// tray of the presenter on Qt's offscreen platform; a click toggles the panel, as the
+// application sets it.
+class MenuBarTrayTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { OffscreenPresenter::start(); }
+    void SetUp() override {
+        VNTMainPanelScene::registerScene(kBundle, kStoryboard);
+        VNTPreferences::shared()->setAvailability(VNTPreferences::kAvailabilityMenuBar |
+                                                  VNTPreferences::kAvailabilityDock);
+        controller = std::dynamic_pointer_cast<VNTMainPanelWindowController>(
+            kit::Storyboard::storyboardWithName(kStoryboard, kBundle)
+                ->instantiateControllerWithIdentifier(VNTMainPanelScene::kSceneIdentifier));
+        ASSERT_TRUE(controller);
+        controller->window();
+        kit::WeakRef<VNTMainPanelWindowController> weak = controller;
+        controller->statusItemView()->setClick([weak] {
+            if (auto panel = weak.lock()) {
+                panel->toggleVisibility();
+            }
+        });
+        controller->addIconToMenubar();
+        tray().sync();
+    }
+    void TearDown() override {
+        controller.reset();
+        tray().sync();
+        for (const auto& window : kit::Window::windows()) {
+            window->orderOut();
+        }
+        kit::Storyboard::unregisterStoryboard(kBundle, kStoryboard);
+        kit::Application::setShared(nullptr);
+    }
+
+    static kit::qt::QtStatusItemPresenter& tray() { return *kit::qt::QtStatusItemPresenter::installed(); }
+    // The colour of the tray icon at a point of its picture (top-left origin).
+    QColor iconAt(int x, int y) {
+        auto* icon = tray().trayIcon(controller->statusItem());
+        return icon ? icon->icon().pixmap(24, 24).toImage().pixelColor(x, y) : QColor();
+    }
+    // Where the panel ends its opening, on the screen in Qt's coordinates, and how long it takes.
+    std::pair<QRect, double> panelOpening() {
+        const auto& changes = controller->window()->animatedChanges();
+        auto last = std::find_if(changes.rbegin(), changes.rend(), [](const auto& c) { return c.key == "frame"; });
+        return last == changes.rend()
+                   ? std::pair<QRect, double>{}
+                   : std::pair{kit::qt::ScreenGeometry::frameToScreen(last->frame), last->duration};
+    }
+
+    ScopedTemporaryHome home_;
+    kit::Ref<VNTMainPanelWindowController> controller;
+};
+
+TEST_F(MenuBarTrayTest, AClickOnTheTrayIconOpensThePanelBelowItAndShiftOpensItSlowly) {
+    struct Case {
+        const char* name;
+        QRect icon;
+        QPoint pointer;
+        Qt::KeyboardModifiers modifiers;
+        int top;
+        int centreX;
+        double duration;
+    };
+    for (const Case& c : {Case{"at the icon", QRect(300, 0, 22, 22), QPoint(), Qt::NoModifier, 22, 311, 0.1},
+                          Case{"at the pointer", QRect(), QPoint(200, 30), Qt::ShiftModifier, 30, 200, 1.0}}) {
+        SCOPED_TRACE(c.name);
+        tray().click(controller->statusItem(), c.icon, c.pointer, c.modifiers);
+        ASSERT_TRUE(controller->isVisible());
+        const auto [frame, duration] = panelOpening();
+        EXPECT_EQ(frame.top(), c.top);
+        EXPECT_NEAR(frame.center().x(), c.centreX, 1);
+        EXPECT_DOUBLE_EQ(duration, c.duration);
+        // A second click closes it.
+        tray().click(controller->statusItem(), c.icon, c.pointer, Qt::NoModifier);
+        EXPECT_FALSE(controller->isVisible());
+    }
+}
+
+TEST_F(MenuBarTrayTest, TheIconsDotFollowsReachabilityAndThePreferenceShowsOrHidesTheIcon) {
+    // The dot in the item's top right corner.
+    for (bool reachable : {true, false, true}) {
+        SCOPED_TRACE(reachable);
+        kit::NotificationCenter::defaultCenter().post(VNTClientNetworkReachabilityChangedNotification, nullptr,
+                                                      {{VNTClientNetworkReachableKey, reachable}});
+        tray().sync();
+        const QColor dot = iconAt(24 - 3, 3);
+        EXPECT_EQ(dot.green() > dot.red(), reachable) << dot.name().toStdString();
+    }
+
+    auto item = controller->statusItem();
+    VNTPreferences::shared()->setAvailability(VNTPreferences::kAvailabilityDock);
+    tray().sync();
+    EXPECT_EQ(tray().trayIcon(item), nullptr);
+    VNTPreferences::shared()->setAvailability(VNTPreferences::kAvailabilityMenuBar);
+    tray().sync();
+    EXPECT_NE(tray().trayIcon(controller->statusItem()), nullptr);
+}
+
+}  // namespace
