@@ -1,7 +1,6 @@
 #include "DesktopAppDelegate.h"
 
 #include <QWidget>
-#include <filesystem>
 
 #include "Common/API/VNTAccount.h"
 #include "Common/Target/Preferences/VNTPreferences.h"
@@ -9,6 +8,7 @@
 #include "Desktop/Main/VNTMainViewController.h"
 #include "Desktop/MenuBar/VNTMainPanelScene.h"
 #include "Desktop/Preferences/VNTPreferencesWindowController.h"
+#include "Utilities/ui/NSApplication+VantoraUtils.h"
 #include "VantoraDesktop/StatusImages.h"
 #include "appkit/Application.h"
 #include "appkit/Menu.h"
@@ -82,13 +82,11 @@ void DesktopAppDelegate::installMainMenu() {
 }
 
 kit::Ref<kit::Error> DesktopAppDelegate::relaunch() {
-    std::error_code error;
-    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (relaunchHandOver_) {
         relaunchHandOver_();
     }
     kit::Ref<kit::Error> failure;
-    if (!kit::Task::launchedTask(error ? std::string() : program.string(), relaunchArguments_, &failure)) {
+    if (!kit::Task::launchedTask(VantoraUtils::relaunchExecutable(), relaunchArguments_, &failure)) {
         return failure;
     }
     kit::Application::shared()->terminate();
