@@ -148,10 +148,21 @@ void Operation::readinessMayHaveChanged() {
     }
 }
 
-bool Operation::attachToQueue(const Ref<OperationQueue>& queue) {
-    std::lock_guard lock(mutex_);
-    if (attached_ || finishHandled_) {
+bool Operation::canJoinQueue() const {
+    if (isExecuting() || isFinished()) {
         return false;
+    }
+    std::lock_guard lock(mutex_);
+    return !attached_ && !finishHandled_;
+}
+
+bool Operation::attachToQueue(const Ref<OperationQueue>& queue) {
+    if (!canJoinQueue()) {
+        return false;
+    }
+    std::lock_guard lock(mutex_);
+    if (attached_) {
+        return false;  // another queue took it meanwhile
     }
     attached_ = true;
     owningQueue_ = queue;

@@ -33,6 +33,9 @@ public:
     virtual bool isAsynchronous() const { return false; }
     // Every dependency has finished, or the operation was cancelled.
     virtual bool isReady() const;
+    // A queue takes an operation once, and never one that has started or finished: false once
+    // a queue took it, or once it runs or ran. Queues ask this before they touch the operation.
+    bool canJoinQueue() const;
 
     void addDependency(const Ref<Operation>& operation);
     void removeDependency(const Ref<Operation>& operation);

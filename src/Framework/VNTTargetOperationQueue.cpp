@@ -13,6 +13,10 @@ void VNTTargetOperationQueue::postInit() {
 }
 
 void VNTTargetOperationQueue::addOperation(const kit::Ref<kit::Operation>& operation) {
+    // A task the queue refuses hears of no enqueueing.
+    if (!operation || !operation->canJoinQueue()) {
+        return;
+    }
     if (auto task = std::dynamic_pointer_cast<VNTTargetOperation>(operation)) {
         task->operationEnqueued();
     }

@@ -15,6 +15,10 @@ void VNTOperationQueue::postInit() {
 }
 
 void VNTOperationQueue::addOperation(const kit::Ref<kit::Operation>& operation) {
+    // A refused operation keeps its queue link and dependencies as they are.
+    if (!operation || !operation->canJoinQueue()) {
+        return;
+    }
     if (auto vntOperation = std::dynamic_pointer_cast<VNTOperation>(operation)) {
         vntOperation->setQueue(sharedAs<VNTOperationQueue>());
         for (const auto& queued : operations()) {

@@ -173,6 +173,25 @@ TEST_F(TargetOperationTest, RetryQueuesOneFreshCopyHoweverOftenItRuns) {
     kit::RunLoop::current()->drain();
 }
 
+TEST_F(TargetOperationTest, ATaskAQueueRefusesHearsOfNoSecondEnqueueing) {
+    auto task = kit::make<VNTTargetOperation>();
+    task->setTargetController(controller);
+    targetQueue->setSuspended(true);
+    targetQueue->addOperation(task);
+    auto other = kit::make<VNTTargetOperationQueue>();
+    other->addOperation(task);
+    targetQueue->addOperation(task);
+    EXPECT_EQ(controller->events, std::vector<std::string>{"added"});
+    EXPECT_EQ(other->operationCount(), 0u);
+    EXPECT_EQ(task->queue(), targetQueue);
+
+    targetQueue->setSuspended(false);
+    run(task);
+    EXPECT_EQ(controller->events, (std::vector<std::string>{"added", "successful", "completed"}));
+    other->addOperation(task);
+    EXPECT_EQ(controller->events.size(), 3u) << "a finished task is refused too";
+}
+
 TEST_F(TargetOperationTest, TaskCancelledWhileWaitingNeverRuns) {
     auto task = kit::make<VNTTargetOperation>();
     task->addOperation(request());

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -22,6 +24,7 @@ public:
 
     void startSafe() override {
         started = true;
+        ++starts;
         setExecuting(true);
         if (failWith_) {
             setError(failWith_);
@@ -39,6 +42,7 @@ public:
         return events_;
     }
     std::atomic<bool> started{false};
+    std::atomic<int> starts{0};
     std::atomic<bool> hooksOnMain{true};
 
 private:
@@ -170,6 +174,107 @@ TEST(VNTOperationTest, NonVntOperationGetsNoQueueLinkOrDependencies) {
     EXPECT_EQ(queue->independentOperations(), (std::vector<kit::Ref<kit::Operation>>{first, plain}));
     queue->setSuspended(false);
     queue->runLoopUntilFinished();
+}
+
+// Runs the main run loop's due actions until the condition holds; false if it never does (a
+// hang guard, not a timing check).
+bool waitFor(const std::function<bool()>& condition) {
+    for (int i = 0; i < 30000 && !condition(); ++i) {
+        kit::RunLoop::current()->drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return condition();
+}
+
+// Would depend on every operation it meets in a queue; runs until told to end.
+class GreedyOperation : public RecordingOperation {
+public:
+    GreedyOperation() : RecordingOperation(false) {}
+    bool dependsOn(const kit::Ref<kit::Operation>&) override { return true; }
+};
+
+using Operations = std::vector<kit::Ref<kit::Operation>>;
+
+// An operation already taken by its home queue, running, or run, is refused by any queue:
+// neither its queue link nor its dependencies change, and its home queue runs it once.
+TEST(VNTOperationQueueTest, ARefusedOperationStaysAsItWas) {
+    struct Case {
+        const char* name;
+        // Brings the subject into its state; answers its home queue, if any.
+        std::function<kit::Ref<VNTOperationQueue>(const kit::Ref<GreedyOperation>&)> setUp;
+        // The queue that refuses it: the home queue itself when true.
+        bool sameQueue;
+    };
+    const auto suspendedHome = [](const kit::Ref<GreedyOperation>& subject) {
+        auto home = kit::make<VNTOperationQueue>();
+        home->setSuspended(true);
+        home->addOperation(kit::make<kit::BlockOperation>([] {}));
+        home->addOperation(subject);
+        home->addOperation(kit::make<kit::BlockOperation>([] {}));
+        return home;
+    };
+    const auto runningHome = [](const kit::Ref<GreedyOperation>& subject) {
+        auto home = kit::make<VNTOperationQueue>();
+        home->addOperation(subject);
+        EXPECT_TRUE(waitFor([&] { return subject->isExecuting(); }));
+        return home;
+    };
+    const std::vector<Case> cases{
+        {"waiting in another queue", suspendedHome, false},
+        {"waiting in the same queue", suspendedHome, true},
+        {"running in another queue", runningHome, false},
+        {"started by hand",
+         [](const kit::Ref<GreedyOperation>& subject) {
+             subject->start();
+             return kit::Ref<VNTOperationQueue>();
+         },
+         false},
+        {"finished in another queue",
+         [&](const kit::Ref<GreedyOperation>& subject) {
+             auto home = runningHome(subject);
+             subject->end();
+             home->runLoopUntilFinished();
+             return home;
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto subject = kit::make<GreedyOperation>();
+        auto home = c.setUp(subject);
+        auto queue = c.sameQueue ? home : kit::make<VNTOperationQueue>();
+        queue->setSuspended(true);
+        auto queued = kit::make<kit::BlockOperation>([] {});
+        if (!c.sameQueue) {
+            queue->addOperation(queued);
+        }
+        const auto queueLink = subject->queue();
+        const auto dependencies = subject->dependencies();
+        const auto listed = queue->operations();
+        const auto starts = subject->starts.load();
+
+        queue->addOperation(subject);
+        ASSERT_EQ(subject->queue().get(), queueLink.get());
+        ASSERT_EQ(subject->dependencies(), dependencies);
+        ASSERT_EQ(queue->operations(), listed);
+
+        // Its home queue runs it to the end, once.
+        if (home) {
+            home->setSuspended(false);
+        }
+        ASSERT_TRUE(waitFor([&] { return subject->starts > 0; }));
+        if (!subject->isFinished()) {
+            subject->end();
+        }
+        if (home) {
+            home->runLoopUntilFinished();
+        }
+        EXPECT_TRUE(subject->isCompleted());
+        EXPECT_EQ(subject->starts.load(), std::max(starts, 1));
+        EXPECT_EQ(subject->events(), (std::vector<std::string>{"successful", "completed"}));
+        queue->setSuspended(false);
+        queue->runLoopUntilFinished();
+    }
 }
 
 TEST(VNTOperationQueueTest, ChangedAndWakeUpOnEmptyQueue) {

@@ -11,6 +11,10 @@ constexpr const char* kConnectingText = "Connecting to the server";
 }  // namespace
 
 void VNTAPIOperationQueue::addOperation(const kit::Ref<kit::Operation>& operation) {
+    // A refused task neither waits for the client info nor makes the queue fetch it.
+    if (!operation || !operation->canJoinQueue()) {
+        return;
+    }
     auto task = std::dynamic_pointer_cast<VNTTargetOperation>(operation);
     if (!task) {
         VNTTargetOperationQueue::addOperation(operation);

@@ -22,6 +22,10 @@ void VNTApiOperationQueue::postInit() {
 }
 
 void VNTApiOperationQueue::addOperation(const kit::Ref<kit::Operation>& operation) {
+    // A refused request neither waits for the client info nor makes the queue fetch it.
+    if (!operation || !operation->canJoinQueue()) {
+        return;
+    }
     auto info = std::dynamic_pointer_cast<VNTClientInfo>(operation);
     if (!info) {
         enqueueClientInfoIfNeeded();

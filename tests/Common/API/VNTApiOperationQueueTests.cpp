@@ -205,6 +205,23 @@ TEST_F(ApiQueueTest, ARetryOfAPermissionErrorFetchesTheClientInfoAgain) {
     EXPECT_EQ(server().requestCount(Endpoint::Account), 1u);
 }
 
+TEST_F(ApiQueueTest, ARequestInAnotherQueueIsRefusedWithoutWaitingOrFetchingTheClientInfo) {
+    signIn();
+    auto other = kit::make<VNTOperationQueue>();
+    other->setSuspended(true);
+    auto request = attachments();
+    other->addOperation(request);
+    apiQueue()->setSuspended(true);
+    apiQueue()->addOperation(request);
+    EXPECT_EQ(apiQueue()->operationCount(), 0u) << "no client-info request was queued for it";
+    EXPECT_TRUE(request->dependencies().empty());
+    EXPECT_EQ(request->queue(), other);
+    apiQueue()->setSuspended(false);
+    other->setSuspended(false);
+    request->waitUntilCompleted();
+    EXPECT_EQ(sentEndpoints(), std::vector<Endpoint>{Endpoint::AttachmentList});
+}
+
 // A user-level task that runs one API request.
 class OneRequestTask : public VNTTargetOperation {
 protected:
@@ -248,6 +265,23 @@ TEST_F(TaskQueueTest, TasksWaitForOneConnectingTaskUntilTheClientInfoIsLoaded) {
     EXPECT_FALSE(tasks_->clientInfoWaitingOperation());
     tasks_->runLoopUntilFinished();
     drainMainRunLoop();
+}
+
+TEST_F(TaskQueueTest, ATaskInAnotherQueueIsRefusedWithoutAConnectingTask) {
+    signIn();
+    auto other = kit::make<VNTOperationQueue>();
+    other->setSuspended(true);
+    auto queued = task();
+    other->addOperation(queued);
+    tasks_->setSuspended(true);
+    tasks_->addOperation(queued);
+    EXPECT_FALSE(tasks_->clientInfoWaitingOperation());
+    EXPECT_EQ(tasks_->operationCount(), 0u);
+    EXPECT_TRUE(queued->dependencies().empty());
+    other->setSuspended(false);
+    other->runLoopUntilFinished();
+    drainMainRunLoop();
+    EXPECT_FALSE(queued->error());
 }
 
 TEST_F(TaskQueueTest, AFailedClientInfoFailsTheWaitingTasks) {
