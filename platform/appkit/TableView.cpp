@@ -147,6 +147,11 @@ void TableView::layoutRows() {
         }
         y += h;
     }
+    // In a scroll view the table fills at least what shows, so that the room below its last
+    // row still takes clicks and drops (an empty list takes dropped files).
+    if (auto clip = std::dynamic_pointer_cast<ClipView>(superview())) {
+        y = std::max(y, clip->bounds().height());
+    }
     if (frame().height() != y) {
         setFrameSize({frame().width(), y});
     }

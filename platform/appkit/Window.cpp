@@ -102,6 +102,9 @@ void Window::setContentViewController(const Ref<ViewController>& controller) {
     auto view = controller->view();
     if (view && !view->frame().isEmpty()) {
         Size size = view->frame().size;
+        // The window takes the new view's size; the view it showed leaves first, so that it
+        // keeps its own size for when it is shown again.
+        setContentView(nullptr);
         setFrame({frame_.origin.x, frame_.maxY() - size.height, size.width, size.height}, true);
     }
     setContentView(view);

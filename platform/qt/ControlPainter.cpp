@@ -17,6 +17,7 @@
 #include "appkit/ProgressIndicator.h"
 #include "appkit/SecureTextField.h"
 #include "appkit/TableRowView.h"
+#include "appkit/TextView.h"
 #include "appkit/TokenField.h"
 #include "appkit/Window.h"
 #include "qt/ImageCache.h"
@@ -275,6 +276,23 @@ bool ControlPainter::paint(const Ref<View>& view, const QRectF& rect, bool& anim
 
     if (auto imageView = std::dynamic_pointer_cast<ImageView>(view)) {
         ImageCache::draw(painter_, imageView->image(), rect, palette);
+        return true;
+    }
+
+    if (auto textView = std::dynamic_pointer_cast<TextView>(view)) {
+        // A page to write on: the theme's text background in a sunken frame, the text
+        // wrapped from the top-left corner.
+        QStyleOptionFrame option;
+        option.initFrom(&widget_);
+        option.rect = rect.toAlignedRect();
+        option.lineWidth = 1;
+        option.state |= QStyle::State_Sunken;
+        style->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter_, &widget_);
+        painter_.setFont(TextPainter::font(textView->font(), painter_.font()));
+        painter_.setPen(textView->textColor() ? ViewPainter::color(*textView->textColor(), palette)
+                                              : palette.color(QPalette::Text));
+        painter_.drawText(rect.adjusted(5, 4, -5, -4), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                          QString::fromStdString(textView->string()));
         return true;
     }
 

@@ -42,6 +42,8 @@ kit::Ref<kit::View> loadMainView(kit::ViewController& c) {
         button->setEnabled(false);
     }
     auto spinner = kit::make<kit::ProgressIndicator>(kit::Rect{20, 12, 16, 16});
+    spinner->setStyle(kit::ProgressIndicatorStyle::Spinning);
+    spinner->setDisplayedWhenStopped(false);
     auto status = kit::TextField::labelWithString("");
     status->setFrame({44, 10, 296, 20});
     for (const auto& subview :

@@ -38,6 +38,7 @@ void addComposeOptionsControls(VNTComposeOptionsController& panel, const kit::Re
     std::vector<kit::Ref<VNTErrorButton>> errors;
     for (double y : {200.0, 160.0, 120.0, 90.0}) {
         auto button = kit::make<VNTErrorButton>(kit::Rect{290, y, 20, 20});
+        button->awakeFromNib();
         errors.push_back(button);
     }
     for (const auto& subview : std::vector<kit::Ref<kit::View>>{expirationLabel, expirationButton, limitSwitch,

@@ -28,8 +28,8 @@ kit::Ref<kit::View> makeFileRequestView(VNTFileRequestComposeControllerOSX& cont
     plus->setFrame({405, 360, 24, 22});
     auto subject = kit::make<kit::TextField>(kit::Rect{50, 330, 380, 22});
     subject->setPlaceholderString("Subject");
-    auto text = kit::make<kit::TextView>(kit::Rect{0, 0, 420, 260});
     auto textScroll = kit::make<kit::ScrollView>(kit::Rect{10, 50, 420, 270});
+    auto text = kit::make<kit::TextView>(textScroll->bounds());
     textScroll->setDocumentView(text);
     auto send = kit::Button::buttonWithTitle("Send", self, "send:");
     send->setFrame({340, 10, 90, 30});

@@ -57,8 +57,8 @@ kit::Ref<kit::View> makeComposeView(VNTMessageComposeControllerOSX& controller,
     }
     auto subject = kit::make<kit::TextField>(kit::Rect{50, y, 380, 22});
     subject->setPlaceholderString("Subject");
-    auto body = kit::make<kit::TextView>(kit::Rect{0, 0, 420, 200});
     auto bodyScroll = kit::make<kit::ScrollView>(kit::Rect{10, 210, 420, y - 220});
+    auto body = kit::make<kit::TextView>(bodyScroll->bounds());
     bodyScroll->setDocumentView(body);
     auto attachments = kit::make<kit::View>(kit::Rect{10, 50, 420, 150});
     attachments->setTag(kAttachmentsContainerTag);

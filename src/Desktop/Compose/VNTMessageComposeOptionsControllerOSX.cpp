@@ -28,9 +28,10 @@ void VNTMessageComposeOptionsControllerOSX::registerScene(const std::string& bun
             auto separator = kit::make<kit::View>(kit::Rect{0, 0, 1, 360});
             auto authSwitch = kit::Button::checkboxWithTitle("Require authentication", nullptr, "authButtonAction:");
             authSwitch->setFrame({20, 60, 200, 20});
-            auto popUp = kit::make<kit::PopUpButton>(kit::Rect{20, 30, 260, 26});
+            auto popUp = kit::make<kit::PopUpButton>(kit::Rect{20, 30, 290, 26});
             popUp->setAction("authDropDownAction:");
             auto authError = kit::make<VNTErrorButton>(kit::Rect{290, 60, 20, 20});
+            authError->awakeFromNib();
             auto limits = kit::make<kit::View>(kit::Rect{20, 240, 280, 100});
             for (const auto& subview : std::vector<kit::Ref<kit::View>>{separator, authSwitch, popUp, authError, limits}) {
                 view->addSubview(subview);

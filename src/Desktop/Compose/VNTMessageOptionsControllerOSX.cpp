@@ -58,6 +58,9 @@ void VNTMessageOptionsControllerOSX::registerScene(const std::string& bundleKey,
             valueLabel->setFrame({20, 370, 280, 20});
             auto container = kit::make<kit::View>(kit::Rect{0, 0, 320, 360});
             container->setTag(kPanelContainerTag);
+            // Both keep to the top when the window gives the options more room.
+            valueLabel->setAutoresizingMask(kit::kViewMinYMargin);
+            container->setAutoresizingMask(kit::kViewMinYMargin);
             view->addSubview(valueLabel);
             view->addSubview(container);
             controller.setAuthValueLabel(valueLabel);

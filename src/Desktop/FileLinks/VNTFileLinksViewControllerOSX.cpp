@@ -4,6 +4,7 @@
 
 #include "appkit/ImageView.h"
 #include "appkit/ProgressIndicator.h"
+#include "appkit/ScrollView.h"
 #include "appkit/Storyboard.h"
 #include "appkit/TableColumn.h"
 #include "Common/API/FileLink/VNTFileLinkLoadOperation.h"
@@ -120,23 +121,30 @@ kit::Ref<kit::View> makeFileLinkCell(const kit::Ref<kit::Object>& list) {
     auto cell = kit::make<VNTRemoteListCell>(kit::Rect{0, 0, 320, 44});
     auto icon = kit::make<kit::ImageView>(kit::Rect{4, 6, 32, 32});
     auto title = kit::TextField::labelWithString("");
-    title->setFrame({42, 22, 200, 18});
+    title->setFrame({42, 22, 150, 18});
     auto subtitle = kit::TextField::labelWithString("");
-    subtitle->setFrame({42, 4, 200, 16});
-    auto progressView = kit::make<kit::View>(kit::Rect{42, 0, 200, 44});
-    auto indicator = kit::make<kit::ProgressIndicator>(kit::Rect{0, 12, 160, 20});
+    subtitle->setFrame({42, 4, 150, 16});
+    auto progressView = kit::make<kit::View>(kit::Rect{42, 0, 150, 44});
+    auto indicator = kit::make<kit::ProgressIndicator>(kit::Rect{0, 12, 90, 20});
     progressView->addSubview(indicator);
     auto cancelUpload = kit::Button::buttonWithTitle("Cancel", list, "cancelUploadAction:");
-    cancelUpload->setFrame({166, 10, 30, 24});
+    cancelUpload->setFrame({94, 10, 56, 24});
     progressView->addSubview(cancelUpload);
-    auto errorButton = kit::make<VNTErrorButton>(kit::Rect{250, 10, 24, 24});
-    auto tools = kit::make<VNTToolBox>(kit::Rect{250, 10, 66, 24});
+    auto errorButton = kit::make<VNTErrorButton>(kit::Rect{292, 10, 24, 24});
+    auto tools = kit::make<VNTToolBox>(kit::Rect{196, 10, 120, 24});
     auto options = kit::Button::buttonWithTitle("Options", list, "showFileLinkOptionsForButton:");
-    options->setFrame({0, 0, 32, 24});
+    options->setFrame({0, 0, 68, 24});
     auto menu = kit::Button::buttonWithTitle("More", list, "showPopUpMenu:");
-    menu->setFrame({34, 0, 32, 24});
+    menu->setFrame({72, 0, 48, 24});
     tools->addSubview(options);
     tools->addSubview(menu);
+    // The texts take the row's width; the buttons keep to its right edge.
+    for (const auto& view : std::vector<kit::Ref<kit::View>>{title, subtitle, progressView}) {
+        view->setAutoresizingMask(kit::kViewWidthSizable);
+    }
+    for (const auto& view : std::vector<kit::Ref<kit::View>>{errorButton, tools}) {
+        view->setAutoresizingMask(kit::kViewMinXMargin);
+    }
     for (const auto& view : std::vector<kit::Ref<kit::View>>{icon, title, subtitle, progressView, errorButton, tools}) {
         cell->addSubview(view);
     }
@@ -180,7 +188,13 @@ void VNTFileLinksViewControllerOSX::registerScene(const std::string& bundleKey, 
                     return makeFileLinkCell(weakList.lock());
                 });
                 auto errorView = DesktopScene::makeListErrorView();
-                view->addSubview(table);
+                // The rows start at the top and scroll when they are more than the view shows.
+                auto scroll = kit::make<kit::ScrollView>(view->bounds());
+                scroll->setAutoresizingMask(kit::kViewWidthSizable | kit::kViewHeightSizable);
+                scroll->setHasVerticalScroller(true);
+                table->setAutoresizingMask(kit::kViewWidthSizable | kit::kViewHeightSizable);
+                scroll->setDocumentView(table);
+                view->addSubview(scroll);
                 view->addSubview(errorView);
                 self.setTableView(table);
                 self.setErrorView(errorView);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "appkit/ScrollView.h"
 #include "appkit/Storyboard.h"
 #include "appkit/TableColumn.h"
 #include "Common/API/Compose/VNTComposeController.h"
@@ -97,6 +98,11 @@ kit::Ref<kit::View> makeMessageCell(const kit::Ref<kit::Object>& controller) {
     for (const auto& view : std::vector<kit::Ref<kit::View>>{title, subtitle, date, show}) {
         cell->addSubview(view);
     }
+    // The texts take the row's width; the date and the button keep to its right edge.
+    title->setAutoresizingMask(kit::kViewWidthSizable);
+    subtitle->setAutoresizingMask(kit::kViewWidthSizable);
+    date->setAutoresizingMask(kit::kViewMinXMargin);
+    show->setAutoresizingMask(kit::kViewMinXMargin);
     cell->setTitleLabel(title);
     cell->setSubtitleLabel(subtitle);
     cell->setDateLabel(date);
@@ -136,7 +142,13 @@ void VNTMessagesViewControllerOSX::registerScene(const std::string& bundleKey, c
                     return makeMessageCell(weakController.lock());
                 });
                 auto errorView = DesktopScene::makeListErrorView();
-                view->addSubview(table);
+                // The rows start at the top and scroll when they are more than the view shows.
+                auto scroll = kit::make<kit::ScrollView>(view->bounds());
+                scroll->setAutoresizingMask(kit::kViewWidthSizable | kit::kViewHeightSizable);
+                scroll->setHasVerticalScroller(true);
+                table->setAutoresizingMask(kit::kViewWidthSizable | kit::kViewHeightSizable);
+                scroll->setDocumentView(table);
+                view->addSubview(scroll);
                 view->addSubview(errorView);
                 self.setTableView(table);
                 self.setErrorView(errorView);

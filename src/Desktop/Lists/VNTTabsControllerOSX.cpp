@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "appkit/Layer.h"
 #include "appkit/Storyboard.h"
 #include "Desktop/FileLinks/VNTFileLinksViewControllerOSX.h"
 #include "Desktop/Lists/VNTFileLinksSegue.h"
@@ -51,6 +52,10 @@ void VNTTabsControllerOSX::registerScene(const std::string& bundleKey, const std
                                            auto& self = static_cast<VNTTabsControllerOSX&>(c);
                                            auto view = kit::make<VNTView>(kit::Rect{0, 0, 320, 440});
                                            auto container = kit::make<kit::View>(kit::Rect{0, 0, 320, 400});
+                                           // The list takes the room the view gets; the tabs
+                                           // stay along its top and share its width.
+                                           container->setAutoresizingMask(kit::kViewWidthSizable |
+                                                                          kit::kViewHeightSizable);
                                            view->addSubview(container);
                                            self.setContainerView(container);
                                            double x = 0;
@@ -59,7 +64,18 @@ void VNTTabsControllerOSX::registerScene(const std::string& bundleKey, const std
                                                auto button = kit::Button::buttonWithTitle(
                                                    tab.title, self.shared_from_this(), "showTab:");
                                                button->setFrame({0, 4, 106, 32});
+                                               // A tab is its title over a bar in the accent
+                                               // colour that shows while it is selected.
+                                               button->setBordered(false);
+                                               button->setAlignment(kit::TextAlignment::Center);
+                                               button->setAutoresizingMask(kit::kViewWidthSizable);
                                                auto selection = kit::make<kit::View>(kit::Rect{0, 0, 106, 3});
+                                               selection->setWantsLayer(true);
+                                               selection->layer()->setBackgroundColor(
+                                                   kit::Color::named("controlAccentColor"));
+                                               selection->setAutoresizingMask(kit::kViewWidthSizable);
+                                               tabView->setAutoresizingMask(kit::kViewMinXMargin | kit::kViewWidthSizable |
+                                                                            kit::kViewMaxXMargin | kit::kViewMinYMargin);
                                                tabView->addSubview(button);
                                                tabView->addSubview(selection);
                                                tabView->setButton(button);

@@ -20,7 +20,10 @@ void VNTErrorButton::setPresentingError(const kit::Ref<kit::Error>& error) {
 void VNTErrorButton::awakeFromNib() {
     kit::Button::awakeFromNib();
     if (!image()) {
+        // The caution sign alone, without a button's frame around it.
         setImage(kit::Image::imageNamed(kit::kImageNameCaution));
+        setBordered(false);
+        buttonCell()->setImagePosition(kit::CellImagePosition::ImageOnly);
     }
     if (autoShow_) {
         setHidden(presentingError_ == nullptr);
