@@ -13,6 +13,7 @@ void VNTRemoteListUploadOperation::prepareCopy(const VNTTargetOperation& source)
     VNTRemoteListItemOperation::prepareCopy(source);
     if (const auto* upload = dynamic_cast<const VNTRemoteListUploadOperation*>(&source)) {
         setLocalURL(upload->localURL());
+        setGivenURL(upload->givenURL());
         setErrorView(upload->errorView());
         setProgressView(upload->progressView());
         setTableView(upload->tableView());
@@ -88,8 +89,21 @@ void VNTRemoteListUploadOperation::mainSafe() {
         setOperationTemporaryDirectory(
             Path::remoteListUploadTempDirectory().URLByAppendingPathComponent(kit::UUID().UUIDString(), true));
     }
-    if (auto url = localURL(); url && !isCancelled()) {
-        setLocalURL(prepareFile(*url));
+    if (!givenURL()) {
+        setGivenURL(localURL());
+    }
+    // Prepared from what the user gave, also on a retry: the file prepared before may have
+    // gone with the operation's folder.
+    if (auto given = givenURL(); given && !isCancelled()) {
+        if (!kit::FileManager::defaultManager()->fileExistsAtPath(given->path())) {
+            // Nothing to send: the user hears which of their files went, rather than what a
+            // request then misses.
+            setError(VantoraUtils::defaultDomainErrorWithCode(VNTLocalFailureErrorCode, "The file could not be found.",
+                                                              "\u201c" + given->path() + "\u201d is no longer there."));
+            end();
+            return;
+        }
+        setLocalURL(prepareFile(*given));
     }
     if (isCancelled()) {
         // Cancelled while it was starting: it sends nothing, and what it prepared goes.
@@ -178,6 +192,16 @@ std::optional<kit::URL> VNTRemoteListUploadOperation::localURL() const {
 void VNTRemoteListUploadOperation::setLocalURL(std::optional<kit::URL> url) {
     std::lock_guard lock(mutex_);
     localURL_ = std::move(url);
+}
+
+std::optional<kit::URL> VNTRemoteListUploadOperation::givenURL() const {
+    std::lock_guard lock(mutex_);
+    return givenURL_;
+}
+
+void VNTRemoteListUploadOperation::setGivenURL(std::optional<kit::URL> url) {
+    std::lock_guard lock(mutex_);
+    givenURL_ = std::move(url);
 }
 
 kit::Ref<VNTRemoteListItemSource> VNTRemoteListUploadOperation::source() const {

@@ -24,8 +24,9 @@
 //
 // Concrete uploads build their requests (the transfer with weight 1.0) and the item source
 // in setupAPI, and make the temporary item there only when the operation has none yet: a
-// retry copy keeps its temporary item, folder and prepared file. Every subclass answers its
-// own class from newInstance.
+// retry copy keeps its temporary item, folder and prepared file, and prepares again from the
+// file or folder the user gave when the prepared file went with the folder (its row was
+// removed). Every subclass answers its own class from newInstance.
 class VNTRemoteListUploadOperation : public VNTRemoteListItemOperation {
 public:
     // The IDs of ticked rows, which the upload keeps current; owned by the list's owner.
@@ -60,8 +61,12 @@ public:
     // (it will never run, or it has ended), else when the running upload ends.
     void cancel() override;
 
+    // The file to send: the file or folder the user gave until the run prepares it.
     std::optional<kit::URL> localURL() const;
     void setLocalURL(std::optional<kit::URL> url);
+    // The file or folder the user gave, kept from the first run on for the retries.
+    std::optional<kit::URL> givenURL() const;
+    void setGivenURL(std::optional<kit::URL> url);
     kit::Ref<VNTRemoteListItemSource> source() const;
     void setSource(kit::Ref<VNTRemoteListItemSource> source);
     kit::Ref<VNTErrorView> errorView() const;
@@ -81,6 +86,7 @@ protected:
 private:
     mutable std::mutex mutex_;
     std::optional<kit::URL> localURL_;
+    std::optional<kit::URL> givenURL_;
     kit::Ref<VNTRemoteListItemSource> source_;
     kit::WeakRef<VNTErrorView> errorView_;
     kit::WeakRef<kit::ProgressIndicator> progressView_;

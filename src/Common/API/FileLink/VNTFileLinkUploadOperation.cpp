@@ -30,7 +30,7 @@ void VNTFileLinkUploadOperation::createOperations() {
     if (!url) {
         return;
     }
-    // Asked when the upload runs: by then localURL names the copy aside (or the zip).
+    // Asked when the upload runs: by then localURL names the zip of a folder.
     kit::WeakRef<VNTFileLinkUploadOperation> weakSelf = sharedAs<VNTFileLinkUploadOperation>();
     const auto given = *url;
     auto upload = VNTFileUploadChunked::newWithFileURLFunc(

@@ -20,13 +20,16 @@ kit::URL VNTCommonUploadOperation::prepareFile(const kit::URL& url) {
         folder = Path::remoteListUploadTempDirectory().URLByAppendingPathComponent(kit::UUID().UUIDString(), true);
         setOperationTemporaryDirectory(folder);
     }
+    const auto archive = folder->URLByAppendingPathComponent(prepared.lastPathComponent() + ".zip");
+    if (files->fileExistsAtPath(archive.path())) {
+        return archive;  // made by the failed run that this retry repeats
+    }
     kit::Ref<kit::Error> error;
     if (!files->createDirectoryAtPath(folder->path(), true, &error)) {
         VNTLogError("Could not make a folder for the archive of {}: {}", prepared.lastPathComponent(),
                     VNTLogErrorText(error));
         return url;
     }
-    const auto archive = folder->URLByAppendingPathComponent(prepared.lastPathComponent() + ".zip");
     if (!kit::ZipArchive::createWithContentsOfFolder(std::filesystem::path(prepared.path()),
                                                      std::filesystem::path(archive.path()), &error)) {
         VNTLogError("Could not zip {}: {}", prepared.lastPathComponent(),

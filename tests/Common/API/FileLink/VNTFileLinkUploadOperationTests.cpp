@@ -153,6 +153,72 @@ TEST_F(FileLinkUploadTest, ARetryAfterAFailedCreateMakesExactlyOneLinkAndAnnounc
     EXPECT_EQ(controller->notices.size(), 1u);
 }
 
+// The user removes the row of a failed upload, which takes the upload's own folder with it,
+// then presses Retry on the error: the file or folder the user gave is sent again.
+TEST_F(FileLinkUploadTest, ARetryAfterTheFailedRowWasRemovedSendsWhatTheUserGaveAgain) {
+    struct Case {
+        const char* given;
+        const char* sent;
+    };
+    makeFile("Reports/a.txt", "alpha");
+    makeFile("Notes.txt", "notes");
+    for (const auto& c : {Case{"Notes.txt", "Notes.txt"}, Case{"Reports", "Reports.zip"}}) {
+        SCOPED_TRACE(c.given);
+        server().failNext(1, 500, R"({"error":"busy"})", Endpoint::Upload);
+        const auto placeholder = list->uploadFileAtURL(kit::URL::fileURLWithPath(filePath(c.given).string()));
+        settle();
+        const auto failed = list->itemOperation()->lastFailedOperationForItem(placeholder);
+        ASSERT_TRUE(failed && failed->error());
+        list->removeItem(placeholder);
+        settle();
+        ASSERT_TRUE(rowTitles().empty());
+
+        VantoraUtils::recoveryErrorRecursive(failed->error());
+        settle();
+        EXPECT_FALSE(list->itemOperation()->lastErrorForItem(placeholder))
+            << VantoraUtils::whatNearestOrDefault(list->itemOperation()->lastErrorForItem(placeholder));
+        const auto links = server().fileLinks(kEmail);
+        ASSERT_EQ(links.size(), 1u);
+        EXPECT_EQ(links[0]["filename"], c.sent);
+        EXPECT_EQ(rowTitles(), Strings{c.sent});
+        list->removeItem(listed(links[0]["id"]));
+        settle();
+    }
+}
+
+// The same, but the user's file or folder itself has gone meanwhile: the retry fails with an
+// error that names it, and sends nothing.
+TEST_F(FileLinkUploadTest, ARetryOfWhatHasGoneFailsNamingIt) {
+    makeFile("Gone.txt", "soon gone");
+    makeFile("Gone folder/a.txt", "alpha");
+    for (const std::string given : {"Gone.txt", "Gone folder"}) {
+        SCOPED_TRACE(given);
+        const auto path = filePath(given);
+        server().failNext(1, 500, R"({"error":"busy"})", Endpoint::Upload);
+        const auto placeholder = list->uploadFileAtURL(kit::URL::fileURLWithPath(path.string()));
+        settle();
+        const auto failed = list->itemOperation()->lastFailedOperationForItem(placeholder);
+        ASSERT_TRUE(failed && failed->error());
+        list->removeItem(placeholder);
+        settle();
+        std::filesystem::remove_all(path);
+        const auto uploads = server().requestCount(Endpoint::Upload);
+
+        VantoraUtils::recoveryErrorRecursive(failed->error());
+        settle();
+        const auto error = list->itemOperation()->lastErrorForItem(placeholder);
+        ASSERT_TRUE(error);
+        // What an error view shows of it.
+        const auto shown = VantoraUtils::whatNearestOrDefault(error) + "\n" + VantoraUtils::whyNearest(error).value_or("");
+        EXPECT_EQ(shown, std::string("Uploading ") + (given == "Gone.txt" ? "Gone.txt" : "Gone folder.zip") +
+                             "\n\u201c" + path.string() + "\u201d is no longer there.");
+        EXPECT_EQ(server().requestCount(Endpoint::Upload), uploads);
+        EXPECT_EQ(rowTitles().size(), 1u) << "the retried row shows its error";
+        list->removeItem(placeholder);
+        settle();
+    }
+}
+
 TEST_F(FileLinkUploadTest, CopiesCarryTheViewControllerAndGetFreshRequests) {
     const auto file = makeFile("c.txt", "c");
     auto first = std::dynamic_pointer_cast<VNTFileLinkUploadOperation>(prototype()->copy());
