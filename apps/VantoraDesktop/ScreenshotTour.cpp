@@ -87,6 +87,7 @@ void ScreenshotTour::takeSignedInWindows(const std::string& theme) {
     takeWindowOpenedBy(main->buttonFileRequest(), "request-files-" + theme);
     takeLinkOptions(theme);
     takePreferences(theme);
+    takeMenuBarPanel(theme);
     takeAlert(theme);
 }
 
@@ -159,6 +160,23 @@ void ScreenshotTour::takePreferences(const std::string& theme) {
     }
     preferences->selectToolbarItem(VNTPreferencesWindowController::kGeneralItemIdentifier);
     preferences->window()->close();
+}
+
+void ScreenshotTour::takeMenuBarPanel(const std::string& theme) {
+    auto panel = delegate_->menuBarPanelController();
+    if (!panel) {
+        std::cerr << "VantoraDesktop: the application has no menu-bar panel\n";
+        ++failures_;
+        return;
+    }
+    // A click on the status item opens the panel with the main view in it.
+    delegate_->statusItemClicked();
+    settle();
+    take(panel->window(), "menu-bar-panel-" + theme);
+    panel->closePanel();
+    // The main view goes back into the main window.
+    delegate_->showMainWindow(false);
+    settle();
 }
 
 void ScreenshotTour::takeAlert(const std::string& theme) {

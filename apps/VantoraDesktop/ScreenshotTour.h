@@ -11,8 +11,8 @@
 // Walks through the desktop client's windows on the screen and saves a PNG of each into a
 // folder, once in a light and once in a dark theme: the sign-in window, then (once signed in
 // through the given step) the main window on each of its tabs, New Message, Request Files,
-// the options of a file link it uploads for the purpose, every preferences pane and an
-// alert. Main thread, with the Qt presenter running.
+// the options of a file link it uploads for the purpose, every preferences pane, the
+// menu-bar panel and an alert. Main thread, with the Qt presenter running.
 class ScreenshotTour {
 public:
     ScreenshotTour(std::filesystem::path folder, kit::Ref<DesktopAppDelegate> delegate, std::chrono::seconds timeout)
@@ -30,6 +30,7 @@ private:
     void takeWindowOpenedBy(const kit::Ref<kit::Button>& button, const std::string& name);
     void takeLinkOptions(const std::string& theme);
     void takePreferences(const std::string& theme);
+    void takeMenuBarPanel(const std::string& theme);
     void takeAlert(const std::string& theme);
     // Uploads a small file into the file-link list, so that the list and the link options
     // have a link to show.
