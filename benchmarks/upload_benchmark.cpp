@@ -184,13 +184,13 @@ double clientUpload(const fs::path& path) {
 }
 
 // The same bytes to the same place with curl; the key is passed in a private config file.
-// curl reads a --data-binary file into memory and refuses one of 1 GiB or more: such a file is
-// streamed with -T instead (as a POST).
+// curl streams the file from disk with -T (as a POST), as the client streams its parts:
+// --data-binary would first read the whole file into memory, which made curl's parts take
+// about twice as long and so measured curl's file loading rather than the transfer.
 // With `query`, the file is one part of a file sent in parts.
 double curlUpload(const fs::path& path, const ServerChild& server, const fs::path& config,
                   const std::string& filename = {}, const std::string& query = {}) {
-    const bool whole = fs::file_size(path) < 1024 * kMiB;
-    const auto body = whole ? "--data-binary '@" + path.string() + "'" : "-X POST -T '" + path.string() + "'";
+    const auto body = "-X POST -T '" + path.string() + "'";
     const auto command = "curl -sS -f -o /dev/null -K '" + config.string() +
                          "' -H 'Expect:' -H 'Content-Type: application/octet-stream' " + body + " '" + server.baseURL +
                          "/message/attachments/upload?filename=" + (filename.empty() ? path.filename().string() : filename) +
