@@ -192,11 +192,15 @@ void Window::orderFront(const Ref<Object>& sender) { setVisible(true); }
 
 void Window::orderOut(const Ref<Object>& sender) {
     auto self = shared_from_this();  // ordering out may drop the list's hold
+    resignKeyStatus();
+    setVisible(false);
+}
+
+void Window::resignKeyStatus() {
     if (isKeyWindow()) {
         resignKeyWindow();
         windowList().key.reset();
     }
-    setVisible(false);
 }
 
 void Window::makeKeyAndOrderFront(const Ref<Object>& sender) {

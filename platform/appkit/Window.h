@@ -130,6 +130,9 @@ public:
     void orderOut(const Ref<Object>& sender = nullptr);
     void makeKeyAndOrderFront(const Ref<Object>& sender = nullptr);
     void makeKeyWindow();
+    // Gives up key status with no other window of the program taking it: the window is
+    // ordered out, or the person turned to another program.
+    void resignKeyStatus();
     bool isKeyWindow() const;
     // Borderless windows cannot become key unless a subclass says otherwise.
     virtual bool canBecomeKeyWindow() const { return (styleMask_ & kWindowStyleMaskTitled) != 0; }

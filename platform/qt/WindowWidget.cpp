@@ -218,9 +218,15 @@ void WindowWidget::closeEvent(QCloseEvent* event) {
 }
 
 void WindowWidget::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        if (auto w = window(); w && w->canBecomeKeyWindow() && !w->isKeyWindow()) {
+    if (event->type() == QEvent::ActivationChange) {
+        auto w = window();
+        if (w && isActiveWindow() && w->canBecomeKeyWindow() && !w->isKeyWindow()) {
             w->makeKeyWindow();
+            core_.scheduleFrame();
+        } else if (w && !isActiveWindow() && !QApplication::activeWindow() && !QApplication::activePopupWidget()) {
+            // The person turned to another program: no window of ours is key any more, so a
+            // panel that closes when it resigns key closes as on a click outside it.
+            w->resignKeyStatus();
             core_.scheduleFrame();
         }
     }

@@ -4,6 +4,7 @@
 
 #include "PresenterTestSupport.h"
 #include "appkit/WindowDelegate.h"
+#include "foundation/NotificationCenter.h"
 
 namespace kit::qt::testing {
 namespace {
@@ -77,6 +78,23 @@ TEST_F(WindowPresentationTest, QtActivationMakesTheKeyWindow) {
     QApplication::setActiveWindow(secondWidget);
     pump();
     EXPECT_TRUE(second->isKeyWindow());
+}
+
+TEST_F(WindowPresentationTest, TurningToAnotherProgramResignsTheKeyWindow) {
+    auto window = make<Window>();
+    auto* widget = show(window);
+    QApplication::setActiveWindow(widget);
+    pump();
+    ASSERT_TRUE(window->isKeyWindow());
+    int resigned = 0;
+    auto token = NotificationCenter::defaultCenter().addObserver(
+        kWindowDidResignKeyNotification, window.get(), [&](const Notification&) { ++resigned; });
+    QApplication::setActiveWindow(nullptr);
+    pump();
+    EXPECT_FALSE(window->isKeyWindow());
+    EXPECT_EQ(Window::keyWindow(), nullptr);
+    EXPECT_EQ(resigned, 1);
+    NotificationCenter::defaultCenter().removeObserver(token);
 }
 
 TEST_F(WindowPresentationTest, SheetIsAWindowModalChildOfItsParent) {
