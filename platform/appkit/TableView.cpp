@@ -157,6 +157,14 @@ void TableView::layoutRows() {
     }
 }
 
+// Autoresizing moves the table by its margins like any view, which would shrink an empty or
+// short table below its rows or the room that shows (even to a negative height); its height
+// stays its own.
+void TableView::resizeWithOldSuperviewSize(Size oldSize) {
+    Control::resizeWithOldSuperviewSize(oldSize);
+    layoutRows();
+}
+
 // ---- rows ----
 
 void TableView::realizeRow(long index) {

@@ -96,6 +96,7 @@ public:
     long rowAtPoint(Point point) const;
     long columnAtPoint(Point point) const;
     bool isFlipped() const override { return true; }
+    void resizeWithOldSuperviewSize(Size oldSize) override;
     // Scrolls the enclosing clip view, if any, so that the row shows.
     void scrollRowToVisible(long row);
     // With a screen: makes the views of the rows that show and reuses those of rows that

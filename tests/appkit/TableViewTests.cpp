@@ -3,6 +3,7 @@
 
 #include "AppKitTestSupport.h"
 #include "appkit/Event.h"
+#include "appkit/ScrollView.h"
 #include "appkit/TableCellView.h"
 #include "appkit/TableView.h"
 #include "appkit/Window.h"
@@ -43,8 +44,15 @@ class TableViewTest : public InterfaceTest {
 protected:
     void SetUp() override {
         names->names = {"a", "b", "c", "d", "e"};
-        table->addTableColumn(make<TableColumn>("Name"));
-        table->registerViewFactory("NameCell", [this](const Ref<Object>&) {
+        showNames(table);
+        table->setAllowsMultipleSelection(true);
+        table->reloadData();
+        table->clearUpdates();
+    }
+    // One column of names whose cells come from the table's factory.
+    void showNames(const Ref<TableView>& list) {
+        list->addTableColumn(make<TableColumn>("Name"));
+        list->registerViewFactory("NameCell", [this](const Ref<Object>&) {
             ++names->cellsMade;
             auto cell = make<ReusableCell>();
             auto label = TextField::labelWithString("");
@@ -52,11 +60,8 @@ protected:
             cell->setTextField(label);
             return cell;
         });
-        table->setDataSource(names);
-        table->setDelegate(names);
-        table->setAllowsMultipleSelection(true);
-        table->reloadData();
-        table->clearUpdates();
+        list->setDataSource(names);
+        list->setDelegate(names);
     }
     std::string shown(long row) {
         auto cell = std::dynamic_pointer_cast<TableCellView>(table->viewAtColumn(0, row, false));
@@ -204,6 +209,32 @@ TEST_F(TableViewTest, MouseClicksAndArrowKeysInAWindow) {
     EXPECT_EQ(table->selectedRow(), 2);
     EXPECT_EQ(table->lastScrolledRow(), 2);
     EXPECT_EQ(actions->log, (std::vector<std::string>{"click", "open"}));
+}
+
+// A list made taller than the room it later gets, as a window laid out for a larger size
+// shrinks: the table keeps filling what shows, and the room below its rows still takes drops.
+TEST_F(TableViewTest, AutoresizedTableInAScrollViewKeepsFillingWhatShows) {
+    const std::pair<std::vector<std::string>, double> cases[] = {
+        {{}, 260}, {{"a", "b"}, 260}, {std::vector<std::string>(20, "n"), 20 * 24}};
+    for (const auto& [rows, height] : cases) {
+        auto window = make<Window>(Rect{0, 0, 200, 400});
+        auto scroll = make<ScrollView>(Rect{0, 0, 200, 400});
+        scroll->setAutoresizingMask(kViewWidthSizable | kViewHeightSizable);
+        auto list = make<TableView>(Rect{0, 0, 200, 0});
+        list->setAutoresizingMask(kViewWidthSizable | kViewHeightSizable);
+        list->registerForDraggedTypes({kFilenamesPboardType});
+        scroll->setDocumentView(list);
+        window->contentView()->addSubview(scroll);
+        names->names = rows;
+        showNames(list);
+        list->reloadData();
+
+        window->setContentSize({200, 260});
+        SCOPED_TRACE(rows.size());
+        EXPECT_EQ(list->frame().height(), height);
+        auto hit = window->contentView()->hitTest({100, 130});
+        EXPECT_TRUE(hit && hit->isDescendantOf(list));
+    }
 }
 
 TEST_F(TableViewTest, DropsAreAskedOfTheDataSourceWhichMayRetargetThem) {
