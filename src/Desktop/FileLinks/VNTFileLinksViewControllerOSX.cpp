@@ -42,6 +42,12 @@ void VNTFileLinksViewControllerOSX::viewDidLoad() {
         // nowhere to go.
         table->setDraggingSourceOperationMask(kit::kDragOperationCopy, false);
         table->setDraggingSourceOperationMask(kit::kDragOperationNone, true);
+        // The Delete key deletes the selected links, as the Edit menu's Delete would.
+        table->setDeleteKeyPressed([weakSelf](const kit::Ref<kit::Event>&) {
+            if (auto self = weakSelf.lock()) {
+                self->deleteAction(nullptr);
+            }
+        });
         table->setDoubleClick([weakSelf](const kit::Ref<kit::Event>& event) {
             auto self = weakSelf.lock();
             auto list = self ? self->remoteList() : nullptr;
@@ -198,9 +204,10 @@ void VNTFileLinksViewControllerOSX::registerScene(const std::string& bundleKey, 
                 view->addSubview(errorView);
                 self.setTableView(table);
                 self.setErrorView(errorView);
+                // The table stays shown when the list is empty: that is when a person
+                // drops their first file on it.
                 if (auto list = self.remoteList()) {
                     list->setTableView(table);
-                    list->setItemsView(table);
                 }
                 return view;
             });

@@ -24,7 +24,11 @@ kit::Ref<kit::Menu> VNTTableView::menuForEvent(const kit::Ref<kit::Event>& event
 
 void VNTTableView::keyDown(const kit::Ref<kit::Event>& event) {
     if (withoutModifiers(event)) {
-        if (event->keyCode() == kit::kKeyCodeDelete && selectedRow() >= 0 && deleteKeyPressed_) {
+        // Backspace, or the Delete key that PC keyboards have beside it and that Linux
+        // lists use to delete what is selected.
+        const bool deleteKey =
+            event->keyCode() == kit::kKeyCodeDelete || event->keyCode() == kit::kKeyCodeForwardDelete;
+        if (deleteKey && selectedRow() >= 0 && deleteKeyPressed_) {
             auto callback = deleteKeyPressed_;
             callback(event);
             return;

@@ -139,15 +139,17 @@ TEST(NextForDelete, PicksTheRowThatTakesTheFirstDeletedPlace) {
 
 // ---- keys ----
 
-TEST_F(TableTest, DeleteOnASelectedRowRunsTheCallbackOnly) {
-    std::vector<Ref<kit::Event>> deletes;
-    table->setDeleteKeyPressed([&](const Ref<kit::Event>& event) { deletes.push_back(event); });
-    select(2);
-    auto event = key(kit::kKeyCodeDelete);
-    window->sendEvent(event);
-    ASSERT_EQ(deletes.size(), 1u);
-    EXPECT_EQ(deletes[0], event);
-    EXPECT_TRUE(platform->keys.empty());
+TEST_F(TableTest, BackspaceOrDeleteOnASelectedRowRunsTheCallbackOnly) {
+    for (const auto code : {kit::kKeyCodeDelete, kit::kKeyCodeForwardDelete}) {
+        std::vector<Ref<kit::Event>> deletes;
+        table->setDeleteKeyPressed([&](const Ref<kit::Event>& event) { deletes.push_back(event); });
+        select(2);
+        auto event = key(code);
+        window->sendEvent(event);
+        ASSERT_EQ(deletes.size(), 1u) << code;
+        EXPECT_EQ(deletes[0], event);
+        EXPECT_TRUE(platform->keys.empty());
+    }
 }
 
 TEST_F(TableTest, DeleteGoesToThePlatformWithModifiersWithoutSelectionOrCallback) {
