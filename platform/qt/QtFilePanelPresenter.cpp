@@ -60,9 +60,11 @@ std::optional<SavePanel::Answer> QtFilePanelPresenter::show(const Ref<SavePanel>
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     configure(*dialog, panel);
-    QObject::connect(dialog, &QFileDialog::urlsSelected, dialog, [panel](const QList<QUrl>& chosen) {
+    // Qt's own dialog tells its choice only through its files and its acceptance (the URL
+    // signals come from native dialogs): the accepted dialog's selection is the answer.
+    QObject::connect(dialog, &QDialog::accepted, dialog, [panel, dialog] {
         std::vector<URL> urls;
-        for (const auto& url : chosen) {
+        for (const auto& url : dialog->selectedUrls()) {
             if (url.isLocalFile()) {
                 urls.push_back(URL::fileURLWithPath(url.toLocalFile().toStdString()));
             }
