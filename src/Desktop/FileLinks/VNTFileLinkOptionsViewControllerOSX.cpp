@@ -45,7 +45,7 @@ void VNTFileLinkOptionsViewControllerOSX::registerScene(const std::string& bundl
                 auto name = kit::TextField::labelWithString("");
                 name->setFrame({20, 220, 340, 20});
                 auto url = kit::make<VNTOpenUrlButton>(kit::fromInterfaceFile);
-                url->setFrame({20, 190, 300, 20});
+                url->setFrame({20, 190, 294, 20});
                 auto copy = kit::Button::buttonWithTitle("Copy", self, "copyLinkToClipboard:");
                 copy->setFrame({320, 186, 50, 24});
                 auto pickerButton = kit::make<kit::Button>(kit::Rect{20, 150, 200, 24});
