@@ -30,12 +30,6 @@ std::unique_ptr<QtStatusItemPresenter>& installedPiece() {
 }  // namespace
 
 QtStatusItemPresenter::QtStatusItemPresenter() {
-    // Told once per process, not at each start of the presenter.
-    static bool told = false;
-    if (!told && !QSystemTrayIcon::isSystemTrayAvailable()) {
-        told = true;
-        qWarning("No system tray is available: the status item is not shown; the application keeps running");
-    }
     connect(&timer_, &QTimer::timeout, this, [this] { sync(); });
     timer_.start(kSyncIntervalMilliseconds);
 }
@@ -62,6 +56,12 @@ void QtStatusItemPresenter::sync() {
         auto item = entry.second.item.lock();
         return !item || std::find(items.begin(), items.end(), item) == items.end();
     });
+    // Told once per process, and only to a program that has a status item to show.
+    static bool told = false;
+    if (!told && !items.empty() && !QSystemTrayIcon::isSystemTrayAvailable()) {
+        told = true;
+        qWarning("No system tray is available: the status item is not shown; the application keeps running");
+    }
     for (const auto& item : items) {
         auto& shown = shown_[item.get()];
         if (!shown.icon) {
