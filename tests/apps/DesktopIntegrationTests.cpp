@@ -71,11 +71,7 @@ protected:
         if (!bus_.started()) {
             GTEST_SKIP() << "no dbus-daemon to run a session bus";
         }
-        testserver::TestServerOptions options;
-        options.https = true;
-        options.certificateFolder = home_.root() / "ca";
-        server_ = std::make_unique<testserver::TestServer>(options);
-        server_->addUser(kEmail, kPassword);
+        server_ = testserver::TestServer::httpsWithUser(home_.root() / "ca", kEmail, kPassword);
         ASSERT_EQ(server_->start(), nullptr);
         fs::create_directories(folder());
         setenv("VANTORA_PASSWORD", kPassword, 1);

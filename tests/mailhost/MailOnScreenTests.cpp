@@ -48,11 +48,7 @@ bool eventually(const std::function<bool()>& condition) {
 class MailOnScreenTest : public testing::Test {
 protected:
     void SetUp() override {
-        testserver::TestServerOptions options;
-        options.https = true;
-        options.certificateFolder = home_.root() / "ca";
-        server_ = std::make_unique<testserver::TestServer>(options);
-        server_->addUser(kEmail, kPassword);
+        server_ = testserver::TestServer::httpsWithUser(home_.root() / "ca", kEmail, kPassword);
         ASSERT_EQ(server_->start(), nullptr);
     }
     void TearDown() override {

@@ -52,11 +52,7 @@ constexpr const char* kRecipient = "bob@example.com";
 class EndToEndOnScreenTest : public kit::qt::testing::PresenterTest {
 protected:
     void SetUp() override {
-        testserver::TestServerOptions options;
-        options.https = true;
-        options.certificateFolder = home_.root() / "ca";
-        server_ = std::make_unique<testserver::TestServer>(options);
-        server_->addUser(kEmail, kPassword);
+        server_ = testserver::TestServer::httpsWithUser(home_.root() / "ca", kEmail, kPassword);
         ASSERT_EQ(server_->start(), nullptr);
         ASSERT_EQ(HostProcess::prepare(true, server_->caFilePath().string(), "com.vantora.tests.onscreen"),
                   std::nullopt);

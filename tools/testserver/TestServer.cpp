@@ -39,6 +39,16 @@ TestServer::TestServer(TestServerOptions options) : options_(std::move(options))
     router_ = std::make_unique<ApiRouter>(*state_);
 }
 
+std::unique_ptr<TestServer> TestServer::httpsWithUser(const std::filesystem::path& certificateFolder,
+                                                      const std::string& email, const std::string& password) {
+    TestServerOptions options;
+    options.https = true;
+    options.certificateFolder = certificateFolder;
+    auto server = std::make_unique<TestServer>(options);
+    server->addUser(email, password);
+    return server;
+}
+
 TestServer::~TestServer() {
     stop();
     router_.reset();

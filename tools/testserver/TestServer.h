@@ -36,6 +36,9 @@ struct ServerState;
 class TestServer {
 public:
     explicit TestServer(TestServerOptions options = {});
+    // An HTTPS server, its certificates in the folder, with one account; not yet started.
+    static std::unique_ptr<TestServer> httpsWithUser(const std::filesystem::path& certificateFolder,
+                                                     const std::string& email, const std::string& password);
     ~TestServer();
     TestServer(const TestServer&) = delete;
     TestServer& operator=(const TestServer&) = delete;

@@ -4,7 +4,6 @@
 
 #include "appkit/ImageView.h"
 #include "appkit/ProgressIndicator.h"
-#include "appkit/ScrollView.h"
 #include "appkit/Storyboard.h"
 #include "appkit/TableColumn.h"
 #include "Common/API/FileLink/VNTFileLinkLoadOperation.h"
@@ -193,15 +192,7 @@ void VNTFileLinksViewControllerOSX::registerScene(const std::string& bundleKey, 
                 table->registerViewFactory(VNTRemoteListCellID, [weakList](const kit::Ref<kit::Object>&) {
                     return makeFileLinkCell(weakList.lock());
                 });
-                auto errorView = DesktopScene::makeListErrorView();
-                // The rows start at the top and scroll when they are more than the view shows.
-                auto scroll = kit::make<kit::ScrollView>(view->bounds());
-                scroll->setAutoresizingMask(kit::kViewWidthSizable | kit::kViewHeightSizable);
-                scroll->setHasVerticalScroller(true);
-                table->setAutoresizingMask(kit::kViewWidthSizable | kit::kViewHeightSizable);
-                scroll->setDocumentView(table);
-                view->addSubview(scroll);
-                view->addSubview(errorView);
+                auto errorView = DesktopScene::addScrollingTableWithErrorView(view, table);
                 self.setTableView(table);
                 self.setErrorView(errorView);
                 // The table stays shown when the list is empty: that is when a person

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "appkit/Button.h"
+#include "appkit/ScrollView.h"
 #include "appkit/TextField.h"
 
 namespace DesktopScene {
@@ -22,6 +23,19 @@ kit::Ref<VNTErrorView> makeListErrorView() {
     errorView->setWhyLabel(why);
     errorView->setRetryButton(retry);
     errorView->setHidden(true);
+    return errorView;
+}
+
+kit::Ref<VNTErrorView> addScrollingTableWithErrorView(const kit::Ref<kit::View>& view,
+                                                     const kit::Ref<kit::TableView>& table) {
+    auto errorView = makeListErrorView();
+    auto scroll = kit::make<kit::ScrollView>(view->bounds());
+    scroll->setAutoresizingMask(kit::kViewWidthSizable | kit::kViewHeightSizable);
+    scroll->setHasVerticalScroller(true);
+    table->setAutoresizingMask(kit::kViewWidthSizable | kit::kViewHeightSizable);
+    scroll->setDocumentView(table);
+    view->addSubview(scroll);
+    view->addSubview(errorView);
     return errorView;
 }
 

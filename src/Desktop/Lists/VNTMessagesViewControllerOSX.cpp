@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "appkit/ScrollView.h"
 #include "appkit/Storyboard.h"
 #include "appkit/TableColumn.h"
 #include "Common/API/Compose/VNTComposeController.h"
@@ -141,15 +140,7 @@ void VNTMessagesViewControllerOSX::registerScene(const std::string& bundleKey, c
                 table->registerViewFactory(VNTRemoteListCellID, [weakController](const kit::Ref<kit::Object>&) {
                     return makeMessageCell(weakController.lock());
                 });
-                auto errorView = DesktopScene::makeListErrorView();
-                // The rows start at the top and scroll when they are more than the view shows.
-                auto scroll = kit::make<kit::ScrollView>(view->bounds());
-                scroll->setAutoresizingMask(kit::kViewWidthSizable | kit::kViewHeightSizable);
-                scroll->setHasVerticalScroller(true);
-                table->setAutoresizingMask(kit::kViewWidthSizable | kit::kViewHeightSizable);
-                scroll->setDocumentView(table);
-                view->addSubview(scroll);
-                view->addSubview(errorView);
+                auto errorView = DesktopScene::addScrollingTableWithErrorView(view, table);
                 self.setTableView(table);
                 self.setErrorView(errorView);
                 if (auto list = self.remoteList()) {

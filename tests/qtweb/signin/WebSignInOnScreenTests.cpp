@@ -109,6 +109,15 @@ protected:
         QTest::keyClick(engineView->focusProxy(), Qt::Key_Return);
     }
 
+    // The sign-in ended with a key the server gave and the address typed into the page.
+    void expectSignedInAsTheTypedAddress() {
+        ASSERT_TRUE(waitUntil([&] { return completions > 0; }));
+        const auto key = account()->token();
+        ASSERT_FALSE(key.empty());
+        EXPECT_TRUE(server().isKeyValid(key));
+        EXPECT_EQ(account()->username(), kEmail);
+    }
+
     void signInThroughTheForm(const char* password) {
         type("email", kEmail);
         type("password", password);
@@ -126,12 +135,7 @@ TEST_F(WebSignInOnScreenTest, TheScriptBuiltFormSignsInWithTheTypedAddress) {
     EXPECT_EQ(webView()->URL()->absoluteString(), server().baseURL() + "/" + ScriptedSignInPages::kPasswordPath);
 
     signInThroughTheForm(kPassword);
-    ASSERT_TRUE(waitUntil([&] { return completions > 0; }));
-
-    const auto key = account()->token();
-    ASSERT_FALSE(key.empty());
-    EXPECT_TRUE(server().isKeyValid(key));
-    EXPECT_EQ(account()->username(), kEmail);
+    expectSignedInAsTheTypedAddress();
     EXPECT_EQ(account()->serverPath(), server().baseURL());
     EXPECT_FALSE(web_->window()->isVisible());
 }
@@ -147,12 +151,7 @@ TEST_F(WebSignInOnScreenTest, TheSamlRoundTripSignsInAsTheSubjectOfTheResponse) 
     waitForField("email");
 
     signInThroughTheForm(kPassword);
-    ASSERT_TRUE(waitUntil([&] { return completions > 0; }));
-
-    const auto key = account()->token();
-    ASSERT_FALSE(key.empty());
-    EXPECT_TRUE(server().isKeyValid(key));
-    EXPECT_EQ(account()->username(), kEmail);
+    expectSignedInAsTheTypedAddress();
 }
 
 TEST_F(WebSignInOnScreenTest, APageWithoutAKeyStoresNothingAndStaysOpen) {
