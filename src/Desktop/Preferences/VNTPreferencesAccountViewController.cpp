@@ -2,6 +2,7 @@
 
 #include "Common/API/VNTAccount.h"
 #include "Desktop/Preferences/VNTServerPathValueTransformer.h"
+#include "appkit/AttributedString.h"
 #include "appkit/Storyboard.h"
 #include "foundation/URL.h"
 #include "services/Workspace.h"
@@ -24,7 +25,12 @@ void VNTPreferencesAccountViewController::viewDidLoad() {
     if (auto button = serverButton()) {
         auto host = VNTServerPathValueTransformer().transformedValue(server);
         const auto* name = std::any_cast<std::string>(&host);
-        button->setTitle(name ? *name : std::string());
+        // Drawn as the link it is: a press opens the server in the browser.
+        kit::AttributedString title(name ? *name : std::string());
+        if (auto url = kit::URL::URLWithString(server); url && name) {
+            title.addAttribute(kit::kLinkAttributeName, *url, title.fullRange());
+        }
+        button->setAttributedTitle(title);
         button->setEnabled(name != nullptr);
     }
 }
