@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
 #include <QtGlobal>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "appkit/StatusBar.h"
 #include "appkit/View.h"
 #include "appkit/Window.h"
+#include "foundation/UserDefaults.h"
 #include "qt/KeyTranslator.h"
 #include "qt/QtPresenter.h"
 #include "qt/ScreenGeometry.h"
@@ -21,6 +23,8 @@ namespace kit::qt {
 namespace {
 
 constexpr int kSyncIntervalMilliseconds = 250;
+// The system's default that names its interface style, "Dark" when dark.
+constexpr const char* kInterfaceStyleKey = "AppleInterfaceStyle";
 
 std::unique_ptr<QtStatusItemPresenter>& installedPiece() {
     static std::unique_ptr<QtStatusItemPresenter> piece;  // main thread only
@@ -62,6 +66,7 @@ void QtStatusItemPresenter::sync() {
         told = true;
         qWarning("No system tray is available: the status item is not shown; the application keeps running");
     }
+    followDesktopTheme(items);
     for (const auto& item : items) {
         auto& shown = shown_[item.get()];
         if (!shown.icon) {
@@ -94,6 +99,20 @@ void QtStatusItemPresenter::sync() {
         }
         if (!shown.icon->isVisible() && QSystemTrayIcon::isSystemTrayAvailable()) {
             shown.icon->show();
+        }
+    }
+}
+
+void QtStatusItemPresenter::followDesktopTheme(const std::vector<Ref<StatusItem>>& items) {
+    const bool dark = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+    if (dark_ == dark) {
+        return;
+    }
+    dark_ = dark;
+    UserDefaults::standardUserDefaults()->registerDefaults({{kInterfaceStyleKey, dark ? "Dark" : "Light"}});
+    for (const auto& item : items) {
+        if (auto view = item->view()) {
+            view->setNeedsDisplay(true);
         }
     }
 }

@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "appkit/StatusItem.h"
 
@@ -20,8 +22,10 @@ namespace kit::qt {
 // follows each redraw; an item the model takes out of the bar leaves the tray. A click on
 // the icon places the item's window where the tray shows the icon (at the pointer when the
 // tray tells no place) and clicks the item's view there with the keyboard's modifiers, so
-// the model's own click handling runs. Where the desktop has no tray, that is logged once
-// and the items stay in the model alone. Main thread only.
+// the model's own click handling runs. The desktop's light or dark theme is published as the
+// system's interface style ("AppleInterfaceStyle" among the registered defaults), so views
+// that draw for a dark menu bar do so on a dark desktop. Where the desktop has no tray, that
+// is logged once and the items stay in the model alone. Main thread only.
 class QtStatusItemPresenter : public QObject {
 public:
     static void install();
@@ -52,12 +56,15 @@ private:
     };
     // The item's view drawn as the model draws it, at the screen's pixel ratio.
     QImage draw(const Ref<StatusItem>& item);
+    // Publishes the desktop theme's style when it changed and redraws the items' views.
+    void followDesktopTheme(const std::vector<Ref<StatusItem>>& items);
 
     QTimer timer_;
     // Stands for a window of the item's size when its view is painted: gives the painter
     // the palette and the area; never shown.
     QWidget canvas_;
     std::map<const StatusItem*, Shown> shown_;
+    std::optional<bool> dark_;
 };
 
 }  // namespace kit::qt

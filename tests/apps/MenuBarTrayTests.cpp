@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QIcon>
+#include <QPalette>
 #include <algorithm>
 #include <cstdint>
 
@@ -10,6 +12,7 @@
 #include "Desktop/MenuBar/VNTMainPanelWindowController.h"
 #include "OffscreenPresenter.h"
 #include "ScopedTemporaryHome.h"
+#include "VantoraDesktop/StatusImages.h"
 #include "appkit/Application.h"
 #include "appkit/Event.h"
 #include "appkit/StatusBar.h"
@@ -31,6 +34,7 @@ class MenuBarTrayTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { OffscreenPresenter::start(); }
     void SetUp() override {
+        StatusImages::registerImages();
         VNTMainPanelScene::registerScene(kBundle, kStoryboard);
         VNTPreferences::shared()->setAvailability(VNTPreferences::kAvailabilityMenuBar |
                                                   VNTPreferences::kAvailabilityDock);
@@ -120,6 +124,44 @@ TEST_F(MenuBarTrayTest, TheIconsDotFollowsReachabilityAndThePreferenceShowsOrHid
     VNTPreferences::shared()->setAvailability(VNTPreferences::kAvailabilityMenuBar);
     tray().sync();
     EXPECT_NE(tray().trayIcon(controller->statusItem()), nullptr);
+}
+
+// The status icon's glyph stays readable on the desktop's theme: dark on a light desktop,
+// light on a dark one, switching as the person switches the theme.
+TEST_F(MenuBarTrayTest, TheIconsGlyphFollowsTheDesktopsTheme) {
+    const QPalette original = QApplication::palette();
+    const auto glyphLightness = [&] {
+        auto* icon = tray().trayIcon(controller->statusItem());
+        const QImage picture = icon ? icon->icon().pixmap(24, 24).toImage() : QImage();
+        int darkest = 255;
+        int lightest = 0;
+        for (int y = 8; y < picture.height(); ++y) {  // below the reachability dot
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor pixel = picture.pixelColor(x, y);
+                if (pixel.alpha() > 200) {
+                    darkest = std::min(darkest, pixel.lightness());
+                    lightest = std::max(lightest, pixel.lightness());
+                }
+            }
+        }
+        return std::pair{darkest, lightest};
+    };
+    for (bool dark : {true, false, true}) {
+        SCOPED_TRACE(dark);
+        QPalette palette = original;
+        palette.setColor(QPalette::Window, dark ? QColor(40, 40, 40) : QColor(240, 240, 240));
+        QApplication::setPalette(palette);
+        tray().sync();
+        const auto [darkest, lightest] = glyphLightness();
+        if (dark) {
+            EXPECT_GT(lightest, 200);
+            EXPECT_GT(darkest, 128);
+        } else {
+            EXPECT_LT(darkest, 80);
+        }
+    }
+    QApplication::setPalette(original);
+    tray().sync();
 }
 
 }  // namespace
