@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QStyle>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <algorithm>
 
 #include "appkit/Application.h"
 #include "appkit/Cursor.h"
@@ -154,12 +157,37 @@ void WindowWidget::applyFrame(const Rect& frame) {
             target.moveTopLeft(top);
         }
     }
+    const bool moved = keepOnScreen(target);
     // The model's frame is the content rectangle: Qt's geometry without the decorations.
     if (!(window() && window()->styleMask() & kWindowStyleMaskResizable) || window()->isSheet()) {
         setFixedSize(target.size());
     }
     setGeometry(target);
+    if (moved) {
+        appliedFrame_ = ScreenGeometry::frameFromScreen(target.adjusted(0, menuBarHeight(), 0, 0));
+        window()->setFrameOrigin(appliedFrame_.origin);
+    }
     applying_ = false;
+}
+
+bool WindowWidget::keepOnScreen(QRect& target) const {
+    // Window managers keep decorated windows on the screen themselves; a borderless panel
+    // (the one below the tray icon) would open past the edge where the tray sits at the
+    // bottom or the side, so it is moved onto the screen's free area.
+    auto w = window();
+    if (!w || w->isSheet() || (w->styleMask() & kWindowStyleMaskTitled)) {
+        return false;
+    }
+    auto* screen = QGuiApplication::screenAt(target.center());
+    screen = screen ? screen : QGuiApplication::primaryScreen();
+    const QRect room = screen ? screen->availableGeometry() : QRect();
+    if (room.isEmpty() || room.contains(target)) {
+        return false;
+    }
+    const QRect before = target;
+    target.moveLeft(std::clamp(target.left(), room.left(), std::max(room.left(), room.right() - target.width() + 1)));
+    target.moveTop(std::clamp(target.top(), room.top(), std::max(room.top(), room.bottom() - target.height() + 1)));
+    return target != before;
 }
 
 void WindowWidget::paintEvent(QPaintEvent* event) {

@@ -58,6 +58,9 @@ protected:
 
 private:
     void applyFrame(const Rect& frame);
+    // Moves a borderless window's target geometry onto the free area of its screen; answers
+    // whether it moved.
+    bool keepOnScreen(QRect& target) const;
     void sendMouse(EventType type, QPointF position, Qt::KeyboardModifiers modifiers, long clickCount,
                    double deltaX = 0, double deltaY = 0);
     void sendKey(EventType type, QKeyEvent* event);

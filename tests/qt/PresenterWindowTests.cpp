@@ -4,6 +4,7 @@
 
 #include "PresenterTestSupport.h"
 #include "appkit/WindowDelegate.h"
+#include "qt/ScreenGeometry.h"
 #include "foundation/NotificationCenter.h"
 
 namespace kit::qt::testing {
@@ -38,6 +39,18 @@ TEST_F(WindowPresentationTest, OrderedInWindowIsATopLevelWidgetAtItsFrame) {
     presenter().flushFrame();
     EXPECT_FALSE(widget->isVisible());
     EXPECT_EQ(presenter().widgetForWindow(window), nullptr);
+}
+
+// A panel hung below a tray icon that sits at the bottom right of the screen would open past
+// both edges: it opens on the screen's free area instead, and the model knows where.
+TEST_F(WindowPresentationTest, ABorderlessPanelPastTheScreensEdgesOpensOnTheScreen) {
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    auto panel = make<Window>(Rect{double(room.right() - 100), -150, 300, 200}, kWindowStyleMaskBorderless);
+    auto* widget = show(panel);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_TRUE(room.contains(widget->geometry())) << widget->geometry().x() << "," << widget->geometry().y();
+    EXPECT_EQ(widget->geometry().size(), QSize(300, 200));
+    EXPECT_EQ(ScreenGeometry::frameToScreen(panel->frame()), widget->geometry());
 }
 
 TEST_F(WindowPresentationTest, CloseButtonGoesThroughTheDelegate) {
