@@ -195,7 +195,8 @@ void TableView::releaseRow(long index) {
     row.view->removeFromSuperview();
     // Plain row views are the table's own and come back for other rows; the delegate's
     // are made anew.
-    if (typeid(*row.view) == typeid(TableRowView)) {
+    const TableRowView& shown = *row.view;
+    if (typeid(shown) == typeid(TableRowView)) {
         reusableRowViews_.push_back(row.view);
     }
     row.view.reset();
