@@ -12,10 +12,12 @@ namespace DesktopScene {
 void addComposeOptionsControls(VNTComposeOptionsController& panel, const kit::Ref<kit::View>& view,
                                const kit::Ref<kit::StoryboardScene>& scene) {
     auto self = panel.shared_from_this();
+    // The controls keep to the top of the panel, also when the window gives it more room.
+    const double top = view->bounds().height();
     auto expirationLabel = kit::TextField::labelWithString("Expires");
-    expirationLabel->setFrame({20, 200, 100, 20});
+    expirationLabel->setFrame({20, top - 40, 100, 20});
     auto expirationButton = kit::Button::buttonWithTitle("", nullptr, "");
-    expirationButton->setFrame({120, 196, 160, 28});
+    expirationButton->setFrame({120, top - 44, 160, 28});
     // The picker lives in the popover's content; the control reaches it as its outlet.
     auto datePicker = kit::make<VNTDatePickerControl>();
     datePicker->makePopoverWithCalendar();
@@ -25,19 +27,19 @@ void addComposeOptionsControls(VNTComposeOptionsController& panel, const kit::Re
     scene->keepObject(datePicker);
 
     auto limitSwitch = kit::Button::checkboxWithTitle("Expires after", self, "expiresAfterButtonAction:");
-    limitSwitch->setFrame({20, 160, 120, 20});
+    limitSwitch->setFrame({20, top - 80, 120, 20});
     auto limitLabel = kit::TextField::labelWithString("downloads");
-    limitLabel->setFrame({200, 160, 80, 20});
-    auto countField = kit::make<kit::TextField>(kit::Rect{140, 158, 50, 22});
+    limitLabel->setFrame({200, top - 80, 80, 20});
+    auto countField = kit::make<kit::TextField>(kit::Rect{140, top - 82, 50, 22});
     auto countLabel = kit::TextField::labelWithString("");
     countLabel->setHidden(true);
     auto privateSwitch = kit::Button::checkboxWithTitle("Private message", self, "privateMessageButtonAction:");
-    privateSwitch->setFrame({20, 120, 200, 20});
+    privateSwitch->setFrame({20, top - 120, 200, 20});
     auto bccMyselfSwitch = kit::Button::checkboxWithTitle("Send me a copy", nullptr, "");
-    bccMyselfSwitch->setFrame({20, 90, 200, 20});
+    bccMyselfSwitch->setFrame({20, top - 150, 200, 20});
     std::vector<kit::Ref<VNTErrorButton>> errors;
-    for (double y : {200.0, 160.0, 120.0, 90.0}) {
-        auto button = kit::make<VNTErrorButton>(kit::Rect{290, y, 20, 20});
+    for (double below : {40.0, 80.0, 120.0, 150.0}) {
+        auto button = kit::make<VNTErrorButton>(kit::Rect{290, top - below, 20, 20});
         button->awakeFromNib();
         errors.push_back(button);
     }
@@ -45,6 +47,7 @@ void addComposeOptionsControls(VNTComposeOptionsController& panel, const kit::Re
                                                                   countField, limitLabel, countLabel, privateSwitch,
                                                                   bccMyselfSwitch, errors[0], errors[1], errors[2],
                                                                   errors[3]}) {
+        subview->setAutoresizingMask(kit::kViewMinYMargin);
         view->addSubview(subview);
     }
     panel.setExpirationLabel(expirationLabel);

@@ -27,12 +27,16 @@ void VNTMessageComposeOptionsControllerOSX::registerScene(const std::string& bun
             }
             auto separator = kit::make<kit::View>(kit::Rect{0, 0, 1, 360});
             auto authSwitch = kit::Button::checkboxWithTitle("Require authentication", nullptr, "authButtonAction:");
-            authSwitch->setFrame({20, 60, 200, 20});
-            auto popUp = kit::make<kit::PopUpButton>(kit::Rect{20, 30, 290, 26});
+            authSwitch->setFrame({20, 180, 200, 20});
+            auto popUp = kit::make<kit::PopUpButton>(kit::Rect{20, 150, 290, 26});
             popUp->setAction("authDropDownAction:");
-            auto authError = kit::make<VNTErrorButton>(kit::Rect{290, 60, 20, 20});
+            auto authError = kit::make<VNTErrorButton>(kit::Rect{290, 180, 20, 20});
             authError->awakeFromNib();
-            auto limits = kit::make<kit::View>(kit::Rect{20, 240, 280, 100});
+            auto limits = kit::make<kit::View>(kit::Rect{20, 20, 280, 100});
+            separator->setAutoresizingMask(kit::kViewHeightSizable);
+            for (const auto& subview : std::vector<kit::Ref<kit::View>>{authSwitch, popUp, authError, limits}) {
+                subview->setAutoresizingMask(kit::kViewMinYMargin);
+            }
             for (const auto& subview : std::vector<kit::Ref<kit::View>>{separator, authSwitch, popUp, authError, limits}) {
                 view->addSubview(subview);
             }
