@@ -229,11 +229,7 @@ TEST_F(EndToEndOnScreenTest, APersonSendsAMessageLinksAFileAndRequestsFilesThrou
         const auto stored = server_->attachments(kEmail);
         return std::any_of(stored.begin(), stored.end(), [](const auto& a) { return a.filename == "numbers.csv"; }) &&
                compose->sendButton()->isEnabled();
-    })) << "the chosen file was not uploaded as an attachment" << [&] {
-        std::string paths;
-        for (const auto& r : server_->requests()) paths += " " + r.method + " " + r.path + ":" + std::to_string(r.status);
-        return paths;
-    }();
+    })) << "the chosen file was not uploaded as an attachment";
     click(compose->sendButton());
     ASSERT_TRUE(waitFor([&] { return server_->sentMessages(kEmail).size() == 1; })) << "no message was sent";
     const auto sent = server_->sentMessages(kEmail).front();
