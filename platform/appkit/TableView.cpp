@@ -666,7 +666,7 @@ void TableView::mouseDragged(const Ref<Event>& event) {
     for (auto index : dragged) {
         if (auto writer = source ? source->tableViewPasteboardWriterForRow(self(), long(index)) : nullptr) {
             writers.push_back(writer);
-            area = area.isEmpty() ? rectOfRow(long(index)) : area.unionWith(rectOfRow(long(index)));
+            area = area.unionWith(rectOfRow(long(index)));
         }
     }
     if (writers.empty()) {
