@@ -1,10 +1,7 @@
-#include <QAction>
-#include <QApplication>
-#include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 
-#include "PresenterTestSupport.h"
+#include "MenuTestSupport.h"
 #include "appkit/ActionTarget.h"
 #include "appkit/Button.h"
 #include "appkit/Menu.h"
@@ -29,7 +26,7 @@ public:
     bool signedIn = false;
 };
 
-class MenuBarTest : public PresenterTest {
+class MenuBarTest : public MenuTest {
 protected:
     void SetUp() override {
         for (const auto& [title, action, key] : std::vector<std::tuple<std::string, std::string, std::string>>{
@@ -40,23 +37,9 @@ protected:
         button->setTarget(actions);
         window->contentView()->addSubview(button);
     }
-    void TearDown() override {
-        if (auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            open->close();
-        }
-        PresenterTest::TearDown();
-    }
     static QMenuBar* menuBarOf(QWidget* widget) { return widget->findChild<QMenuBar*>(); }
-    static QAction* actionTitled(QMenu* menu, const QString& title) {
-        for (auto* action : menu->actions()) {
-            if (action->text() == title) {
-                return action;
-            }
-        }
-        return nullptr;
-    }
     // The bar's menu, opened with a click as the user would.
-    static QMenu* openMenu(QMenuBar* bar) {
+    static QMenu* openBarMenu(QMenuBar* bar) {
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(bar->actions().at(0)).center());
         QMenu* menu = bar->actions().at(0)->menu();
         EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
@@ -89,21 +72,19 @@ TEST_F(MenuBarTest, TheMainWindowShowsTheApplicationMenuAboveItsContent) {
 
 TEST_F(MenuBarTest, ItemsAreEnabledByTheModelsValidationAndAChoiceRunsTheAction) {
     auto* widget = show(window);
-    QMenu* menu = openMenu(menuBarOf(widget));
+    QMenu* menu = openBarMenu(menuBarOf(widget));
     ASSERT_EQ(menu->actions().size(), 3);
     EXPECT_TRUE(actionTitled(menu, "Reload File Links")->isEnabled());
     EXPECT_EQ(actionTitled(menu, "Reload File Links")->shortcut(), QKeySequence("Ctrl+R"));
     EXPECT_FALSE(actionTitled(menu, "Sign Out")->isEnabled());  // nobody signed in
-    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
-                      menu->actionGeometry(actionTitled(menu, "Sign Out")).center());
+    choose(menu, actionTitled(menu, "Sign Out"));
     EXPECT_TRUE(actions->log.empty());
     menu->close();
 
     actions->signedIn = true;
-    menu = openMenu(menuBarOf(widget));
+    menu = openBarMenu(menuBarOf(widget));
     ASSERT_TRUE(actionTitled(menu, "Sign Out")->isEnabled());
-    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
-                      menu->actionGeometry(actionTitled(menu, "Sign Out")).center());
+    choose(menu, actionTitled(menu, "Sign Out"));
     EXPECT_EQ(actions->log, std::vector<std::string>{"logOut"});
 }
 
@@ -124,7 +105,7 @@ TEST_F(MenuBarTest, KeyEquivalentsRunTheirItemsWhileTheMenuIsClosedAndFollowVali
 TEST_F(MenuBarTest, HiddenItemsLeaveTheMenuAndDialogsAndPanelsShowNoBar) {
     mainMenu->itemWithTitle("Quit Vantora")->setHidden(true);
     auto* widget = show(window);
-    QMenu* menu = openMenu(menuBarOf(widget));
+    QMenu* menu = openBarMenu(menuBarOf(widget));
     EXPECT_EQ(menu->actions().size(), 2);
     EXPECT_FALSE(actionTitled(menu, "Quit Vantora"));
     menu->close();

@@ -1,9 +1,6 @@
-#include <QAction>
-#include <QApplication>
-#include <QMenu>
 #include <QTest>
 
-#include "PresenterTestSupport.h"
+#include "MenuTestSupport.h"
 #include "appkit/ActionTarget.h"
 #include "appkit/Menu.h"
 #include "appkit/PopUpButton.h"
@@ -28,7 +25,7 @@ public:
     bool allowDelete = false;
 };
 
-class MenuPresenterTest : public PresenterTest {
+class MenuPresenterTest : public MenuTest {
 protected:
     void SetUp() override {
         auto copy = menu->addItemWithTitle("Copy Link", "copyLink:", "c");
@@ -39,25 +36,6 @@ protected:
         area->setMenu(menu);
         window->contentView()->addSubview(area);
     }
-    void TearDown() override {
-        if (auto* open = openMenu()) {
-            open->close();
-        }
-        PresenterTest::TearDown();
-    }
-    static QMenu* openMenu() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
-    static QAction* actionTitled(QMenu* menu, const QString& title) {
-        for (auto* action : menu->actions()) {
-            if (action->text() == title) {
-                return action;
-            }
-        }
-        return nullptr;
-    }
-    static void choose(QMenu* menu, QAction* action) {
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
-    }
-
     Ref<Handler> handler = make<Handler>();
     Ref<Menu> menu = make<Menu>();
     Ref<Window> window = make<Window>(Rect{100, 100, 320, 200});
