@@ -38,9 +38,9 @@ protected:
         PresenterTest::TearDown();
     }
     static QtStatusItemPresenter& piece() { return *QtStatusItemPresenter::installed(); }
-    // The colour at the icon's centre.
-    QColor iconCentre() {
-        auto* icon = piece().trayIcon(item);
+    // The colour at the centre of the item's icon.
+    static QColor iconCentre(const Ref<StatusItem>& shown) {
+        auto* icon = piece().trayIcon(shown);
         return icon ? icon->icon().pixmap(24, 24).toImage().pixelColor(12, 12) : QColor();
     }
     // The item's frame on the screen, in Qt's coordinates.
@@ -70,13 +70,13 @@ TEST_F(StatusItemPresenterTest, EachItemInTheBarIsATrayIconUntilTheModelTakesItO
 TEST_F(StatusItemPresenterTest, TheIconIsWhatTheViewDrawsAndFollowsEachRedraw) {
     view->setToolTip("Vantora");
     piece().sync();
-    EXPECT_EQ(iconCentre(), QColor(Qt::red));
+    EXPECT_EQ(iconCentre(item), QColor(Qt::red));
     EXPECT_EQ(piece().trayIcon(item)->toolTip(), "Vantora");
 
     view->colour = Color::green();
     view->setNeedsDisplay(true);
     piece().sync();
-    EXPECT_EQ(iconCentre(), QColor(Qt::green));
+    EXPECT_EQ(iconCentre(item), QColor(Qt::green));
 }
 
 TEST_F(StatusItemPresenterTest, ADotOnTheItemsViewShowsAndFollowsItsState) {
@@ -87,15 +87,12 @@ TEST_F(StatusItemPresenterTest, ADotOnTheItemsViewShowsAndFollowsItsState) {
     itemView->addSubview(dot);
     dotted->setView(itemView);
     piece().sync();
-    const auto centre = [&] {
-        return piece().trayIcon(dotted)->icon().pixmap(24, 24).toImage().pixelColor(12, 12);
-    };
-    EXPECT_EQ(centre(), QColor(Qt::green));
+    EXPECT_EQ(iconCentre(dotted), QColor(Qt::green));
 
     dot->colour = Color::red();
     dot->setNeedsDisplay(true);
     piece().sync();
-    EXPECT_EQ(centre(), QColor(Qt::red));
+    EXPECT_EQ(iconCentre(dotted), QColor(Qt::red));
     StatusBar::systemStatusBar()->removeStatusItem(dotted);
 }
 
