@@ -89,6 +89,10 @@ double WindowWidget::contentHeight() const {
 
 int WindowWidget::menuBarHeight() const { return appliedMenuBarHeight_; }
 
+Rect WindowWidget::frameOf(const QRect& geometry) const {
+    return ScreenGeometry::frameFromScreen(geometry.adjusted(0, menuBarHeight(), 0, 0));
+}
+
 void WindowWidget::showFromModel() {
     auto w = window();
     if (!w) {
@@ -164,7 +168,7 @@ void WindowWidget::applyFrame(const Rect& frame) {
     }
     setGeometry(target);
     if (moved) {
-        appliedFrame_ = ScreenGeometry::frameFromScreen(target.adjusted(0, menuBarHeight(), 0, 0));
+        appliedFrame_ = frameOf(target);
         window()->setFrameOrigin(appliedFrame_.origin);
     }
     applying_ = false;
@@ -217,7 +221,7 @@ void WindowWidget::resizeEvent(QResizeEvent* event) {
         return;
     }
     // The user resized the window: the model resizes its content (autoresizing) and lays out.
-    Rect frame = ScreenGeometry::frameFromScreen(geometry().adjusted(0, menuBarHeight(), 0, 0));
+    Rect frame = frameOf(geometry());
     appliedFrame_ = frame;
     w->setFrame(frame, true);
     core_.runFrame();
@@ -228,7 +232,7 @@ void WindowWidget::moveEvent(QMoveEvent* event) {
     if (applying_ || !w || !isWindow() || w->isSheet()) {
         return;
     }
-    Rect frame = ScreenGeometry::frameFromScreen(geometry().adjusted(0, menuBarHeight(), 0, 0));
+    Rect frame = frameOf(geometry());
     if (frame.origin != w->frame().origin) {
         appliedFrame_ = Rect(frame.origin, w->frame().size);
         w->setFrameOrigin(frame.origin);

@@ -58,6 +58,8 @@ protected:
 
 private:
     void applyFrame(const Rect& frame);
+    // The model's frame of a geometry of the widget: its content, below the menu bar.
+    Rect frameOf(const QRect& geometry) const;
     // Moves a borderless window's target geometry onto the free area of its screen; answers
     // whether it moved.
     bool keepOnScreen(QRect& target) const;
