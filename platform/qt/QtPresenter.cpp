@@ -59,7 +59,6 @@ int QtPresenter::exec() {
 
 QWidget* QtPresenter::widgetForWindow(const Ref<Window>& window) { return core_->widgetFor(window); }
 
-
 Ref<Window> QtPresenter::windowForWidget(const QWidget* widget) const { return core_->windowFor(widget); }
 
 QRect QtPresenter::rectInWidget(const Ref<View>& view) const { return core_->rectInWidget(view); }
