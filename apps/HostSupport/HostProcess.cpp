@@ -2,11 +2,13 @@
 
 #include <errno.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <system_error>
 
+#include "Common/Utilities/Log/VNTLog.h"
 #include "HostSupport/NoticingKeychain.h"
 #include "Utilities/NSBundle+VantoraUtils.h"
 #include "Utilities/NSError+VantoraUtils.h"
@@ -53,6 +55,13 @@ std::string reason(const kit::Ref<kit::Error>& error) {
         return *what;
     }
     return error ? error->localizedDescription() : std::string("unknown error");
+}
+
+void exitNow(int status) {
+    VNTLog::shared()->flush();
+    std::cout.flush();
+    std::cerr.flush();
+    std::_Exit(status);
 }
 
 }  // namespace HostProcess

@@ -19,4 +19,10 @@ std::optional<std::string> prepare(bool memoryKeychain, const std::string& caFil
 // interface's error label shows it, else the nearest description.
 std::string reason(const kit::Ref<kit::Error>& error);
 
+// Ends the program with the status once the log and the standard streams are written out.
+// Everything the user asked for is done and told by then; work still winding down on worker
+// threads (a failed upload's last steps, a permission check) must neither hold the exit nor
+// meet objects that static destruction already took down.
+[[noreturn]] void exitNow(int status);
+
 }  // namespace HostProcess

@@ -45,7 +45,6 @@
 #include "Common/API/VNTAccount.h"
 #include "Common/API/VNTApi.h"
 #include "Common/API/VNTApiOperationQueue.h"
-#include "Common/Utilities/Log/VNTLog.h"
 #include "Desktop/Main/VNTMainViewController.h"
 #include "DesktopAppDelegate.h"
 #include "DesktopInstance.h"
@@ -440,11 +439,5 @@ int main(int argc, char** argv) {
         }
     });
     application->run();
-    // Everything the user asked for is done and told; operations still winding down on
-    // worker threads (a failed upload's last steps, a permission check) must neither hold
-    // the exit nor meet objects that static destruction already took down.
-    VNTLog::shared()->flush();
-    std::cout.flush();
-    std::cerr.flush();
-    std::_Exit(status);
+    HostProcess::exitNow(status);
 }

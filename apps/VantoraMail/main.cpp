@@ -35,7 +35,6 @@
 #include "Common/API/VNTAccount.h"
 #include "Common/API/VNTApi.h"
 #include "Common/API/VNTApiOperationQueue.h"
-#include "Common/Utilities/Log/VNTLog.h"
 #include "Desktop/Auth/VNTAuthenticationViewController.h"
 #include "Desktop/Auth/VNTExternalAuthWindowController.h"
 #include "Desktop/MailExtension/ComposeStoryboard.h"
@@ -358,10 +357,5 @@ int main(int argc, char** argv) {
         mail.runUntilClosed();
     }
     kit::RunLoop::main()->drain();
-    // Work still winding down on worker threads must neither hold the exit nor meet objects
-    // that static destruction already took down.
-    VNTLog::shared()->flush();
-    std::cout.flush();
-    std::cerr.flush();
-    std::_Exit(status);
+    HostProcess::exitNow(status);
 }
