@@ -7,10 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <thread>
 
 #include "Launcher/AppDelegate.h"
+#include "Eventually.h"
 #include "PrivateSessionBus.h"
 #include "ScopedTemporaryHome.h"
 #include "appkit/Application.h"
@@ -23,17 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
-// Waits, bounded, until the condition holds; answers whether it did.
-bool eventually(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+// How long a test waits for what the programs it started do.
+constexpr auto kPatience = std::chrono::seconds(20);
 
 // The build's layout in a folder of the test's own: the launcher program and a stand-in of
 // the desktop application side by side, with a session bus of the test's own. The stand-in
@@ -53,7 +43,7 @@ protected:
             ::kill(pid, SIGTERM);
             ::waitpid(pid, nullptr, 0);  // collects the ones this process started
         }
-        EXPECT_TRUE(eventually([&] { return runningDesktops().empty(); }));
+        EXPECT_TRUE(eventually([&] { return runningDesktops().empty(); }, kPatience));
         unsetenv("VNT_STAND_IN_LOG");
         kit::Application::setShared(nullptr);
     }
@@ -121,7 +111,7 @@ TEST_F(LauncherTest, StartsTheDesktopApplicationOnceThenActivatesTheRunningOne) 
     ASSERT_EQ(runningDesktops().size(), 1u);
 
     EXPECT_TRUE(launch(kit::make<AppDelegate>(desktopExecutable().string())));
-    EXPECT_TRUE(eventually([&] { return logged().size() == 2; }));
+    EXPECT_TRUE(eventually([&] { return logged().size() == 2; }, kPatience));
     EXPECT_EQ(logged(), (Lines{"started", "activate"}));
     EXPECT_EQ(runningDesktops().size(), 1u) << "a running desktop application is not started again";
 }
@@ -142,10 +132,10 @@ TEST_F(LauncherTest, TwoLaunchersStartedTogetherStartOneDesktopApplication) {
 TEST_F(LauncherTest, WithoutASessionBusARunningProcessCountsAsRunning) {
     setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (home_.root() / "no-bus").string()).c_str(), 1);
     EXPECT_TRUE(launch(kit::make<AppDelegate>(desktopExecutable().string())));
-    ASSERT_TRUE(eventually([&] { return runningDesktops().size() == 1; }));
+    ASSERT_TRUE(eventually([&] { return runningDesktops().size() == 1; }, kPatience));
     EXPECT_TRUE(launch(kit::make<AppDelegate>(desktopExecutable().string())));
     EXPECT_EQ(runningDesktops().size(), 1u);
-    EXPECT_TRUE(eventually([&] { return !logged().empty(); }));
+    EXPECT_TRUE(eventually([&] { return !logged().empty(); }, kPatience));
     EXPECT_EQ(logged(), Lines{"started"});
 }
 
@@ -172,7 +162,8 @@ TEST_F(LauncherTest, TheProgramTakesTheDesktopApplicationFromItsArgument) {
         ::kill(running->processIdentifier(), SIGTERM);
     }
     EXPECT_TRUE(eventually(
-        [&] { return kit::RunningApplication::runningApplicationsWithExecutablePath(elsewhere.string()).empty(); }));
+        [&] { return kit::RunningApplication::runningApplicationsWithExecutablePath(elsewhere.string()).empty(); },
+        kPatience));
 }
 
 }  // namespace

@@ -7,15 +7,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iostream>
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Common/Target/Preferences/VNTPreferences.h"
+#include "Eventually.h"
 #include "PrivateSessionBus.h"
 #include "ScopedTemporaryHome.h"
 #include "foundation/Bundle.h"
@@ -36,16 +35,8 @@ constexpr const char* kPassword = "correct horse";
 
 fs::path program(const char* name) { return fs::path(VNT_PROGRAMS_FOLDER) / name; }
 
-bool eventually(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
+// How long a test waits for what the programs it started do.
+constexpr auto kPatience = std::chrono::seconds(60);
 
 struct Run {
     int status;
@@ -79,7 +70,7 @@ protected:
     void TearDown() override {
         if (instance_ && instance_->isRunning()) {
             kit::ApplicationService::activateAction(kBusName, "quit", false);
-            if (!eventually([&] { return !instance_->isRunning(); })) {
+            if (!eventually([&] { return !instance_->isRunning(); }, kPatience)) {
                 instance_->terminate();
             }
             instance_->waitUntilExit();
@@ -115,7 +106,7 @@ protected:
         instance_->setArguments(arguments);
         instance_->setCapturesOutput(true);
         ASSERT_EQ(instance_->launch(), nullptr);
-        ASSERT_TRUE(eventually([] { return kit::ApplicationService::isRunning(kBusName); }));
+        ASSERT_TRUE(eventually([] { return kit::ApplicationService::isRunning(kBusName); }, kPatience));
     }
     std::set<std::string> uploadedNames() const {
         std::set<std::string> names;
@@ -145,7 +136,7 @@ TEST_F(DesktopIntegrationTest, ASecondStartHandsItsFilesAndURLsToTheRunningInsta
     const auto second = runToEnd(program("VantoraDesktop"), {"--headless", opened, sharedURL(linked)});
     EXPECT_EQ(second.status, 0) << second.errors;
     EXPECT_TRUE(second.output.empty()) << "the second start uploads nothing itself";
-    ASSERT_TRUE(eventually([&] { return uploadedNames().size() == 2; })) << second.errors;
+    ASSERT_TRUE(eventually([&] { return uploadedNames().size() == 2; }, kPatience)) << second.errors;
     EXPECT_EQ(uploadedNames(), (std::set<std::string>{"opened with vantora.txt", "named by a link.txt"}));
     EXPECT_TRUE(instance_->isRunning()) << "the first instance stays";
 }
@@ -155,7 +146,7 @@ TEST_F(DesktopIntegrationTest, AVantoraURLOpenedThroughTheBusReachesTheURLHandle
     const auto shared = file("from xdg-open.txt");
     std::string problem;
     ASSERT_TRUE(kit::ApplicationService::open(kBusName, {sharedURL(shared)}, true, &problem)) << problem;
-    ASSERT_TRUE(eventually([&] { return uploadedNames().size() == 1; }));
+    ASSERT_TRUE(eventually([&] { return uploadedNames().size() == 1; }, kPatience));
     EXPECT_EQ(uploadedNames(), std::set<std::string>{"from xdg-open.txt"});
 
     // Quit through the application's action; the question before the upload named the file.
@@ -174,7 +165,7 @@ TEST_F(DesktopIntegrationTest, TheBusStartsTheClientFromItsServiceFile) {
     ASSERT_TRUE(kit::ApplicationService::activate(kBusName, true, &problem)) << problem;
     EXPECT_TRUE(kit::ApplicationService::isRunning(kBusName));
     ASSERT_TRUE(kit::ApplicationService::activateAction(kBusName, "quit", false, &problem)) << problem;
-    EXPECT_TRUE(eventually([] { return !kit::ApplicationService::isRunning(kBusName); }));
+    EXPECT_TRUE(eventually([] { return !kit::ApplicationService::isRunning(kBusName); }, kPatience));
 }
 
 TEST_F(DesktopIntegrationTest, TheShareHostsFilesArriveInTheRunningClient) {
@@ -182,7 +173,7 @@ TEST_F(DesktopIntegrationTest, TheShareHostsFilesArriveInTheRunningClient) {
     const auto shared = file("shared from the file manager.pdf");
     const auto run = runToEnd(program("VantoraShareSheet"), {"--headless", shared});
     EXPECT_EQ(run.status, 0) << run.errors;
-    ASSERT_TRUE(eventually([&] { return uploadedNames().size() == 1; }));
+    ASSERT_TRUE(eventually([&] { return uploadedNames().size() == 1; }, kPatience));
     EXPECT_EQ(uploadedNames(), std::set<std::string>{"shared from the file manager.pdf"});
 }
 
@@ -228,12 +219,12 @@ TEST_F(DesktopIntegrationTest, RestartingForVerboseLoggingHandsTheInstanceToANew
     std::string problem;
     // The restart question is answered "Restart".
     ASSERT_TRUE(kit::ApplicationService::activateAction(kBusName, "verbose-logging", false, &problem)) << problem;
-    ASSERT_TRUE(eventually([&] { return !instance_->isRunning(); }));
+    ASSERT_TRUE(eventually([&] { return !instance_->isRunning(); }, kPatience));
     EXPECT_EQ(instance_->terminationStatus(), 0) << instance_->standardError();
-    EXPECT_TRUE(eventually([] { return kit::ApplicationService::isRunning(kBusName); }))
+    EXPECT_TRUE(eventually([] { return kit::ApplicationService::isRunning(kBusName); }, kPatience))
         << "the new process took the name the old one gave up";
     ASSERT_TRUE(kit::ApplicationService::activateAction(kBusName, "quit", false, &problem)) << problem;
-    EXPECT_TRUE(eventually([] { return !kit::ApplicationService::isRunning(kBusName); }));
+    EXPECT_TRUE(eventually([] { return !kit::ApplicationService::isRunning(kBusName); }, kPatience));
 }
 
 TEST(ProgramHelpTest, EveryProgramAnswersHelp) {

@@ -8,14 +8,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
+#include "Eventually.h"
 #include "ScopedTemporaryHome.h"
 #include "testserver/ScriptedSignInPages.h"
 #include "testserver/TestServer.h"
@@ -32,16 +31,7 @@ constexpr const char* kEmail = "ann@example.com";
 constexpr const char* kPassword = "correct horse";
 
 // Waits on a busy machine as long as a person would at most.
-bool eventually(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
+constexpr auto kPatience = std::chrono::seconds(120);
 
 // VantoraMail on Qt's offscreen platform, as on a display, against a local HTTPS server with
 // one account, in a home of the test's own.
@@ -121,8 +111,8 @@ protected:
 
     // Whether the program printed these lines, in this order, and still runs.
     bool printedAndRunning(const std::string& lines) {
-        return eventually([&] { return read(output()) == lines || !running(); }) && read(output()) == lines &&
-               running();
+        return eventually([&] { return read(output()) == lines || !running(); }, kPatience) &&
+               read(output()) == lines && running();
     }
 
     ScopedTemporaryHome home_;
@@ -145,7 +135,7 @@ TEST_F(MailOnScreenTest, AServerThatSignsInOnItsWebPageOpensThePageForThePerson)
 
     EXPECT_TRUE(printedAndRunning("window: New Message\npanel: sign-in\nwindow: Sign In\n"));
     // The browser engine loads the page the person signs in on.
-    EXPECT_TRUE(eventually([&] { return server_->requestCount(testserver::Endpoint::WebSignIn) > 0; }));
+    EXPECT_TRUE(eventually([&] { return server_->requestCount(testserver::Endpoint::WebSignIn) > 0; }, kPatience));
     EXPECT_TRUE(running());
 }
 
