@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "foundation/DispatchQueue.h"
+#include "services/SessionBusConnection.h"
 
 namespace kit {
 namespace {
@@ -38,27 +39,9 @@ std::string takeMessage(GError* error) {
     return message;
 }
 
-// A connection of its own: closing it gives up every name it holds at once.
-GDBusConnection* privateSessionConnection() {
-    GError* error = nullptr;
-    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-    if (!address) {
-        g_error_free(error);
-        return nullptr;
-    }
-    auto flags = GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                      G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION);
-    GDBusConnection* connection = g_dbus_connection_new_for_address_sync(address, flags, nullptr, nullptr, &error);
-    g_free(address);
-    if (!connection) {
-        g_error_free(error);
-    }
-    return connection;
-}
-
 // A connection for one call: no process-wide connection is kept that could outlive its bus.
 GDBusConnection* sessionBus(std::string* problem) {
-    GDBusConnection* bus = privateSessionConnection();
+    GDBusConnection* bus = SessionBusConnection::open();
     if (!bus && problem) {
         *problem = "no session bus answered";
     }
@@ -194,7 +177,7 @@ ApplicationService::Registration ApplicationService::registerService(const std::
     auto state = std::make_shared<State>();
     state->handlers = std::move(handlers);
     state->busName = busName;
-    state->connection = privateSessionConnection();
+    state->connection = SessionBusConnection::open();
     if (!state->connection) {
         return Registration::NoBus;
     }

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "foundation/DispatchQueue.h"
+#include "services/SessionBusConnection.h"
 
 namespace kit {
 namespace {
@@ -91,12 +92,8 @@ private:
     };
 
     void connect(const char* address) {
-        auto flags = GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION);
-        GError* error = nullptr;
-        connection_ = g_dbus_connection_new_for_address_sync(address, flags, nullptr, nullptr, &error);
+        connection_ = SessionBusConnection::open(address);
         if (!connection_) {
-            g_error_free(error);
             return;
         }
         address_ = address;

@@ -12,6 +12,7 @@
 #include "foundation/Clock.h"
 #include "foundation/RunLoop.h"
 #include "services/ApplicationService.h"
+#include "services/SessionBusConnection.h"
 
 namespace {
 
@@ -102,12 +103,7 @@ TEST_F(ApplicationServiceTest, CallsToNoInstanceFailWithTheBussReason) {
 class LauncherEntryListener {
 public:
     LauncherEntryListener() {
-        GError* error = nullptr;
-        gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-        auto flags = GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION);
-        connection_ = g_dbus_connection_new_for_address_sync(address, flags, nullptr, nullptr, &error);
-        g_free(address);
+        connection_ = kit::SessionBusConnection::open();
         subscription_ = g_dbus_connection_signal_subscribe(
             connection_, nullptr, "com.canonical.Unity.LauncherEntry", "Update", nullptr, nullptr,
             G_DBUS_SIGNAL_FLAGS_NONE, &LauncherEntryListener::received, this, nullptr);

@@ -13,6 +13,7 @@
 #include "foundation/RunLoop.h"
 #include "foundation/Thread.h"
 #include "services/DesktopNotifications.h"
+#include "services/SessionBusConnection.h"
 #include "services/UserNotificationCenter.h"
 
 using namespace kit;
@@ -47,16 +48,7 @@ public:
         context_ = g_main_context_new();
         loop_ = g_main_loop_new(context_, FALSE);
         g_main_context_push_thread_default(context_);
-        GError* error = nullptr;
-        gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-        auto flags = GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION);
-        connection_ = address ? g_dbus_connection_new_for_address_sync(address, flags, nullptr, nullptr, &error)
-                              : nullptr;
-        g_free(address);
-        if (error) {
-            g_error_free(error);
-        }
+        connection_ = SessionBusConnection::open();
         if (connection_) {
             node_ = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
             static const GDBusInterfaceVTable vtable = {&FakeNotificationServer::methodCall, nullptr, nullptr, {}};
