@@ -206,10 +206,11 @@ QRect PresenterCore::rectInWidget(const Ref<View>& view, const Rect& rect) const
         return {};
     }
     Rect inWindow = view->convertRectToView(rect, nullptr);
-    // Below the window's menu bar, when it shows one.
+    // Mapped as the widget maps its content, below the window's menu bar when it shows one.
     auto shown = shown_.find(window.get());
-    int menuBar = shown != shown_.end() && shown->second.widget ? shown->second.widget->menuBarHeight() : 0;
-    return ScreenGeometry::windowRectToWidget(inWindow, window->frame().size.height + menuBar).toAlignedRect();
+    double contentHeight = shown != shown_.end() && shown->second.widget ? shown->second.widget->contentHeight()
+                                                                         : window->frame().size.height;
+    return ScreenGeometry::windowRectToWidget(inWindow, contentHeight).toAlignedRect();
 }
 
 int PresenterCore::addGeometryObserver(const Ref<View>& view, std::function<void()> changed) {

@@ -38,6 +38,9 @@ public:
     void syncFromModel();
     // The height of the menu bar above the window's content; 0 without one.
     int menuBarHeight() const;
+    // The height of the window's content with the menu bar above it: the window's y runs up
+    // from the widget's bottom edge.
+    double contentHeight() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -72,9 +75,6 @@ private:
     std::pair<Ref<ScrollView>, QRect> scrollerAt(QPointF position) const;
     // Scrolls so that the scroller's thumb is centred at the point.
     void dragScroller(QPointF position);
-    // The height of the window's content with the menu bar above it: the window's y runs up
-    // from the widget's bottom edge.
-    double contentHeight() const;
 
     PresenterCore& core_;
     WeakRef<Window> window_;
