@@ -2,9 +2,8 @@
 
 #include <gio/gio.h>
 
-#include <thread>
-
 #include "foundation/DispatchQueue.h"
+#include "services/MainContextThread.h"
 #include "services/SessionBusConnection.h"
 
 namespace kit {
@@ -85,29 +84,16 @@ bool callInstance(const std::string& busName, const char* method, GVariant* para
 
 struct ApplicationService::State {
     Handlers handlers;
-    GMainContext* context = nullptr;
-    GMainLoop* loop = nullptr;
+    // Answers the calls; outlives the connection, so that what the unregistration leaves
+    // in its context is dispatched before it goes.
+    MainContextThread dispatch;
     GDBusConnection* connection = nullptr;
     GDBusNodeInfo* node = nullptr;
     guint objectId = 0;
     std::string busName;
-    std::thread thread;
 
     ~State() {
-        if (thread.joinable()) {
-            // Through the loop's own context: a quit before the loop started would be lost.
-            GSource* quit = g_idle_source_new();
-            g_source_set_callback(
-                quit,
-                [](gpointer loop) {
-                    g_main_loop_quit(static_cast<GMainLoop*>(loop));
-                    return G_SOURCE_REMOVE;
-                },
-                loop, nullptr);
-            g_source_attach(quit, context);
-            g_source_unref(quit);
-            thread.join();
-        }
+        dispatch.stop();
         if (connection) {
             if (objectId) {
                 g_dbus_connection_unregister_object(connection, objectId);
@@ -117,15 +103,6 @@ struct ApplicationService::State {
         }
         if (node) {
             g_dbus_node_info_unref(node);
-        }
-        if (loop) {
-            g_main_loop_unref(loop);
-        }
-        if (context) {
-            // Sources the unregistration left behind are dispatched, so nothing they hold leaks.
-            while (g_main_context_iteration(context, FALSE)) {
-            }
-            g_main_context_unref(context);
         }
     }
 
@@ -182,27 +159,19 @@ ApplicationService::Registration ApplicationService::registerService(const std::
         return Registration::NoBus;
     }
     state->node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
-    state->context = g_main_context_new();
-    state->loop = g_main_loop_new(state->context, FALSE);
 
     // Calls are dispatched in the context that is the thread's default at registration:
     // the service's own, which its thread runs.
     static const GDBusInterfaceVTable vtable = {&State::methodCall, nullptr, nullptr, {}};
-    g_main_context_push_thread_default(state->context);
-    state->objectId = g_dbus_connection_register_object(state->connection, objectPath(busName).c_str(),
-                                                        state->node->interfaces[0], &vtable, state.get(), nullptr,
-                                                        nullptr);
-    g_main_context_pop_thread_default(state->context);
+    state->dispatch.whileDefault([&] {
+        state->objectId = g_dbus_connection_register_object(state->connection, objectPath(busName).c_str(),
+                                                            state->node->interfaces[0], &vtable, state.get(),
+                                                            nullptr, nullptr);
+    });
     if (!state->objectId) {
         return Registration::NoBus;
     }
-    GMainContext* context = state->context;
-    GMainLoop* loop = state->loop;
-    state->thread = std::thread([context, loop] {
-        g_main_context_push_thread_default(context);
-        g_main_loop_run(loop);
-        g_main_context_pop_thread_default(context);
-    });
+    state->dispatch.start();
 
     // Exported before the name is taken, so a call that follows the name finds the object.
     GError* error = nullptr;

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "PrivateSessionBus.h"
@@ -13,6 +12,7 @@
 #include "foundation/RunLoop.h"
 #include "foundation/Thread.h"
 #include "services/DesktopNotifications.h"
+#include "services/MainContextThread.h"
 #include "services/SessionBusConnection.h"
 #include "services/UserNotificationCenter.h"
 
@@ -45,11 +45,11 @@ public:
     };
 
     FakeNotificationServer() {
-        context_ = g_main_context_new();
-        loop_ = g_main_loop_new(context_, FALSE);
-        g_main_context_push_thread_default(context_);
-        connection_ = SessionBusConnection::open();
-        if (connection_) {
+        dispatch_.whileDefault([this] {
+            connection_ = SessionBusConnection::open();
+            if (!connection_) {
+                return;
+            }
             node_ = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
             static const GDBusInterfaceVTable vtable = {&FakeNotificationServer::methodCall, nullptr, nullptr, {}};
             objectId_ = g_dbus_connection_register_object(connection_, kPath, node_->interfaces[0], &vtable, this,
@@ -64,27 +64,12 @@ public:
                 owned_ = answer == 1;  // the primary owner
                 g_variant_unref(reply);
             }
-        }
-        g_main_context_pop_thread_default(context_);
-        thread_ = std::thread([this] {
-            g_main_context_push_thread_default(context_);
-            g_main_loop_run(loop_);
-            g_main_context_pop_thread_default(context_);
         });
+        dispatch_.start();
     }
 
     ~FakeNotificationServer() {
-        GSource* quit = g_idle_source_new();
-        g_source_set_callback(
-            quit,
-            [](gpointer loop) {
-                g_main_loop_quit(static_cast<GMainLoop*>(loop));
-                return G_SOURCE_REMOVE;
-            },
-            loop_, nullptr);
-        g_source_attach(quit, context_);
-        g_source_unref(quit);
-        thread_.join();
+        dispatch_.stop();
         if (connection_) {
             g_dbus_connection_unregister_object(connection_, objectId_);
             g_dbus_connection_close_sync(connection_, nullptr, nullptr);
@@ -93,10 +78,6 @@ public:
         if (node_) {
             g_dbus_node_info_unref(node_);
         }
-        while (g_main_context_iteration(context_, FALSE)) {
-        }
-        g_main_loop_unref(loop_);
-        g_main_context_unref(context_);
     }
 
     bool running() const { return owned_; }
@@ -145,13 +126,13 @@ private:
         g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", notice.id));
     }
 
-    GMainContext* context_ = nullptr;
-    GMainLoop* loop_ = nullptr;
+    // Outlives the connection, so that what the unregistration leaves in its context is
+    // dispatched before it goes.
+    MainContextThread dispatch_;
     GDBusConnection* connection_ = nullptr;
     GDBusNodeInfo* node_ = nullptr;
     guint objectId_ = 0;
     bool owned_ = false;
-    std::thread thread_;
     std::mutex mutex_;
     std::vector<Notice> notices_;
 };
