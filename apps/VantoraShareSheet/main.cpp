@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
         // The sheet's alerts are shown on standard error and answered with their first button.
         kit::Alert::setAnswerProvider([](const kit::Ref<kit::Alert>& alert) -> std::optional<kit::ModalResponse> {
             std::cerr << "VantoraShareSheet: " << alert->messageText() << "\n";
-            return kit::ModalResponse(1000);
+            return kit::kAlertFirstButtonReturn;
         });
         kit::DispatchQueue::main().async([&] {
             auto window = sheet.show();
