@@ -12,15 +12,11 @@ void VNTTargetOperationQueue::postInit() {
     tokenizer_->setMoreMessage("%lu more operations");
 }
 
-void VNTTargetOperationQueue::addOperation(const kit::Ref<kit::Operation>& operation) {
-    // A task the queue refuses hears of no enqueueing.
-    if (!operation || !operation->canJoinQueue()) {
-        return;
-    }
+void VNTTargetOperationQueue::enqueueOperation(const kit::Ref<kit::Operation>& operation) {
     if (auto task = std::dynamic_pointer_cast<VNTTargetOperation>(operation)) {
         task->operationEnqueued();
     }
-    VNTOperationQueue::addOperation(operation);
+    VNTOperationQueue::enqueueOperation(operation);
 }
 
 void VNTTargetOperationQueue::operationsChanged() {

@@ -28,7 +28,6 @@ public:
 
     void postInit() override;
     void operationsChanged() override;
-    void addOperation(const kit::Ref<kit::Operation>& operation) override;
     std::optional<std::string> messageForOperations(const Operations& operations) const;
     // Main thread only.
     void updateUI();
@@ -40,6 +39,9 @@ public:
     kit::Ref<kit::TextField> messageLabel() const;
     void setProgressView(const kit::Ref<kit::ProgressIndicator>& indicator);
     kit::Ref<kit::ProgressIndicator> progressView() const;
+
+protected:
+    void enqueueOperation(const kit::Ref<kit::Operation>& operation) override;
 
 private:
     mutable std::mutex mutex_;

@@ -15,10 +15,15 @@ void VNTOperationQueue::postInit() {
 }
 
 void VNTOperationQueue::addOperation(const kit::Ref<kit::Operation>& operation) {
-    // A refused operation keeps its queue link and dependencies as they are.
+    // A refused operation keeps its queue link and dependencies as they are, hears of no
+    // enqueueing and makes no queue fetch anything for it.
     if (!operation || !operation->canJoinQueue()) {
         return;
     }
+    enqueueOperation(operation);
+}
+
+void VNTOperationQueue::enqueueOperation(const kit::Ref<kit::Operation>& operation) {
     if (auto vntOperation = std::dynamic_pointer_cast<VNTOperation>(operation)) {
         vntOperation->setQueue(sharedAs<VNTOperationQueue>());
         for (const auto& queued : operations()) {

@@ -15,7 +15,9 @@ class VNTOperationQueue : public kit::OperationQueue {
 public:
     void postInit() override;
 
-    void addOperation(const kit::Ref<kit::Operation>& operation) override;
+    // Refuses an operation that cannot join a queue before anything of it is touched, and
+    // enqueues every other.
+    void addOperation(const kit::Ref<kit::Operation>& operation) final;
     void observeValueForKeyPath(const std::string& key, kit::Object* object, const kit::KeyValueChange& change,
                                 void* context) override;
     // Called on the thread that changed the operation list; subclasses call the base.
@@ -32,6 +34,10 @@ public:
     void setStateChanges(const std::shared_ptr<VNTOperationQueueState>& observer);
     std::shared_ptr<VNTOperationQueueState> stateChanges() const;
     std::vector<kit::Ref<kit::Thread>> waitingRunLoops() const;
+
+protected:
+    // Adds an operation the queue takes; subclasses do their part and call their base's.
+    virtual void enqueueOperation(const kit::Ref<kit::Operation>& operation);
 
 private:
     mutable std::mutex mutex_;

@@ -10,14 +10,10 @@ constexpr const char* kConnectingTokenID = "ConnectingToServer";
 constexpr const char* kConnectingText = "Connecting to the server";
 }  // namespace
 
-void VNTAPIOperationQueue::addOperation(const kit::Ref<kit::Operation>& operation) {
-    // A refused task neither waits for the client info nor makes the queue fetch it.
-    if (!operation || !operation->canJoinQueue()) {
-        return;
-    }
+void VNTAPIOperationQueue::enqueueOperation(const kit::Ref<kit::Operation>& operation) {
     auto task = std::dynamic_pointer_cast<VNTTargetOperation>(operation);
     if (!task) {
-        VNTTargetOperationQueue::addOperation(operation);
+        VNTTargetOperationQueue::enqueueOperation(operation);
         return;
     }
     if (VNTApi::shared()->clientInfoLoaded()) {
@@ -25,7 +21,7 @@ void VNTAPIOperationQueue::addOperation(const kit::Ref<kit::Operation>& operatio
             std::lock_guard lock(mutex_);
             clientInfoWaitingOperation_ = nullptr;
         }
-        VNTTargetOperationQueue::addOperation(operation);
+        VNTTargetOperationQueue::enqueueOperation(operation);
         return;
     }
     kit::Ref<VNTClientInfoWaitingOperation> waiting;
@@ -42,10 +38,10 @@ void VNTAPIOperationQueue::addOperation(const kit::Ref<kit::Operation>& operatio
         waiting->setTargetController(task->targetController());
         waiting->setMessage(VNTStringToken::tokenWithID(kConnectingTokenID, kConnectingText, kConnectingText));
         // Outside the lock: adding reports to the main thread and waits for it.
-        VNTTargetOperationQueue::addOperation(waiting);
+        VNTTargetOperationQueue::enqueueOperation(waiting);
     }
     task->addDependency(waiting);
-    VNTTargetOperationQueue::addOperation(task);
+    VNTTargetOperationQueue::enqueueOperation(task);
 }
 
 kit::Ref<VNTClientInfoWaitingOperation> VNTAPIOperationQueue::clientInfoWaitingOperation() const {

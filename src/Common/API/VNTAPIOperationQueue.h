@@ -10,8 +10,10 @@ class VNTClientInfoWaitingOperation;
 // not, the tasks added wait for one shared task that fetches it ("Connecting to the server").
 class VNTAPIOperationQueue : public VNTTargetOperationQueue {
 public:
-    void addOperation(const kit::Ref<kit::Operation>& operation) override;
     kit::Ref<VNTClientInfoWaitingOperation> clientInfoWaitingOperation() const;
+
+protected:
+    void enqueueOperation(const kit::Ref<kit::Operation>& operation) override;
 
 private:
     mutable std::mutex mutex_;

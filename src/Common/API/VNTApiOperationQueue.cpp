@@ -21,11 +21,7 @@ void VNTApiOperationQueue::postInit() {
         });
 }
 
-void VNTApiOperationQueue::addOperation(const kit::Ref<kit::Operation>& operation) {
-    // A refused request neither waits for the client info nor makes the queue fetch it.
-    if (!operation || !operation->canJoinQueue()) {
-        return;
-    }
+void VNTApiOperationQueue::enqueueOperation(const kit::Ref<kit::Operation>& operation) {
     auto info = std::dynamic_pointer_cast<VNTClientInfo>(operation);
     if (!info) {
         enqueueClientInfoIfNeeded();
@@ -45,7 +41,7 @@ void VNTApiOperationQueue::addOperation(const kit::Ref<kit::Operation>& operatio
         info->followOutcomeOf(queued);
         return;
     }
-    VNTOperationQueue::addOperation(operation);
+    VNTOperationQueue::enqueueOperation(operation);
     if (info) {
         std::lock_guard lock(mutex_);
         if (arriving_ == info) {

@@ -31,7 +31,6 @@ public:
     ~VNTApiOperationQueue() override;
     void postInit() override;
 
-    void addOperation(const kit::Ref<kit::Operation>& operation) override;
     // Queues a client-info request when none is loaded or queued and the account is signed in.
     void enqueueClientInfoIfNeeded();
     // The first client-info request among the queued and running ones.
@@ -47,6 +46,9 @@ public:
     kit::Ref<VNTClientInfo> clientInfoOperationCandidate() const;
     std::optional<nlohmann::json> clientInfo() const;
     bool clientInfoLoaded() const;
+
+protected:
+    void enqueueOperation(const kit::Ref<kit::Operation>& operation) override;
 
 private:
     kit::Ref<VNTClientInfo> enqueuedClientInfoLocked() const;
