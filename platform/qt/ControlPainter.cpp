@@ -21,6 +21,7 @@
 #include "appkit/TokenField.h"
 #include "appkit/Window.h"
 #include "qt/ImageCache.h"
+#include "qt/QtDatePickerEditor.h"
 #include "qt/TextPainter.h"
 #include "qt/ViewPainter.h"
 
@@ -180,7 +181,7 @@ bool ControlPainter::paint(const Ref<View>& view, const QRectF& rect, bool& anim
                                                        .count());
         painter_.setPen(textColor(*picker, palette));
         painter_.drawText(field.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                          QLocale().toString(date.date(), QLocale::ShortFormat));
+                          QLocale().toString(date.date(), QtDatePickerEditor::dateFormat()));
         return true;
     }
 

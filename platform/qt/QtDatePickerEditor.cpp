@@ -150,14 +150,17 @@ QWidget* QtDatePickerEditor::makeEditor(const Ref<DatePicker>& picker, QWidget* 
     }
     auto* field = new QDateEdit(parent);
     field->setCalendarPopup(true);
-    // The user's short date, with the whole year: two digits would read as the 1900s.
+    field->setDisplayFormat(dateFormat());
+    connect(field, &QDateEdit::dateChanged, this, [this, weakPicker](QDate date) { pick(weakPicker, date); });
+    return field;
+}
+
+QString QtDatePickerEditor::dateFormat() {
     QString format = QLocale().dateFormat(QLocale::ShortFormat);
     if (!format.contains(QStringLiteral("yyyy"))) {
         format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
     }
-    field->setDisplayFormat(format);
-    connect(field, &QDateEdit::dateChanged, this, [this, weakPicker](QDate date) { pick(weakPicker, date); });
-    return field;
+    return format;
 }
 
 void QtDatePickerEditor::pick(const WeakRef<DatePicker>& weakPicker, const QDate& date) {

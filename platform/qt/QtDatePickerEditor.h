@@ -24,6 +24,9 @@ public:
     static void uninstall();
     // The editor over the picker; none while the picker does not show.
     static QWidget* editorFor(const Ref<DatePicker>& picker);
+    // The user's short date format with the whole year: two digits would read as the 1900s.
+    // The drawn picker and its editor show dates alike.
+    static QString dateFormat();
 
 private:
     QtDatePickerEditor() = default;
