@@ -158,7 +158,8 @@ bool ControlPainter::paint(const Ref<View>& view, const QRectF& rect, bool& anim
         }
         // A title longer than the button (a link's address) ends in an ellipsis instead of
         // running past both edges.
-        const int room = option.rect.width() - 2 * style->pixelMetric(QStyle::PM_ButtonMargin, &option, &widget_) -
+        // Half a margin on each side: a short title in a narrow button ("Menu") stays whole.
+        const int room = option.rect.width() - style->pixelMetric(QStyle::PM_ButtonMargin, &option, &widget_) -
                          (option.icon.isNull() ? 0 : option.iconSize.width());
         option.text = painter_.fontMetrics().elidedText(option.text, Qt::ElideRight, std::max(room, 0));
         style->drawControl(QStyle::CE_PushButton, &option, &painter_, &widget_);
