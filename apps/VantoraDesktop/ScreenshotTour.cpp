@@ -1,5 +1,6 @@
 #include "ScreenshotTour.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <iostream>

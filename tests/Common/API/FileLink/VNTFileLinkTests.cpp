@@ -10,6 +10,7 @@
 
 #include "Common/API/FileLink/VNTFileLink.h"
 #include "Common/API/NSDate+VNTFileLinksView.h"
+#include "Eventually.h"
 #include "ScopedTemporaryHome.h"
 #include "Utilities/NSString+VantoraUtils.h"
 #include "appkit/Pasteboard.h"
@@ -236,24 +237,14 @@ TEST(VNTFileLinkTest, DescriptionNamesTheFileAndTheFlags) {
 }
 
 // Waits, bounded, until the condition holds; answers whether it did.
-bool eventually(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
 TEST(VNTFileLinkTest, CopyingPutsOnlyTheURLTextOnTheGeneralPasteboard) {
     auto pasteboard = kit::Pasteboard::generalPasteboard();
     pasteboard->clearContents();
     pasteboard->setString("<b>old</b>", kit::kPasteboardTypeHTML);
 
     linkFrom(serverLink())->copyToClipboard();
-    ASSERT_TRUE(eventually([&] { return pasteboard->stringForType(kit::kPasteboardTypeString).has_value(); }));
+    ASSERT_TRUE(eventually([&] { return pasteboard->stringForType(kit::kPasteboardTypeString).has_value(); },
+                           std::chrono::seconds(10)));
     EXPECT_EQ(pasteboard->stringForType(kit::kPasteboardTypeString), "https://files.example.com/l/lnk-1");
     EXPECT_EQ(pasteboard->types(), std::vector<std::string>{kit::kPasteboardTypeString}) << "cleared first";
     EXPECT_EQ(pasteboard->pasteboardItems().size(), 1u);
@@ -270,7 +261,7 @@ TEST(VNTFileLinkTest, ALinkWithoutURLLeavesThePasteboardAsItWas) {
     link->copyToClipboard();
     link.reset();
     // The background block holds the link until it has run.
-    ASSERT_TRUE(eventually([&] { return held.expired(); }));
+    ASSERT_TRUE(eventually([&] { return held.expired(); }, std::chrono::seconds(10)));
     EXPECT_EQ(pasteboard->changeCount(), before);
     EXPECT_EQ(pasteboard->stringForType(kit::kPasteboardTypeString), "what the user copied");
 }
