@@ -10,7 +10,7 @@ packages=(
   libpugixml-dev libicu-dev libcpp-httplib-dev libssl-dev openssl curl
   dbus dbus-daemon gnome-keyring libsecret-tools xdg-utils ccache
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-webengine-dev libgl-dev
-  desktop-file-utils xvfb xauth clang libclang-rt-14-dev
+  desktop-file-utils xvfb xauth openbox xdotool imagemagick x11-utils clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do
