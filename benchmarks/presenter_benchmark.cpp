@@ -1,7 +1,11 @@
 // Times the presenter: from process start to the first painted window of a main-window-like
-// scene, and a list of 10,000 rows (first frame, scroll frames, resident memory). Runs on
-// Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise.
+// scene, a list of 10,000 rows (first frame, scroll frames, resident memory), and what a
+// window costs while the pointer moves over another one. Runs on Qt's offscreen platform
+// unless QT_QPA_PLATFORM says otherwise.
 #include <QApplication>
+#include <QEventLoop>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 #include <algorithm>
@@ -9,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <ctime>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -48,6 +53,39 @@ long residentKilobytes() {
         }
     }
     return 0;
+}
+
+// Milliseconds of processor time this process used so far.
+double cpuMillis() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
+}
+
+// Counts the paints a widget gets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+    int paints = 0;
+};
+
+// Moves the pointer across the widget, letting the presenter's frames come as they would;
+// answers the processor time per move.
+double movePointerOver(QWidget* widget, int moves) {
+    double begin = cpuMillis();
+    for (int i = 0; i < moves; ++i) {
+        QPointF at(20 + (i * 7) % 600, 200);
+        QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &move);
+        QEventLoop frame;
+        QTimer::singleShot(17, &frame, &QEventLoop::quit);
+        frame.exec();
+    }
+    return (cpuMillis() - begin) / moves;
 }
 
 class Links : public TableViewDataSource, public TableViewDelegate {
@@ -121,12 +159,33 @@ int main(int argc, char** argv) {
         scrolls.push_back(Millis(std::chrono::steady_clock::now() - begin).count());
     }
     std::sort(scrolls.begin(), scrolls.end());
+    const double residentMegabytes = residentKilobytes() / 1024.0;
+
+    // A second list window beside the first; the pointer moves over the first only.
+    auto otherLinks = std::make_shared<Links>();
+    Ref<TableView> otherTable;
+    auto other = listWindow(otherLinks, otherTable);
+    other->setFrameOrigin({840, 100});
+    constexpr int kMoves = 150;
+    double alone = movePointerOver(widget, kMoves);
+    other->orderFront();
+    otherTable->reloadData();
+    presenter.flushFrame();
+    QWidget* otherWidget = presenter.widgetForWindow(other);
+    otherWidget->repaint();
+    PaintCounter otherPaints(otherWidget);
+    double beside = movePointerOver(widget, kMoves);
+
     std::printf("start to first painted main window: %.1f ms (goal < 500)\n", firstWindow);
     std::printf("10,000-row list, first frame:       %.2f ms\n", firstFrame);
     std::printf("scroll frame, median / 95th pct:    %.2f / %.2f ms (goal < 8)\n", scrolls[scrolls.size() / 2],
                 scrolls[scrolls.size() * 95 / 100]);
-    std::printf("resident memory:                    %.1f MB (goal < 150)\n", residentKilobytes() / 1024.0);
+    std::printf("resident memory:                    %.1f MB (goal < 150)\n", residentMegabytes);
+    std::printf("pointer moving over one window:     %.3f ms of processor time per move\n", alone);
+    std::printf("  time spent in another window:     %.3f ms per move, %d repaints in %d moves (goal 0)\n",
+                std::max(0.0, beside - alone), otherPaints.paints, kMoves);
     window->orderOut();
+    other->orderOut();
     presenter.flushFrame();
     return 0;
 }

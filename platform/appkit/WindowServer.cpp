@@ -1,9 +1,12 @@
 #include "appkit/WindowServer.h"
 
+#include <atomic>
+
 namespace kit {
 namespace {
 
-WindowServer* installed = nullptr;
+// Read from any thread (frames may be asked for from anywhere), set on the main thread.
+std::atomic<WindowServer*> installed{nullptr};
 
 }  // namespace
 

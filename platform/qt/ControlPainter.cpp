@@ -1,6 +1,7 @@
 #include "qt/ControlPainter.h"
 
 #include <QDateTime>
+#include <QFontInfo>
 #include <QLocale>
 #include <QStyle>
 #include <QStyleOption>
@@ -133,7 +134,7 @@ bool ControlPainter::paint(const Ref<View>& view, const QRectF& rect, bool& anim
                                                                                          : button->image();
         if (image) {
             int side = int(std::min(rect.width(), rect.height()) * (button->isBordered() ? 0.6 : 1.0));
-            option.icon = QIcon(ImageCache::pixmap(image, QSize(side, side), palette));
+            option.icon = QIcon(ImageCache::pixmap(image, QSize(side, side), palette, painter_.device()->devicePixelRatioF()));
             option.iconSize = QSize(side, side);
             if (cell->imagePosition() == CellImagePosition::ImageOnly) {
                 option.text.clear();
@@ -205,7 +206,7 @@ bool ControlPainter::paint(const Ref<View>& view, const QRectF& rect, bool& anim
         }
         if (auto tokens = std::dynamic_pointer_cast<TokenField>(view)) {
             // Each token a rounded tag with its display string.
-            QFont font = TextPainter::font(field->font(), painter_.font());
+            QFont font = TextPainter::font(field->font());
             painter_.setFont(font);
             double x = textRect.left();
             for (const auto& token : tokens->objectValue()) {
@@ -236,7 +237,7 @@ bool ControlPainter::paint(const Ref<View>& view, const QRectF& rect, bool& anim
         // A field that is edited shows its field editor over it, which draws the text.
         if (!field->currentEditor()) {
             TextPainter::draw(painter_, text, textRect, field->font(), field->alignment(), color, palette,
-                              !framed && rect.height() > 2 * TextPainter::font(field->font(), painter_.font()).pixelSize() + 6);
+                              !framed && rect.height() > 2 * QFontInfo(TextPainter::font(field->font())).pixelSize() + 6);
         }
         return true;
     }
@@ -295,7 +296,7 @@ bool ControlPainter::paint(const Ref<View>& view, const QRectF& rect, bool& anim
         option.lineWidth = 1;
         option.state |= QStyle::State_Sunken;
         style->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter_, &widget_);
-        painter_.setFont(TextPainter::font(textView->font(), painter_.font()));
+        painter_.setFont(TextPainter::font(textView->font()));
         painter_.setPen(textView->textColor() ? ViewPainter::color(*textView->textColor(), palette)
                                               : palette.color(QPalette::Text));
         painter_.drawText(rect.adjusted(5, 4, -5, -4), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,

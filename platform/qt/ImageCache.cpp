@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QIcon>
 #include <QStyle>
+#include <cstdint>
+#include <iterator>
 #include <map>
 
 namespace kit::qt {
@@ -10,12 +12,61 @@ namespace {
 
 struct Decoded {
     std::weak_ptr<Image> image;  // the entry is dropped when its image is gone
-    std::size_t bytes = 0;
+    std::size_t dataBytes = 0;    // the image's data when decoded: new data decodes again
     QImage pixels;
+    std::uint64_t lastUse = 0;
 };
 
-std::map<const Image*, Decoded>& decodedImages() {
-    static std::map<const Image*, Decoded> cache;
+struct Decoder {
+    std::map<const Image*, Decoded> entries;
+    std::size_t bytes = 0;
+    std::uint64_t uses = 0;
+
+    void erase(std::map<const Image*, Decoded>::iterator it) {
+        bytes -= std::size_t(it->second.pixels.sizeInBytes());
+        entries.erase(it);
+    }
+
+    // Drops the entries of freed images, then the least recently used ones beyond the budget.
+    void trim(const Image* keep) {
+        for (auto it = entries.begin(); it != entries.end();) {
+            auto next = std::next(it);
+            if (it->second.image.expired()) {
+                erase(it);
+            }
+            it = next;
+        }
+        while (bytes > ImageCache::kBudgetBytes && entries.size() > 1) {
+            auto oldest = entries.end();
+            for (auto it = entries.begin(); it != entries.end(); ++it) {
+                if (it->first != keep && (oldest == entries.end() || it->second.lastUse < oldest->second.lastUse)) {
+                    oldest = it;
+                }
+            }
+            erase(oldest);
+        }
+    }
+
+    const QImage& decoded(const Ref<Image>& image) {
+        auto& entry = entries[image.get()];
+        entry.lastUse = ++uses;
+        if (entry.image.lock() != image || entry.dataBytes != image->data().size()) {
+            bytes -= std::size_t(entry.pixels.sizeInBytes());
+            entry.image = image;
+            entry.dataBytes = image->data().size();
+            entry.pixels = QImage::fromData(image->data().data(), int(image->data().size()));
+            bytes += std::size_t(entry.pixels.sizeInBytes());
+            trim(image.get());
+        } else if (uses % entries.size() == 0) {
+            // Freed images are looked for once every as many draws as there are entries.
+            trim(image.get());
+        }
+        return entries.at(image.get()).pixels;
+    }
+};
+
+Decoder& decoder() {
+    static Decoder cache;
     return cache;
 }
 
@@ -38,24 +89,22 @@ QIcon namedIcon(const std::string& name) {
 
 }  // namespace
 
-QPixmap ImageCache::pixmap(const Ref<Image>& image, const QSize& size, const QPalette& palette) {
+QPixmap ImageCache::pixmap(const Ref<Image>& image, const QSize& size, const QPalette& palette,
+                           double devicePixelRatio) {
     if (!image || size.isEmpty()) {
         return {};
     }
     QPixmap out;
     if (!image->data().empty()) {
-        auto& entry = decodedImages()[image.get()];
-        if (entry.image.lock() != image || entry.bytes != image->data().size()) {
-            entry.image = image;
-            entry.bytes = image->data().size();
-            entry.pixels = QImage::fromData(image->data().data(), int(image->data().size()));
-        }
-        if (entry.pixels.isNull()) {
+        const QImage& pixels = decoder().decoded(image);
+        if (pixels.isNull()) {
             return {};
         }
-        out = QPixmap::fromImage(entry.pixels.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        out = QPixmap::fromImage(
+            pixels.scaled(size * devicePixelRatio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        out.setDevicePixelRatio(devicePixelRatio);
     } else {
-        out = namedIcon(image->name()).pixmap(size);
+        out = namedIcon(image->name()).pixmap(size, devicePixelRatio);
     }
     if (image->isTemplate() && !out.isNull()) {
         QPainter tint(&out);
@@ -66,15 +115,22 @@ QPixmap ImageCache::pixmap(const Ref<Image>& image, const QSize& size, const QPa
 }
 
 void ImageCache::draw(QPainter& painter, const Ref<Image>& image, const QRectF& rect, const QPalette& palette) {
-    QPixmap pixels = pixmap(image, rect.size().toSize(), palette);
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    QPixmap pixels = pixmap(image, rect.size().toSize(), palette, ratio);
     if (pixels.isNull()) {
         return;
     }
-    QSizeF size = pixels.size();
+    QSizeF size = pixels.deviceIndependentSize();
     size.scale(rect.size(), Qt::KeepAspectRatio);
     QRectF target(QPointF(), size);
     target.moveCenter(rect.center());
     painter.drawPixmap(target, pixels, QRectF(pixels.rect()));
+}
+
+std::size_t ImageCache::decodedBytes() {
+    auto& cache = decoder();
+    cache.trim(nullptr);
+    return cache.bytes;
 }
 
 }  // namespace kit::qt

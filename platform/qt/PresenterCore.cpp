@@ -4,7 +4,12 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QThread>
 #include <QWidget>
+#include <algorithm>
+#include <limits>
 
 #include "appkit/Layer.h"
 #include "appkit/TableView.h"
@@ -20,8 +25,21 @@ namespace {
 
 // Posted to the core when the main run loop has work; at most one is queued at a time.
 const QEvent::Type kRunLoopWakeEvent = QEvent::Type(QEvent::User + 731);
+// Posted to the core when a thread other than the main one asks for a frame.
+const QEvent::Type kFrameRequestEvent = QEvent::Type(QEvent::User + 732);
 // A frame at most this often: the screen's usual refresh.
 constexpr auto kFrameInterval = std::chrono::milliseconds(16);
+
+// A wait as a Qt timer's interval, which is an int of milliseconds (24.8 days at most): a
+// longer wait ends early at that bound, where the loop looks again and waits on.
+int timerInterval(std::chrono::steady_clock::time_point until, std::chrono::steady_clock::time_point now) {
+    if (until <= now) {
+        return 0;
+    }
+    constexpr std::chrono::milliseconds kLongest(std::numeric_limits<int>::max());
+    return until - now >= kLongest ? int(kLongest.count())
+                                   : int(std::chrono::ceil<std::chrono::milliseconds>(until - now).count());
+}
 
 // Tables make the views of the rows that show now (after scrolls and resizes).
 void tileTables(const Ref<View>& view) {
@@ -32,6 +50,23 @@ void tileTables(const Ref<View>& view) {
     for (const auto& subview : std::vector<Ref<View>>(view->subviews())) {
         tileTables(subview);
     }
+}
+
+// Whether the model marked a shown view of the tree as needing display or layout (hidden
+// views keep their marks until they show).
+bool isMarked(const Ref<View>& view) {
+    if (view->isHidden()) {
+        return false;
+    }
+    if (view->needsDisplay() || view->needsLayout()) {
+        return true;
+    }
+    for (const auto& subview : view->subviews()) {
+        if (isMarked(subview)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool hasRunningAnimations(const Ref<Layer>& layer) {
@@ -65,7 +100,28 @@ PresenterCore::PresenterCore() {
             }
         },
         [this](std::chrono::steady_clock::time_point until) { waitForEvents(until); });
+    followScreens();
+    qApp->installEventFilter(this);
     deliverRunLoop();
+}
+
+void PresenterCore::followScreens() {
+    // Screens plugged in, unplugged, moved or resized while running reach the model.
+    auto watch = [this](QScreen* screen) {
+        connect(screen, &QScreen::geometryChanged, this, &ScreenGeometry::installScreens);
+        connect(screen, &QScreen::availableGeometryChanged, this, &ScreenGeometry::installScreens);
+    };
+    for (auto* screen : QGuiApplication::screens()) {
+        watch(screen);
+    }
+    auto* app = qGuiApp;
+    connect(app, &QGuiApplication::screenAdded, this, [watch](QScreen* screen) {
+        watch(screen);
+        ScreenGeometry::installScreens();
+    });
+    // Qt may still list a screen while it tells of its removal: the model looks afterwards.
+    connect(app, &QGuiApplication::screenRemoved, this, &ScreenGeometry::installScreens, Qt::QueuedConnection);
+    connect(app, &QGuiApplication::primaryScreenChanged, this, &ScreenGeometry::installScreens);
 }
 
 PresenterCore::~PresenterCore() {
@@ -79,11 +135,37 @@ bool PresenterCore::event(QEvent* event) {
         deliverRunLoop();
         return true;
     }
+    if (event->type() == kFrameRequestEvent) {
+        framePosted_ = false;
+        scheduleFrame();
+        return true;
+    }
     return QObject::event(event);
 }
 
+bool PresenterCore::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::InputMethod:
+        case QEvent::Drop:
+        case QEvent::Close:
+            touchedAll_ = true;
+            break;
+        default:
+            break;
+    }
+    return false;
+}
+
 void PresenterCore::deliverRunLoop() {
-    RunLoop::main()->drain();
+    // Main-thread work (actions, timers) may change any window without marking it.
+    if (RunLoop::main()->drain()) {
+        touchedAll_ = true;
+    }
     armRunLoopTimer();
     // Whatever ran may have changed what the windows show.
     scheduleFrame();
@@ -96,25 +178,32 @@ void PresenterCore::armRunLoopTimer() {
         runLoopTimer_.stop();
         return;
     }
-    auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next - Clock::now());
-    runLoopTimer_.start(int(std::max<std::int64_t>(0, wait.count())));
+    runLoopTimer_.start(timerInterval(*next, Clock::now()));
 }
 
 void PresenterCore::waitForEvents(std::chrono::steady_clock::time_point until) {
-    auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    // The nested pass that waits here may have run main-thread work before.
+    touchedAll_ = true;
     QTimer deadline;
     deadline.setSingleShot(true);
-    deadline.start(int(std::max<std::int64_t>(0, wait.count())));
+    deadline.start(timerInterval(until, std::chrono::steady_clock::now()));
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void PresenterCore::requestFrame() {
+    if (QThread::currentThread() == thread()) {
+        scheduleFrame();
+    } else if (!framePosted_.exchange(true)) {
+        // The frame timer belongs to the main thread.
+        QCoreApplication::postEvent(this, new QEvent(kFrameRequestEvent));
+    }
 }
 
 void PresenterCore::scheduleFrame() {
     if (frameTimer_.isActive() || inFrame_) {
         return;
     }
-    auto since = std::chrono::steady_clock::now() - lastFrame_;
-    auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(kFrameInterval - since);
-    frameTimer_.start(int(std::max<std::int64_t>(0, wait.count())));
+    frameTimer_.start(timerInterval(lastFrame_ + kFrameInterval, std::chrono::steady_clock::now()));
 }
 
 void PresenterCore::runFrame() {
@@ -125,25 +214,43 @@ void PresenterCore::runFrame() {
     frameTimer_.stop();
     lastFrame_ = std::chrono::steady_clock::now();
     syncWindows();
+    // A window is repainted when the model marked one of its views, when input touched it,
+    // when an animation ran in it in the last frame, or when its frame or key state changed;
+    // every window after main-thread work ran or input that may change any of them.
+    const bool all = touchedAll_;
+    touchedAll_ = false;
     bool animating = false;
     for (auto& [key, shown] : shown_) {
         auto window = shown.window.lock();
         if (!window || !shown.widget->isVisible()) {
             continue;
         }
-        if (auto content = window->contentView()) {
+        const bool changed = shown.widget->syncFromModel();
+        auto content = window->contentView();
+        if (!all && !changed && !shown.touched && !shown.animated && !(content && isMarked(content))) {
+            continue;
+        }
+        shown.touched = false;
+        shown.animated = shown.widget->animates();
+        if (content) {
             tileTables(content);
             content->layoutSubtreeIfNeeded();
             content->displayIfNeeded();
-            animating = animating || hasRunningAnimations(content->layer());
+            shown.animated = shown.animated || hasRunningAnimations(content->layer());
         }
-        shown.widget->syncFromModel();
+        animating = animating || shown.animated;
         shown.widget->update();
     }
     notifyGeometryObservers();
     inFrame_ = false;
     if (animating) {
         scheduleFrame();
+    }
+}
+
+void PresenterCore::touch(const Window& window) {
+    if (auto shown = shown_.find(&window); shown != shown_.end()) {
+        shown->second.touched = true;
     }
 }
 

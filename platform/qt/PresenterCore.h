@@ -34,6 +34,13 @@ public:
     ~PresenterCore() override;
 
     void scheduleFrame();
+    // The person acted on the window (moved the pointer, scrolled): its next frame repaints
+    // it, and no other window on its account.
+    void touch(const Window& window);
+    // Something that may have changed any window: the next frame repaints them all.
+    void touchAll() { touchedAll_ = true; }
+    // Asks for a frame from any thread.
+    void requestFrame();
     void runFrame();
 
     WindowWidget* widgetFor(const Ref<Window>& window);
@@ -45,8 +52,12 @@ public:
     bool grab(const Ref<Window>& window, const std::string& pngPath);
 
     bool event(QEvent* event) override;
+    // Clicks, keys, drops and closes anywhere in the program (windows, menus, dialogs) may
+    // change any window: the frame after them repaints every window.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void followScreens();
     void deliverRunLoop();
     void armRunLoopTimer();
     void waitForEvents(std::chrono::steady_clock::time_point until);
@@ -56,6 +67,8 @@ private:
     struct Shown {
         WeakRef<Window> window;
         std::unique_ptr<WindowWidget> widget;
+        bool touched = false;
+        bool animated = false;  // an animation ran in the last frame: it shows its end too
     };
     struct Observer {
         WeakRef<View> view;
@@ -65,10 +78,12 @@ private:
     };
 
     std::atomic<bool> wakePosted_{false};
+    std::atomic<bool> framePosted_{false};
     QTimer runLoopTimer_;
     QTimer frameTimer_;
     std::chrono::steady_clock::time_point lastFrame_{};
     bool inFrame_ = false;
+    bool touchedAll_ = false;
     std::map<const Window*, Shown> shown_;
     std::map<int, Observer> observers_;
     int nextObserver_ = 1;

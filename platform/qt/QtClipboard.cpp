@@ -37,9 +37,22 @@ void QtClipboard::publish(const std::vector<Ref<PasteboardItem>>& items) {
         return;
     }
     mime->moveToThread(qApp->thread());
+    // The program's items are the newest from now on: a read before the main thread puts
+    // them on the clipboard must not take the clipboard's older data back in, nor the
+    // clipboard's notice of this very write (which would trade the items' own types for
+    // what the clipboard carries).
+    dirty_ = false;
     // The backend may be gone when the queue gets to it; the clipboard is not.
     QMetaObject::invokeMethod(
-        qApp, [mime] { QGuiApplication::clipboard()->setMimeData(mime); }, Qt::QueuedConnection);
+        qApp,
+        [self = weak_from_this(), mime] {
+            if (auto clipboard = self.lock()) {
+                clipboard->setOnClipboard(mime);
+            } else {
+                QGuiApplication::clipboard()->setMimeData(mime);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void QtClipboard::setOnClipboard(QMimeData* mime) {

@@ -14,7 +14,7 @@ namespace kit::qt {
 // program writes goes onto the clipboard, and what another program copies comes back on
 // the next read. The clipboard is Qt's, so it is read on the main thread only; writes from
 // other threads reach it through the main thread's queue.
-class QtClipboard : public PasteboardBackend {
+class QtClipboard : public PasteboardBackend, public std::enable_shared_from_this<QtClipboard> {
 public:
     QtClipboard();
     ~QtClipboard() override;

@@ -42,11 +42,12 @@ void QtDropTarget::install() {
 
 void QtDropTarget::uninstall() { installed().reset(); }
 
-std::pair<Ref<View>, Ref<DraggingInfo>> QtDropTarget::targetOf(QWidget* widget, const QDropEvent& event) {
+bool QtDropTarget::begin(QWidget* widget, const QDropEvent& event) {
+    end();
     auto* presenter = QtPresenter::shared();
     auto window = presenter ? presenter->windowForWidget(widget) : nullptr;
     if (!window || !window->contentView() || !event.mimeData()) {
-        return {};
+        return false;
     }
     auto pasteboard = Pasteboard::pasteboardWithName(kPasteboardNameDrag);
     pasteboard->clearContents();
@@ -57,7 +58,7 @@ std::pair<Ref<View>, Ref<DraggingInfo>> QtDropTarget::targetOf(QWidget* widget, 
         // is read only when that is something, so files it promises stay unwritten.
         operations = own->session()->sourceOperationMask(true);
         if (operations == kDragOperationNone) {
-            return {};
+            return false;
         }
         source = own->session()->view();
         pasteboard->writeObjects(own->session()->items());
@@ -68,17 +69,48 @@ std::pair<Ref<View>, Ref<DraggingInfo>> QtDropTarget::targetOf(QWidget* widget, 
         }
         pasteboard->writeObjects(items);
     }
+    session_ = std::make_unique<Session>();
+    session_->widget = widget;
+    session_->window = window;
+    session_->info = make<DraggingInfo>(pasteboard, Point{}, operations, source);
+    return true;
+}
+
+DragOperation QtDropTarget::follow(const QDropEvent& event) {
+    auto window = session_->window.lock();
+    if (!window || !window->contentView() || !session_->widget) {
+        return kDragOperationNone;
+    }
     // The widget is the window's content rectangle; the window's y runs upwards.
     QPointF position = event.position();
-    Point location{position.x(), widget->height() - position.y()};
+    Point location{position.x(), session_->widget->height() - position.y()};
+    // The same pasteboard with the drag's new place: nothing is converted again.
+    const auto& was = session_->info;
+    session_->info = make<DraggingInfo>(was->draggingPasteboard(), location, was->draggingSourceOperationMask(),
+                                        was->draggingSource());
+    const auto& info = session_->info;
     auto view = window->contentView()->hitTest(location);
-    while (view && !takesAny(view, pasteboard)) {
+    while (view && !takesAny(view, info->draggingPasteboard())) {
         view = view->superview();
     }
-    if (!view) {
-        return {};
+    auto previous = session_->target.lock();
+    if (view != previous) {
+        if (previous) {
+            previous->draggingExited(info);
+        }
+        session_->target = view;
+        session_->answered = view ? view->draggingEntered(info) : kDragOperationNone;
+    } else if (view) {
+        session_->answered = view->draggingUpdated(info);
     }
-    return {view, make<DraggingInfo>(pasteboard, location, operations, source)};
+    return session_->answered;
+}
+
+void QtDropTarget::end() {
+    auto session = std::move(session_);
+    if (auto target = session ? session->target.lock() : nullptr) {
+        target->draggingExited(session->info);
+    }
 }
 
 bool QtDropTarget::eventFilter(QObject* watched, QEvent* event) {
@@ -96,23 +128,35 @@ bool QtDropTarget::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto* drag = static_cast<QDropEvent*>(event);
-            auto [view, info] = targetOf(widget, *drag);
-            DragOperation operation =
-                view ? (event->type() == QEvent::DragEnter ? view->draggingEntered(info) : view->draggingUpdated(info))
-                     : kDragOperationNone;
-            if (operation != kDragOperationNone) {
+            // The drag's data is taken once, as it enters the window.
+            bool over = (event->type() == QEvent::DragMove && session_ && session_->widget == widget) ||
+                        begin(widget, *drag);
+            if (over && follow(*drag) != kDragOperationNone) {
                 drag->acceptProposedAction();
             } else {
                 drag->ignore();
             }
             return true;
         }
+        case QEvent::DragLeave:
+            if (session_ && session_->widget == widget) {
+                end();
+            }
+            return true;
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
-            auto [view, info] = targetOf(widget, *drop);
-            if (view && DraggingInfo::performDrop(view, info)) {
+            bool over = (session_ && session_->widget == widget) || begin(widget, *drop);
+            DragOperation answered = over ? follow(*drop) : kDragOperationNone;
+            auto target = session_ ? session_->target.lock() : nullptr;
+            auto info = session_ ? session_->info : nullptr;
+            // The drop ends the drag without an exit: the view that has it plays the drop.
+            session_.reset();
+            if (target && answered != kDragOperationNone && DraggingInfo::performDrop(target, info)) {
                 drop->acceptProposedAction();
             } else {
+                if (target && answered == kDragOperationNone) {
+                    target->draggingExited(info);
+                }
                 drop->ignore();
             }
             return true;

@@ -13,6 +13,7 @@
 #include "qt/QtPresenter.h"
 #include "qt/QtTextViewEditor.h"
 #include "qt/QtTokenEditor.h"
+#include "qt/TextPainter.h"
 
 namespace kit::qt {
 namespace {
@@ -25,6 +26,14 @@ std::unique_ptr<QtFieldEditor>& installed() {
 bool isCommandKey(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab ||
            key == Qt::Key_Escape;
+}
+
+// The font the control draws its text in, so that the text keeps its size while edited.
+Font fontOf(const Ref<View>& control) {
+    if (auto textView = std::dynamic_pointer_cast<TextView>(control)) {
+        return textView->font();
+    }
+    return std::static_pointer_cast<TextField>(control)->font();
 }
 
 // A line edit that keeps the field's text in step as the user types.
@@ -122,6 +131,7 @@ void QtFieldEditor::place() {
     }
     if (!editor_) {
         editor_ = makeEditor(control, widget);
+        editor_->setFont(TextPainter::font(fontOf(control)));
         editor_->installEventFilter(this);
     }
     editor_->setGeometry(rect);

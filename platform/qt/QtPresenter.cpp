@@ -73,7 +73,10 @@ int QtPresenter::addGeometryObserver(const Ref<View>& view, std::function<void()
 
 void QtPresenter::removeGeometryObserver(int id) { core_->removeGeometryObserver(id); }
 
-void QtPresenter::flushFrame() { core_->runFrame(); }
+void QtPresenter::flushFrame() {
+    core_->touchAll();
+    core_->runFrame();
+}
 
 bool QtPresenter::grabWindow(const Ref<Window>& window, const std::string& pngPath) {
     return core_->grab(window, pngPath);
@@ -81,7 +84,7 @@ bool QtPresenter::grabWindow(const Ref<Window>& window, const std::string& pngPa
 
 void QtPresenter::setNeedsFrame() {
     if (core_) {
-        core_->scheduleFrame();
+        core_->requestFrame();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "qt/TextPainter.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QGuiApplication>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -9,7 +10,8 @@
 namespace kit::qt {
 namespace {
 
-Qt::Alignment horizontal(TextAlignment alignment) {
+// The natural alignment follows the text's direction: right-to-left text is aligned right.
+Qt::Alignment horizontal(TextAlignment alignment, const QString& text) {
     switch (alignment) {
         case TextAlignment::Right:
             return Qt::AlignRight;
@@ -17,6 +19,8 @@ Qt::Alignment horizontal(TextAlignment alignment) {
             return Qt::AlignHCenter;
         case TextAlignment::Justified:
             return Qt::AlignJustify;
+        case TextAlignment::Natural:
+            return text.isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft;
         default:
             return Qt::AlignLeft;
     }
@@ -24,13 +28,14 @@ Qt::Alignment horizontal(TextAlignment alignment) {
 
 }  // namespace
 
-QFont TextPainter::font(const Font& font, const QFont& base) {
-    QFont f = base;
+QFont TextPainter::font(const Font& font) {
+    // The desktop's font at its size stands for the model's system font at its regular
+    // size, as in the editors; other sizes keep their proportion to it.
+    QFont f = QGuiApplication::font();
     if (font.name != "system" && !font.name.empty()) {
         f.setFamily(QString::fromStdString(font.name));
     }
-    // The model counts points at 72 per inch of a 1x screen, like Qt's pixel sizes.
-    f.setPixelSize(std::max(1, int(font.pointSize + 0.5)));
+    f.setPointSizeF(std::max(1.0, f.pointSizeF() * font.pointSize / Font().pointSize));
     f.setBold(font.bold);
     f.setItalic(font.italic);
     return f;
@@ -41,15 +46,17 @@ void TextPainter::draw(QPainter& painter, const AttributedString& text, const QR
     if (text.empty()) {
         return;
     }
-    QFont qfont = font(baseFont, painter.font());
+    QFont qfont = font(baseFont);
+    const QString whole = QString::fromStdU16String(text.utf16());
+    const Qt::Alignment aligned = horizontal(alignment, whole);
     Range run;
     auto first = text.attributesAtIndex(0, &run);
     if (first.empty() && run.length >= text.length()) {
         // One plain run: the quick path that most labels take.
         painter.setFont(qfont);
         painter.setPen(color);
-        int flags = int(horizontal(alignment)) | (wraps ? Qt::TextWordWrap | Qt::AlignTop : Qt::AlignVCenter);
-        QString s = QString::fromStdU16String(text.utf16());
+        int flags = int(aligned) | (wraps ? Qt::TextWordWrap | Qt::AlignTop : Qt::AlignVCenter);
+        QString s = whole;
         if (!wraps) {
             s = painter.fontMetrics().elidedText(s.simplified(), Qt::ElideRight, int(rect.width()));
         }
@@ -59,7 +66,8 @@ void TextPainter::draw(QPainter& painter, const AttributedString& text, const QR
     QTextDocument document;
     document.setDocumentMargin(0);
     document.setDefaultFont(qfont);
-    QTextOption option(horizontal(alignment));
+    QTextOption option(aligned);
+    option.setTextDirection(whole.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     option.setWrapMode(wraps ? QTextOption::WordWrap : QTextOption::NoWrap);
     document.setDefaultTextOption(option);
     QTextCursor cursor(&document);
@@ -71,7 +79,7 @@ void TextPainter::draw(QPainter& painter, const AttributedString& text, const QR
         format.setForeground(color);
         if (auto it = attributes.find(kFontAttributeName); it != attributes.end()) {
             if (auto* f = std::get_if<Font>(&it->second)) {
-                format.setFont(font(*f, qfont));
+                format.setFont(font(*f));
             }
         }
         if (auto it = attributes.find(kForegroundColorAttributeName); it != attributes.end()) {
@@ -102,9 +110,9 @@ void TextPainter::draw(QPainter& painter, const AttributedString& text, const QR
     QSizeF size = document.size();
     double y = wraps ? rect.top() : rect.top() + (rect.height() - size.height()) / 2;
     double x = rect.left();
-    if (!wraps && alignment == TextAlignment::Right) {
+    if (!wraps && aligned == Qt::AlignRight) {
         x = rect.right() - size.width();
-    } else if (!wraps && alignment == TextAlignment::Center) {
+    } else if (!wraps && aligned == Qt::AlignHCenter) {
         x = rect.left() + (rect.width() - size.width()) / 2;
     }
     painter.save();

@@ -14,7 +14,8 @@ namespace kit::qt {
 // link colour), aligned like the cell, on one line or wrapped.
 class TextPainter {
 public:
-    static QFont font(const Font& font, const QFont& base);
+    // The model's font as the desktop's: its system font is the desktop's font.
+    static QFont font(const Font& font);
     static void draw(QPainter& painter, const AttributedString& text, const QRectF& rect, const Font& font,
                      TextAlignment alignment, const QColor& color, const QPalette& palette, bool wraps);
 };

@@ -120,10 +120,10 @@ void WindowWidget::hideFromModel() {
     applying_ = false;
 }
 
-void WindowWidget::syncFromModel() {
+bool WindowWidget::syncFromModel() {
     auto w = window();
     if (!w) {
-        return;
+        return false;
     }
     if (w->title() != appliedTitle_) {
         appliedTitle_ = w->title();
@@ -136,7 +136,8 @@ void WindowWidget::syncFromModel() {
         barChanged = menuBar_->height() != appliedMenuBarHeight_;
         appliedMenuBarHeight_ = menuBar_->height();
     }
-    if (w->frame() != appliedFrame_ || barChanged) {
+    const bool frameChanged = w->frame() != appliedFrame_ || barChanged;
+    if (frameChanged) {
         applyFrame(w->frame());
     }
     // The model made the window key: Qt activates it.
@@ -144,7 +145,9 @@ void WindowWidget::syncFromModel() {
     if (key && !wasKey_ && isVisible() && !isActiveWindow()) {
         activateWindow();
     }
+    const bool keyChanged = key != wasKey_;
     wasKey_ = key;
+    return frameChanged || keyChanged;
 }
 
 void WindowWidget::applyFrame(const Rect& frame) {
@@ -205,7 +208,8 @@ void WindowWidget::paintEvent(QPaintEvent* event) {
     if (w && w->contentView()) {
         ViewPainter views(painter, *this, contentHeight());
         views.paintTree(w->contentView());
-        if (views.animating()) {
+        animates_ = views.animating();
+        if (animates_) {
             core_.scheduleFrame();
         }
     }
@@ -224,6 +228,7 @@ void WindowWidget::resizeEvent(QResizeEvent* event) {
     Rect frame = frameOf(geometry());
     appliedFrame_ = frame;
     w->setFrame(frame, true);
+    core_.touch(*w);
     core_.runFrame();
 }
 
@@ -308,7 +313,24 @@ void WindowWidget::sendMouse(EventType type, QPointF position, Qt::KeyboardModif
     fields.deltaY = deltaY;
     w->setMouseLocation(fields.location);
     Application::shared()->sendEvent(Event::mouseEvent(type, w, fields));
-    core_.runFrame();
+    switch (type) {
+        case EventType::MouseMoved:
+        case EventType::LeftMouseDragged:
+        case EventType::RightMouseDragged:
+            // These come many times a second and act on what is under the pointer: they
+            // repaint their own window at the next frame, and no other.
+            core_.touch(*w);
+            core_.scheduleFrame();
+            break;
+        case EventType::ScrollWheel:
+            core_.touch(*w);
+            core_.runFrame();
+            break;
+        default:
+            // A click shows at once.
+            core_.runFrame();
+            break;
+    }
 }
 
 void WindowWidget::mousePressEvent(QMouseEvent* event) {
@@ -409,6 +431,9 @@ void WindowWidget::dragScroller(QPointF position) {
     Rect shown = scrollView->contentView()->bounds();
     double fraction = std::clamp((position.y() - draggedScrollerRect_.top()) / draggedScrollerRect_.height(), 0.0, 1.0);
     scrollView->scrollClipViewToPoint({shown.minX(), document.minY() + fraction * document.height() - shown.height() / 2});
+    if (auto w = window()) {
+        core_.touch(*w);
+    }
     core_.runFrame();
 }
 

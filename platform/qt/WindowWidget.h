@@ -34,8 +34,11 @@ public:
     void showFromModel();
     void hideFromModel();
     // Takes what the model changed since the last frame: title, frame, activation, the
-    // application's menu.
-    void syncFromModel();
+    // application's menu. Answers whether the frame or the key state changed, which the
+    // window's views show.
+    bool syncFromModel();
+    // Whether the last paint drew something that moves by itself (a spinning indicator).
+    bool animates() const { return animates_; }
     // The height of the menu bar above the window's content; 0 without one.
     int menuBarHeight() const;
     // The height of the window's content with the menu bar above it: the window's y runs up
@@ -88,6 +91,7 @@ private:
     WeakRef<ScrollView> draggedScroller_;
     QRect draggedScrollerRect_;
     bool wasKey_ = false;
+    bool animates_ = false;
     // The application's menu, for windows that show it.
     std::unique_ptr<QtMenuBar> menuBar_;
     int appliedMenuBarHeight_ = 0;

@@ -1,8 +1,10 @@
 #include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QPalette>
 #include <cstdlib>
 
+#include "Eventually.h"
 #include "PresenterTestSupport.h"
 #include "appkit/Button.h"
 #include "appkit/GradientLayer.h"
@@ -198,6 +200,94 @@ TEST_F(DrawingTest, DrawnShapesCastTheirShadowsAndAttributedTextsKeepTheirColour
 
 // The windows of a small scene, saved as pictures into VNT_SCREENSHOT_DIR (or the test's
 // temporary folder) in the light and a dark palette.
+// Counts the paints a widget gets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+    int paints = 0;
+};
+
+TEST_F(DrawingTest, OnlyWindowsThatNeedItAreRepaintedAndAMovingPointerRepaintsNoOtherWindow) {
+    auto underPointer = make<HalfRedView>(Rect{0, 0, 200, 100});
+    auto elsewhere = make<HalfRedView>(Rect{0, 0, 200, 100});
+    auto pointed = windowWith(underPointer, {100, 100, 200, 100});
+    auto other = windowWith(elsewhere, {400, 100, 200, 100});
+    auto* otherWidget = show(other);
+    auto* pointedWidget = show(pointed);
+    pump(100);
+    presenter().flushFrame();
+    pump(100);
+    PaintCounter pointedPaints(pointedWidget);
+    PaintCounter otherPaints(otherWidget);
+    const int otherDraws = elsewhere->draws;
+
+    for (int x = 10; x < 190; x += 6) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, 50), pointedWidget->mapToGlobal(QPointF(x, 50)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(pointedWidget, &move);
+        pump(5);
+    }
+    pump(50);
+    EXPECT_EQ(otherPaints.paints, 0);
+    EXPECT_EQ(elsewhere->draws, otherDraws);
+
+    // A view the model marks repaints its own window, and only that one.
+    pointedPaints.paints = 0;
+    elsewhere->setNeedsDisplay(true);
+    EXPECT_TRUE(eventually([&] { pump(5); return otherPaints.paints > 0; }, std::chrono::seconds(10)));
+    EXPECT_EQ(elsewhere->draws, otherDraws + 1);
+    EXPECT_EQ(pointedPaints.paints, 0);
+}
+
+// The first and last columns of the picture's rectangle with dark (text) pixels; -1 for none.
+std::pair<int, int> inkColumns(const QImage& image, const QRect& rect) {
+    int first = -1;
+    int last = -1;
+    for (int x = rect.left(); x <= rect.right(); ++x) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            if (image.pixelColor(x, y).lightness() < 110) {
+                first = first < 0 ? x : first;
+                last = x;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+TEST_F(DrawingTest, RightToLeftTextIsAlignedRightUnlessTheViewSaysOtherwise) {
+    const std::string hebrew = "\u05e9\u05dc\u05d5\u05dd";
+    AttributedString styled(hebrew);
+    styled.addAttribute(kUnderlineStyleAttributeName, 1.0, Range{0, 2});  // drawn as a document
+    const struct {
+        const char* name;
+        AttributedString text;
+        TextAlignment alignment;
+        bool right;
+    } cases[] = {
+        {"plain Hebrew", AttributedString(hebrew), TextAlignment::Natural, true},
+        {"styled Hebrew", styled, TextAlignment::Natural, true},
+        {"Hebrew aligned left", AttributedString(hebrew), TextAlignment::Left, false},
+        {"English", AttributedString("Inbox"), TextAlignment::Natural, false},
+    };
+    for (const auto& c : cases) {
+        auto label = TextField::labelWithString("");
+        label->setAttributedStringValue(c.text);
+        label->setAlignment(c.alignment);
+        label->setFrame({0, 0, 300, 30});
+        auto window = windowWith(label, {0, 0, 300, 30});
+        show(window);
+        auto [first, last] = inkColumns(picture(window), QRect(0, 0, 300, 30));
+        ASSERT_GE(first, 0) << c.name;
+        EXPECT_EQ(first > 150, c.right) << c.name << " drawn from " << first << " to " << last;
+        window->orderOut();
+    }
+}
+
 TEST_F(DrawingTest, ScreenshotsInLightAndDarkPalettes) {
     auto content = make<View>(Rect{0, 0, 420, 220});
     auto label = TextField::labelWithString("Files you share appear here.");
@@ -222,7 +312,7 @@ TEST_F(DrawingTest, ScreenshotsInLightAndDarkPalettes) {
     window->setContentView(content);
     window->setTitle("New Message");
     window->setDefaultButtonCell(std::dynamic_pointer_cast<ButtonCell>(send->cell()));
-    show(window);
+    auto* widget = show(window);
 
     const char* configured = std::getenv("VNT_SCREENSHOT_DIR");
     std::string folder = configured ? configured : ::testing::TempDir() + "qt-screenshots";
@@ -242,7 +332,7 @@ TEST_F(DrawingTest, ScreenshotsInLightAndDarkPalettes) {
         std::string path = folder + "/compose-" + name + ".png";
         ASSERT_TRUE(presenter().grabWindow(window, path)) << path;
         QImage saved(QString::fromStdString(path));
-        EXPECT_EQ(saved.size(), QSize(420, 220));
+        EXPECT_EQ(saved.size(), QSize(420, 220) * widget->devicePixelRatioF());  // the screen's pixels
         // The window's background follows the palette.
         EXPECT_EQ(saved.pixelColor(5, 5), palette.color(QPalette::Window)) << name;
     }

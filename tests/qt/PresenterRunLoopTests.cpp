@@ -3,6 +3,7 @@
 #include <atomic>
 #include <thread>
 
+#include "Eventually.h"
 #include "PresenterTestSupport.h"
 #include "foundation/DispatchQueue.h"
 #include "foundation/Thread.h"
@@ -63,6 +64,48 @@ TEST_F(RunLoopPresentationTest, ModalSessionEndsFromAQtEvent) {
     QTimer::singleShot(10, [] { Application::shared()->stopModalWithCode(kModalResponseOK); });
     EXPECT_EQ(Application::shared()->runModalForWindow(panel), kModalResponseOK);
     EXPECT_NE(presenter().widgetForWindow(panel), nullptr);
+}
+
+TEST_F(RunLoopPresentationTest, AFrameAskedForOnAnotherThreadRunsOnTheMainThread) {
+    auto window = make<Window>(Rect{100, 100, 200, 100});
+    auto* widget = show(window);
+    pump(50);
+    presenter().flushFrame();
+    window->setTitle("Asked for elsewhere");  // shows with the next frame
+    std::thread worker([] { presenter().setNeedsFrame(); });
+    worker.join();
+    EXPECT_TRUE(eventually(
+        [&] {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            return widget->windowTitle() == "Asked for elsewhere";
+        },
+        std::chrono::seconds(10)));
+}
+
+// Qt's timers count milliseconds in an int; the run loop's timers may lie further ahead.
+std::vector<std::string>& qtWarnings() {
+    static std::vector<std::string> warnings;
+    return warnings;
+}
+
+TEST_F(RunLoopPresentationTest, TimersMonthsAheadWaitWithoutOverflowing) {
+    qtWarnings().clear();
+    auto previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type != QtDebugMsg) {
+            qtWarnings().push_back(message.toStdString());
+        }
+    });
+    bool farFired = false;
+    bool nearFired = false;
+    auto far = RunLoop::main()->addTimer(Clock::now() + std::chrono::hours(24 * 30), [&] { farFired = true; });
+    RunLoop::main()->wakeUp();
+    pump(50);
+    DispatchQueue::main().after(std::chrono::milliseconds(20), [&] { nearFired = true; });
+    EXPECT_TRUE(eventually([&] { pump(5); return nearFired; }, std::chrono::seconds(10)));
+    RunLoop::main()->cancelTimer(far);
+    qInstallMessageHandler(previous);
+    EXPECT_FALSE(farFired);
+    EXPECT_EQ(qtWarnings(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -46,7 +46,12 @@ QWidget* PresenterTest::show(const Ref<Window>& window) {
 QImage PresenterTest::picture(const Ref<Window>& window) {
     presenter().flushFrame();
     auto* widget = presenter().widgetForWindow(window);
-    return widget ? widget->grab().toImage() : QImage();
+    if (!widget) {
+        return {};
+    }
+    QImage shown = widget->grab().toImage();
+    return shown.size() == widget->size() ? shown
+                                          : shown.scaled(widget->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
 QPoint PresenterTest::centreOf(const Ref<View>& view) { return presenter().rectInWidget(view).center(); }

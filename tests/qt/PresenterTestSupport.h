@@ -24,7 +24,8 @@ protected:
     static QtPresenter& presenter() { return *QtPresenter::shared(); }
     // Orders the window in and answers its widget, painted once.
     static QWidget* show(const Ref<Window>& window);
-    // What the window's widget shows now.
+    // What the window's widget shows now, one pixel per logical pixel (on a screen at a
+    // scale of 2, every other device pixel), so that tests address it as they place views.
     static QImage picture(const Ref<Window>& window);
     // The centre of the view in its window's widget.
     static QPoint centreOf(const Ref<View>& view);

@@ -1,8 +1,10 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <functional>
 
 #include "PresenterTestSupport.h"
+#include "appkit/Screen.h"
 #include "appkit/WindowDelegate.h"
 #include "qt/ScreenGeometry.h"
 #include "foundation/NotificationCenter.h"
@@ -141,6 +143,27 @@ TEST_F(WindowPresentationTest, GeometryObserverHearsOfMovesAndHiding) {
     presenter().flushFrame();
     EXPECT_EQ(calls, 2);
     presenter().removeGeometryObserver(id);
+}
+
+TEST_F(WindowPresentationTest, ScreensAddedRemovedOrResizedWhileRunningReachTheModel) {
+    auto* screen = QGuiApplication::primaryScreen();
+    const struct {
+        const char* change;
+        std::function<void()> tell;
+    } changes[] = {
+        {"resized", [&] { emit screen->geometryChanged(screen->geometry()); }},
+        {"free area changed", [&] { emit screen->availableGeometryChanged(screen->availableGeometry()); }},
+        {"added", [&] { emit qGuiApp->screenAdded(screen); }},
+        {"removed", [&] { emit qGuiApp->screenRemoved(screen); }},
+        {"primary changed", [&] { emit qGuiApp->primaryScreenChanged(screen); }},
+    };
+    for (const auto& change : changes) {
+        Screen::setScreens({make<Screen>(Rect{0, 0, 10, 10}, Rect{0, 0, 10, 10}, 1.0, "stale")});
+        change.tell();
+        pump(20);
+        EXPECT_EQ(Screen::mainScreen()->localizedName(), screen->name().toStdString()) << change.change;
+        EXPECT_EQ(Screen::mainScreen()->frame().width(), screen->geometry().width()) << change.change;
+    }
 }
 
 }  // namespace

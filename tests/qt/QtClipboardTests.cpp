@@ -2,8 +2,10 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QUrl>
+#include <thread>
 
 #include "PresenterTestSupport.h"
+#include "Eventually.h"
 #include "appkit/Pasteboard.h"
 #include "qt/QtClipboard.h"
 
@@ -56,6 +58,21 @@ TEST_F(ClipboardTest, CopiedFilesArriveAsFileURLsAndPaths) {
     board->clearContents();
     board->writeURLs({URL::fileURLWithPath("/tmp/a.txt")});
     EXPECT_EQ(clipboard->mimeData()->urls(), QList<QUrl>{QUrl::fromLocalFile("/tmp/a.txt")});
+}
+
+TEST_F(ClipboardTest, ACopyMadeOnAnotherThreadKeepsTheProgramsOwnTypes) {
+    const std::string ownType = "com.vantora.test.file-link";
+    std::thread worker([&] {
+        board->declareTypes({ownType, kPasteboardTypeString});
+        board->setString("{\"id\":7}", ownType);
+        board->setString("the link", kPasteboardTypeString);
+    });
+    worker.join();
+    // The main thread puts the copy on the clipboard; the pasteboard keeps what the program
+    // wrote rather than taking back the clipboard's narrower copy of it.
+    EXPECT_TRUE(eventually([&] { pump(5); return clipboard->text() == "the link"; }, std::chrono::seconds(10)));
+    EXPECT_EQ(board->stringForType(ownType), "{\"id\":7}");
+    EXPECT_EQ(board->stringForType(kPasteboardTypeString), "the link");
 }
 
 TEST_F(ClipboardTest, WithoutThePresenterThePasteboardKeepsItsOwnItems) {

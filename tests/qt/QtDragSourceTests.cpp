@@ -117,7 +117,7 @@ TEST_F(DragSourceTest, ARowDraggedOutCarriesItsLinkAndWritesThePromisedPageOnlyW
         ++runs;
         EXPECT_EQ(actions, Qt::DropActions(Qt::CopyAction));
         EXPECT_EQ(preferred, Qt::CopyAction);
-        EXPECT_EQ(drag.pixmap().size(), QSize(400, 24));  // the dragged row
+        EXPECT_EQ(drag.pixmap().deviceIndependentSize(), QSizeF(400, 24));  // the dragged row
         const QMimeData* mime = drag.mimeData();
         EXPECT_TRUE(mime->hasUrls());
         EXPECT_TRUE(mime->hasText());

@@ -17,12 +17,19 @@ public:
         ++entered;
         return kDragOperationCopy;
     }
+    DragOperation draggingUpdated(const Ref<DraggingInfo>& info) override {
+        ++updated;
+        return kDragOperationCopy;
+    }
+    void draggingExited(const Ref<DraggingInfo>& info) override { ++exited; }
     bool performDragOperation(const Ref<DraggingInfo>& info) override {
         dropped = info->draggingPasteboard()->readURLs();
         location = info->draggingLocation();
         return true;
     }
     int entered = 0;
+    int updated = 0;
+    int exited = 0;
     std::vector<URL> dropped;
     Point location;
 };
@@ -57,7 +64,7 @@ TEST_F(DropTargetTest, FilesFromAFileManagerReachTheViewUnderThePointer) {
     files.setData("text/uri-list", "file:///tmp/report%20one.pdf\r\nfile:///tmp/photo.jpg\r\n");
     QPoint overLabel = centreOf(label);
     EXPECT_TRUE(dragAndDrop(widget, overLabel, files));
-    EXPECT_EQ(area->entered, 3);  // the drag's enter, then the drop's enter and update
+    EXPECT_EQ(area->entered, 2);  // the drag's enter, then the drop's own
     EXPECT_EQ(area->dropped,
               (std::vector<URL>{URL::fileURLWithPath("/tmp/report one.pdf"), URL::fileURLWithPath("/tmp/photo.jpg")}));
     EXPECT_EQ(area->location, (Point{double(overLabel.x()), 300.0 - overLabel.y()}));
@@ -72,6 +79,49 @@ TEST_F(DropTargetTest, DragsNobodyTakesAreRefused) {
     files.setUrls({QUrl::fromLocalFile("/tmp/a.txt")});
     EXPECT_FALSE(dragAndDrop(widget, QPoint(200, 250), files));  // below the area
     EXPECT_TRUE(area->dropped.empty());
+}
+
+TEST_F(DropTargetTest, TheViewsUnderAMovingDragHearItEnterMoveAndExitAndItsDataIsTakenOnce) {
+    auto* widget = show(window);
+    auto beside = make<FileDropArea>(Rect{0, 0, 400, 100});  // below the first area
+    window->contentView()->addSubview(beside);
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile("/tmp/a.txt")});
+    auto board = Pasteboard::pasteboardWithName(kPasteboardNameDrag);
+    auto send = [&](QEvent::Type type, QPoint at) {
+        QDragMoveEvent event(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier, type);
+        QApplication::sendEvent(widget, &event);
+        return event.isAccepted();
+    };
+
+    EXPECT_TRUE(send(QEvent::DragEnter, QPoint(100, 100)));
+    const long converted = board->changeCount();
+    for (int x = 110; x < 200; x += 10) {
+        EXPECT_TRUE(send(QEvent::DragMove, QPoint(x, 100)));
+    }
+    EXPECT_EQ(board->changeCount(), converted);  // moving on converts nothing again
+    EXPECT_EQ(area->entered, 1);
+    EXPECT_EQ(area->updated, 9);
+
+    // Down onto the other area: the first hears the drag exit, the other enter.
+    EXPECT_TRUE(send(QEvent::DragMove, QPoint(200, 250)));
+    EXPECT_EQ(area->exited, 1);
+    EXPECT_EQ(beside->entered, 1);
+
+    // Out of the window: the view that has the drag hears it exit.
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(widget, &leave);
+    EXPECT_EQ(beside->exited, 1);
+    EXPECT_EQ(area->exited, 1);
+    EXPECT_EQ(board->changeCount(), converted);
+
+    // Back in, and dropped: taken in again once, and the view plays the drop without an exit.
+    EXPECT_TRUE(send(QEvent::DragEnter, QPoint(200, 250)));
+    QDropEvent drop(QPointF(200, 250), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(beside->dropped, std::vector<URL>{URL::fileURLWithPath("/tmp/a.txt")});
+    EXPECT_EQ(beside->exited, 1);
 }
 
 }  // namespace

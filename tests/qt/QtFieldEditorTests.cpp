@@ -153,6 +153,45 @@ TEST_F(FieldEditorTest, ATokenFieldTurnsTypedTextIntoTokens) {
     EXPECT_EQ(recipients->stringValue(), "bob@example.com");
 }
 
+// The width of the darkest ink in the rectangle of the picture.
+int inkWidth(const QImage& image, const QRect& rect) {
+    int first = -1;
+    int last = -1;
+    for (int x = rect.left(); x <= rect.right(); ++x) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            if (image.pixelColor(x, y).lightness() < 110) {
+                first = first < 0 ? x : first;
+                last = x;
+                break;
+            }
+        }
+    }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+TEST_F(FieldEditorTest, TextKeepsItsSizeWhenEditingStartsAndFollowsTheDesktopsFont) {
+    const std::string text = "MMMMMMMMMM";
+    auto label = TextField::labelWithString(text);
+    label->setFrame({20, 100, 320, 40});
+    window->contentView()->addSubview(label);
+    name->setStringValue(text);
+    const QFont desktop = QApplication::font();
+    for (double scale : {1.0, 2.0}) {
+        QFont font = desktop;
+        font.setPointSizeF(desktop.pointSizeF() * scale);
+        QApplication::setFont(font);
+        show(window);
+        int painted = inkWidth(picture(window), presenter().rectInWidget(label));
+        showAndEdit(name);
+        ASSERT_NE(editor(), nullptr);
+        int edited = QFontMetrics(editor()->font()).horizontalAdvance(QString::fromStdString(text));
+        // The ink is a little narrower than the advance: its side bearings.
+        EXPECT_NEAR(painted, edited, 0.03 * edited) << "desktop font of " << font.pointSizeF() << " points";
+        window->makeFirstResponder(nullptr);
+    }
+    QApplication::setFont(desktop);
+}
+
 TEST_F(FieldEditorTest, NoEditorOutsideAnEdit) {
     show(window);
     EXPECT_EQ(editor(), nullptr);

@@ -41,7 +41,9 @@ protected:
     // The colour at the centre of the item's icon.
     static QColor iconCentre(const Ref<StatusItem>& shown) {
         auto* icon = piece().trayIcon(shown);
-        return icon ? icon->icon().pixmap(24, 24).toImage().pixelColor(12, 12) : QColor();
+        // Drawn at the screen's device pixels: the centre is half its size in.
+        QImage image = icon ? icon->icon().pixmap(24, 24).toImage() : QImage();
+        return image.isNull() ? QColor() : image.pixelColor(image.width() / 2, image.height() / 2);
     }
     // The item's frame on the screen, in Qt's coordinates.
     QRect itemOnScreen() { return ScreenGeometry::frameToScreen(item->window()->frame()); }
