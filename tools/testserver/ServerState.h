@@ -8,6 +8,7 @@
 #include "testserver/ContentStore.h"
 #include "testserver/FaultInjector.h"
 #include "testserver/FeatureSettings.h"
+#include "testserver/PartAnswers.h"
 #include "testserver/RequestRecorder.h"
 #include "testserver/UploadStore.h"
 
@@ -26,6 +27,7 @@ struct ServerState {
     UploadStore uploads;
     RequestRecorder recorder;
     FaultInjector faults;
+    std::atomic<PartAnswers> partAnswers{PartAnswers::PlaceOnly};
 };
 
 }  // namespace testserver

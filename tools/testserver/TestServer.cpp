@@ -251,4 +251,6 @@ void TestServer::dropConnectionDuringUpload(std::string filename, std::optional<
 
 void TestServer::clearFaults() { state_->faults.clear(); }
 
+void TestServer::answerPartsWith(PartAnswers answers) { state_->partAnswers = answers; }
+
 }  // namespace testserver

@@ -13,6 +13,7 @@
 
 #include "foundation/Error.h"
 #include "testserver/Endpoint.h"
+#include "testserver/PartAnswers.h"
 #include "testserver/RecordedRequest.h"
 #include "testserver/RequestRecorder.h"
 #include "testserver/StoredAttachment.h"
@@ -105,6 +106,8 @@ public:
     // connection after `afterBytes` bytes of its body.
     void dropConnectionDuringUpload(std::string filename, std::optional<int> chunk, uint64_t afterBytes);
     void clearFaults();
+    // How parts that do not complete their file are answered from now on.
+    void answerPartsWith(PartAnswers answers);
 
 private:
     TestServerOptions options_;

@@ -114,7 +114,8 @@ void UploadEndpoints::upload(ApiExchange& exchange, const std::string& category)
             answerError(exchange.response, 500, "The server cannot store the upload");
             return;
         }
-        answerAttachment(exchange, *kept, category, *filename);
+        answerJson(exchange.response, 200,
+                   {{"attachment", storeAttachment(exchange, *kept, category, *filename, {}).toJson()}});
         return;
     }
     const auto outcome =
@@ -133,16 +134,31 @@ void UploadEndpoints::answerPart(ApiExchange& exchange, const PartPosition& posi
         answerError(exchange.response, 500, "The server cannot store the upload");
         return;
     }
+    const auto answers = state_.partAnswers.load();
     if (outcome.joined) {
-        answerAttachment(exchange, *outcome.joined, category, filename);
+        auto attachment = storeAttachment(exchange, *outcome.joined, category, filename, outcome.attachmentId).toJson();
+        if (answers == PartAnswers::BuildingWithoutSize) attachment.erase("size");
+        answerJson(exchange.response, 200, {{"attachment", attachment}});
         return;
     }
-    answerJson(exchange.response, 200, {{"chunk", position.chunk}, {"chunks", position.chunks}});
+    nlohmann::json answer = {{"chunk", position.chunk}, {"chunks", position.chunks}};
+    if (answers != PartAnswers::PlaceOnly) {
+        nlohmann::json building = {{"id", outcome.attachmentId}, {"filename", filename}};
+        if (answers != PartAnswers::BuildingWithoutSize) building["size"] = outcome.heldBytes;
+        if (answers == PartAnswers::BuildingNotAssembled) {
+            building["assembled"] = false;
+            building["available"] = false;
+        }
+        answer["attachment"] = building;
+    }
+    answerJson(exchange.response, 200, answer);
 }
 
-void UploadEndpoints::answerAttachment(ApiExchange& exchange, const StoredFile& file, const std::string& category,
-                                       const std::string& filename) {
+StoredAttachment UploadEndpoints::storeAttachment(ApiExchange& exchange, const StoredFile& file,
+                                                  const std::string& category, const std::string& filename,
+                                                  const std::string& id) {
     StoredAttachment attachment;
+    attachment.id = id;
     attachment.owner = exchange.user;
     attachment.category = category;
     attachment.filename = filename;
@@ -152,7 +168,7 @@ void UploadEndpoints::answerAttachment(ApiExchange& exchange, const StoredFile& 
     attachment.sha256 = file.sha256;
     attachment.crc32 = file.crc32;
     attachment.file = file.path;
-    answerJson(exchange.response, 200, {{"attachment", state_.content.addAttachment(attachment).toJson()}});
+    return state_.content.addAttachment(attachment);
 }
 
 void UploadEndpoints::chunkCheck(ApiExchange& exchange) {

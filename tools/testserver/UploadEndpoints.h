@@ -29,9 +29,11 @@ private:
     // Reads "chunks" and "chunk"; answers 400 and false when they are wrong. `position` stays
     // empty for a whole file when `required` is false.
     bool readPartPosition(ApiExchange& exchange, bool required, std::optional<PartPosition>& position);
-    void answerAttachment(ApiExchange& exchange, const StoredFile& file, const std::string& category,
-                          const std::string& filename);
-    // The answer to a part: the attachment when it completed the file, else the part's place.
+    // Keeps the file as an attachment of the user's, under the id given or a new one.
+    StoredAttachment storeAttachment(ApiExchange& exchange, const StoredFile& file, const std::string& category,
+                                     const std::string& filename, const std::string& id);
+    // The answer to a part: the attachment when it completed the file, else the part's place
+    // and, as the server is set to answer parts, the attachment being built.
     void answerPart(ApiExchange& exchange, const PartPosition& position, const UploadStore::PartOutcome& outcome,
                     bool arrivedWhole, const std::string& category, const std::string& filename);
 

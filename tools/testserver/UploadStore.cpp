@@ -35,7 +35,9 @@ UploadStore::PartSet& UploadStore::currentRound(const std::string& owner, const 
         // A new round: its own folder and assembly, so a join still reading the old ones is
         // undisturbed.
         set.folder = newPath("parts");
+        set.attachmentId = randomHex(12);
         set.present.assign(static_cast<size_t>(chunks), false);
+        set.partBytes.assign(static_cast<size_t>(chunks), 0);
         set.joined = false;
         set.assembly.reset();
         set.assembled = 0;
@@ -45,6 +47,16 @@ UploadStore::PartSet& UploadStore::currentRound(const std::string& owner, const 
     }
     set.lastTouched = ++touches_;
     return set;
+}
+
+void UploadStore::holdPart(PartSet& set, int chunk, uint64_t bytes, PartOutcome& outcome) {
+    outcome.stored = true;
+    set.present[static_cast<size_t>(chunk)] = true;
+    set.partBytes[static_cast<size_t>(chunk)] = bytes;
+    outcome.attachmentId = set.attachmentId;
+    for (size_t part = 0; part < set.present.size(); ++part) {
+        if (set.present[part]) outcome.heldBytes += set.partBytes[part];
+    }
 }
 
 std::optional<UploadStore::Join> UploadStore::takeJoinIfComplete(PartSet& set, int chunks) {
@@ -72,11 +84,11 @@ UploadStore::PartOutcome UploadStore::storePart(const std::string& owner, const 
         std::lock_guard lock(mutex_);
         auto& set = currentRound(owner, filename, chunks);
         std::error_code error;
+        const auto bytes = std::filesystem::file_size(partFile, error);
         std::filesystem::create_directories(set.folder, error);
         std::filesystem::rename(partFile, set.folder / std::to_string(chunk), error);
         if (error) return outcome;
-        outcome.stored = true;
-        set.present[static_cast<size_t>(chunk)] = true;
+        holdPart(set, chunk, bytes, outcome);
         job = takeJoinIfComplete(set, chunks);
     }
     runJoin(std::move(job), outcome);
@@ -114,10 +126,9 @@ UploadStore::PartOutcome UploadStore::finishAppend(const std::string& owner, con
         auto& set = it->second;
         set.appending = false;
         if (arrivedWhole) {
-            outcome.stored = true;
             set.partStarts.push_back(*set.beforeAppend);
             set.assembled = chunk + 1;
-            set.present[static_cast<size_t>(chunk)] = true;
+            holdPart(set, chunk, assembly->checkpoint().size - set.beforeAppend->size, outcome);
             // The same part may also wait in a file of its own from an earlier, early arrival.
             std::error_code ignored;
             std::filesystem::remove(set.folder / std::to_string(chunk), ignored);

@@ -39,6 +39,8 @@ public:
         bool stored = false;
         bool joinFailed = false;
         std::optional<StoredFile> joined;  // set when this part completed the file
+        std::string attachmentId;          // of the file this round builds
+        uint64_t heldBytes = 0;            // of the parts the round holds
     };
     // Stores a finished part file (moved, not copied).
     PartOutcome storePart(const std::string& owner, const std::string& filename, int chunks, int chunk,
@@ -61,7 +63,9 @@ private:
     using SetKey = std::tuple<std::string, std::string, int>;  // folded owner, file name, part count
     struct PartSet {
         std::filesystem::path folder;  // parts that arrived before their turn
+        std::string attachmentId;      // of the file this round builds
         std::vector<bool> present;
+        std::vector<uint64_t> partBytes;
         bool joined = false;
         uint64_t lastTouched = 0;
         std::shared_ptr<IncomingFile> assembly;  // parts 0 ..< assembled, in order
@@ -81,6 +85,8 @@ private:
     std::filesystem::path newPath(const char* area);
     // The set's current round; a new one when the last round was joined. Called under the lock.
     PartSet& currentRound(const std::string& owner, const std::string& filename, int chunks);
+    // Notes a part held and tells the outcome what the round holds. Called under the lock.
+    static void holdPart(PartSet& set, int chunk, uint64_t bytes, PartOutcome& outcome);
     // Marks the set joined and hands out its join once every part is held and nothing is being
     // appended. Called under the lock.
     std::optional<Join> takeJoinIfComplete(PartSet& set, int chunks);

@@ -184,7 +184,10 @@ void VNTFileUpload::successfulWithResponse(const std::any& responseObject) {
     if (const auto* attachment = std::any_cast<kit::Ref<VNTAttachment>>(&responseObject); attachment && *attachment) {
         setResult((*attachment)->attachmentId());
         std::lock_guard lock(mutex_);
-        resultSize_ = (*attachment)->size();
+        // The attachment reads a missing size as 0: that says nothing about the file.
+        if ((*attachment)->size() != 0) {
+            resultSize_ = (*attachment)->size();
+        }
     }
 }
 

@@ -39,9 +39,10 @@ public:
     // None when no file is there; otherwise the MIME type of the extension, or
     // "application/octet-stream".
     std::optional<std::string> mimeTypeForFileAtPath(const std::string& path) const;
-    // The server's attachment: its id becomes the result, its size the result's size.
+    // The server's attachment: its id becomes the result, a size it states the result's size.
     void successfulWithResponse(const std::any& responseObject) override;
-    // The size the server gives for the attachment it made; none before it answered.
+    // The size the server gives for the attachment it made; none before it answered and when
+    // the answer states none.
     std::optional<std::uint64_t> resultSize() const;
     // The SHA-256 (hex) of the body the last request sent, for a part; empty for a whole file.
     std::string sentDigest() const;

@@ -148,37 +148,64 @@ void VNTFileUploadChunked::startSafe() {
 kit::Ref<kit::Error> VNTFileUploadChunked::uploadFile(const Source& source) {
     const auto size = source.version.size;
     if (size <= kChunkSize) {
-        return run(VNTFileUpload::newWithFileURLFunc([url = source.url] { return url; }, category()), source);
+        auto upload = VNTFileUpload::newWithFileURLFunc([url = source.url] { return url; }, category());
+        if (auto failure = run(upload, source)) {
+            return failure;
+        }
+        return takeFinalAnswer(upload, source);
     }
     std::vector<kit::Range> parts;
     for (std::uint64_t offset = 0; offset < size; offset += kChunkSize) {
         parts.push_back(kit::Range{offset, std::min(kChunkSize, size - offset)});
     }
     auto record = VNTUploadPartRecord::forFile(source.name, parts.size(), source.version);
+    kit::Ref<VNTFileUpload> lastSent;
     bool allSkipped = false;
-    if (auto failure = sendParts(source, parts, record, allSkipped)) {
+    if (auto failure = sendParts(source, parts, record, allSkipped, lastSent)) {
+        return failure;
+    }
+    if (allSkipped || lastSent->result().empty()) {
+        if (allSkipped) {
+            // Every part was there already: the last one again makes the server answer with
+            // the assembled file.
+            uploadedSize_ = size - parts.back().length;
+            const auto last = parts.size() - 1;
+            auto upload = makePartUpload(source, parts.back(), last, parts.size());
+            if (auto failure = run(upload, source)) {
+                return failure;
+            }
+            record.setSentDigest(last, upload->sentDigest());
+            lastSent = upload;
+        }
+        // The server may have taken that part as the start of a new round: the checks find
+        // what it now lacks, and the last part sent brings the assembled file.
+        uploadedSize_ = 0;
+        if (auto failure = sendParts(source, parts, record, allSkipped, lastSent)) {
+            return failure;
+        }
+    }
+    if (auto failure = takeFinalAnswer(lastSent, source)) {
         return failure;
     }
     if (!result().empty()) {
+        // The upload ended well: nothing is left to resume.
+        record.remove();
+    }
+    return nullptr;
+}
+
+kit::Ref<kit::Error> VNTFileUploadChunked::takeFinalAnswer(const kit::Ref<VNTFileUpload>& upload,
+                                                           const Source& source) {
+    auto id = upload ? upload->result() : std::string();
+    if (id.empty()) {
         return nullptr;
     }
-    if (allSkipped) {
-        // Every part was there already: the last one again makes the server answer with the
-        // assembled file.
-        uploadedSize_ = size - parts.back().length;
-        const auto last = parts.size() - 1;
-        auto upload = makePartUpload(source, parts.back(), last, parts.size());
-        if (auto failure = run(upload, source)) {
-            return failure;
-        }
-        record.setSentDigest(last, upload->sentDigest());
-        if (!result().empty()) {
-            return nullptr;
-        }
+    // A size the answer does not state is unknown, not a mismatch.
+    if (const auto held = upload->resultSize(); held && *held != source.version.size) {
+        return sizeMismatchError(source.name, *held, source.version.size);
     }
-    // The server took the last part as the start of a new round: send what it now lacks.
-    uploadedSize_ = 0;
-    return sendParts(source, parts, record, allSkipped);
+    setResult(std::move(id));
+    return nullptr;
 }
 
 kit::Ref<VNTFileChunkUpload> VNTFileUploadChunked::makePartUpload(const Source& source, kit::Range range,
@@ -191,7 +218,8 @@ kit::Ref<VNTFileChunkUpload> VNTFileUploadChunked::makePartUpload(const Source& 
 }
 
 kit::Ref<kit::Error> VNTFileUploadChunked::sendParts(const Source& source, const std::vector<kit::Range>& parts,
-                                                     VNTUploadPartRecord& record, bool& allSkipped) {
+                                                     VNTUploadPartRecord& record, bool& allSkipped,
+                                                     kit::Ref<VNTFileUpload>& lastSent) {
     allSkipped = true;
     for (std::uint64_t index = 0; index < parts.size(); ++index) {
         const auto& range = parts[index];
@@ -219,6 +247,7 @@ kit::Ref<kit::Error> VNTFileUploadChunked::sendParts(const Source& source, const
             return failure;
         }
         record.setSentDigest(index, upload->sentDigest());
+        lastSent = upload;
     }
     return nullptr;
 }
@@ -244,12 +273,6 @@ kit::Ref<kit::Error> VNTFileUploadChunked::run(const kit::Ref<VNTFileUpload>& up
     }
     if (VNTUploadPartRecord::versionOfFile(source.url, nullptr) != source.version) {
         return changedError(source.name);
-    }
-    if (auto id = upload->result(); !id.empty()) {
-        if (const auto held = upload->resultSize(); held != source.version.size) {
-            return sizeMismatchError(source.name, held.value_or(0), source.version.size);
-        }
-        setResult(std::move(id));
     }
     uploadedSize_ += upload->fileSize();
     return nullptr;

@@ -19,16 +19,17 @@ class VNTFileUpload;
 // copied), one after another. Before each part the server is asked whether it already holds
 // it; a held part is skipped only when this client's record shows it sent that part from the
 // same version of the same file, so an interrupted upload resumes where it stopped and an
-// edited file of the same name is sent whole again. Progress runs over the whole file.
+// edited file of the same name is sent whole again; the record is dropped once the upload
+// ended well. Progress runs over the whole file.
 //
-// A file that changes while it is sent, and a server attachment whose size is not the
+// A file that changes while it is sent, and a final answer that states a size other than the
 // file's, fail the upload. A cancel stops it at once, between and within parts, and it then
 // always ends as cancelled.
 //
-// It ends with the id of the attachment the server made, or fails: when every part was
-// already on the server it sends the last part again so that the server answers with the
-// assembled file, and should the server have started over instead, it sends the parts the
-// server then lacks. An upload that still has no id fails with an error of its own.
+// It ends with the id of the attachment in the answer to its last request, or fails: when
+// every part was already on the server it sends the last part again so that the server
+// answers with the assembled file, and should the server have started over instead, it sends
+// the parts the server then lacks. An upload that still has no id fails with an error of its own.
 //
 // Its start keeps the API-queue worker for the whole run; the checks and parts are started
 // and waited for on that thread, outside any queue.
@@ -72,12 +73,17 @@ private:
     kit::Ref<VNTFileChunkUpload> makePartUpload(const Source& source, kit::Range range, std::uint64_t index,
                                                 std::uint64_t count) const;
     // One pass over the parts: each is checked and sent unless the server holds it as this
-    // client sent it. Answers the first failure; `allSkipped` tells whether every part was held.
+    // client sent it. Answers the first failure; `allSkipped` tells whether every part was held,
+    // `lastSent` becomes the last part sent.
     kit::Ref<kit::Error> sendParts(const Source& source, const std::vector<kit::Range>& parts,
-                                   VNTUploadPartRecord& record, bool& allSkipped);
+                                   VNTUploadPartRecord& record, bool& allSkipped, kit::Ref<VNTFileUpload>& lastSent);
     // Starts the upload on this thread and waits for its end; then checks that the file did
-    // not change meanwhile and that an attachment made has the file's size.
+    // not change meanwhile.
     kit::Ref<kit::Error> run(const kit::Ref<VNTFileUpload>& upload, const Source& source);
+    // The answer to the last request of the upload is the file: its id becomes the result, once
+    // a size it states is the file's. The answers to the parts before it may carry the
+    // attachment still being built; they say nothing about the file.
+    kit::Ref<kit::Error> takeFinalAnswer(const kit::Ref<VNTFileUpload>& upload, const Source& source);
     kit::Ref<kit::Error> cancelledError() const;
     void setUpload(kit::Ref<VNTFileUploadBase> upload);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -15,9 +16,13 @@
 // this record shows that the same bytes of the same file went up as that part.
 //
 // One record per server, account, file name and part count; its file is named by a digest of
-// these, so no name of the user's reaches the path.
+// these, so no name of the user's reaches the path. Records live in a folder of the user's
+// alone; one is removed when its upload ended well, and any left untouched for longer than
+// `kLifetime` when the next record is read.
 class VNTUploadPartRecord {
 public:
+    static constexpr std::chrono::hours kLifetime{3 * 24};
+
     // The file's size and modification time (nanoseconds): an edit changes one of them.
     struct FileVersion {
         std::uint64_t size = 0;
@@ -28,7 +33,8 @@ public:
     static std::optional<FileVersion> versionOfFile(const kit::URL& url, kit::Ref<kit::Error>* error);
 
     // The record of the signed-in account's parts of that file on its server, read from
-    // disk; it is emptied at once when it describes another version of the file.
+    // disk; it is emptied at once when it describes another version of the file, and entries
+    // that are not parts of this file are left out.
     static VNTUploadPartRecord forFile(const std::string& fileName, std::uint64_t partCount,
                                        const FileVersion& version);
 
@@ -37,6 +43,8 @@ public:
     // Records a part sent whole and writes the record; a record that cannot be written only
     // means the part is sent again on a resume.
     void setSentDigest(std::uint64_t index, std::string digest);
+    // Forgets every part and removes the record from disk.
+    void remove();
 
 private:
     VNTUploadPartRecord(std::string path, FileVersion version) : path_(std::move(path)), version_(version) {}

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "testserver/Sha256.h"
@@ -34,12 +35,18 @@ void UploadTestFile::write(std::uint64_t offset, const std::string& bytes) const
     ::close(fd);
 }
 
-std::string UploadTestFile::sha256() const {
+std::string UploadTestFile::sha256() const { return sha256(0, size_); }
+
+std::string UploadTestFile::sha256(std::uint64_t offset, std::uint64_t length) const {
     testserver::Sha256 digest;
     const int fd = ::open(path_.c_str(), O_RDONLY);
     std::vector<char> piece(1 << 20);
-    for (ssize_t got; fd >= 0 && (got = ::read(fd, piece.data(), piece.size())) > 0;) {
+    for (ssize_t got; fd >= 0 && length > 0 &&
+                      (got = ::pread(fd, piece.data(), std::min<std::uint64_t>(piece.size(), length),
+                                     static_cast<off_t>(offset))) > 0;) {
         digest.update(std::string_view(piece.data(), static_cast<size_t>(got)));
+        offset += static_cast<std::uint64_t>(got);
+        length -= static_cast<std::uint64_t>(got);
     }
     if (fd >= 0) ::close(fd);
     return digest.finishHex();

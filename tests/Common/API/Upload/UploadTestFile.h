@@ -17,6 +17,8 @@ public:
     void write(std::uint64_t offset, const std::string& bytes) const;
     // The SHA-256 of the contents in lower-case hex.
     std::string sha256() const;
+    // The SHA-256 of `length` bytes from `offset`, in lower-case hex.
+    std::string sha256(std::uint64_t offset, std::uint64_t length) const;
 
 private:
     std::filesystem::path path_;

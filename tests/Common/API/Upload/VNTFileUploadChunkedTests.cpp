@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "Common/API/Upload/VNTFileUpload.h"
+#include "Common/API/Upload/VNTUploadPartRecord.h"
 #include "Common/Target/Preferences/VNTPreferences.h"
 #include "UploadServerTest.h"
 #include "UploadTestFile.h"
 #include "Utilities/NSError+VantoraUtils.h"
+#include "Utilities/NSURL+VantoraUtils.h"
 
 namespace {
 
@@ -118,68 +120,6 @@ TEST_F(ChunkedUploadTest, OneByteMoreGivesAWholePartAndAPartOfOneByte) {
     EXPECT_EQ(checks[1].method, "GET");
 }
 
-// The connection drops during the third part; started again, the upload checks every part,
-// sends only the third, and the server assembles exactly the original bytes.
-TEST_F(ChunkedUploadTest, AnInterruptedUploadResumesWithThePartsTheServerLacks) {
-    UploadTestFile file(filePath("Big.iso"), 2 * kPart + 4096);
-    server().dropConnectionDuringUpload("Big.iso", 2, 1000);
-    auto first = chunkedUpload(file.path());
-    runToEnd(first);
-    ASSERT_TRUE(first->error()) << "the cut part fails the upload";
-    EXPECT_EQ(first->result(), "");
-    EXPECT_TRUE(server().hasPart(kEmail, "Big.iso", 3, 0));
-    EXPECT_TRUE(server().hasPart(kEmail, "Big.iso", 3, 1));
-    EXPECT_FALSE(server().hasPart(kEmail, "Big.iso", 3, 2));
-    server().clearRecords();
-
-    auto second = chunkedUpload(file.path());
-    recordProgress(second);
-    runToEnd(second);
-    ASSERT_EQ(second->error(), nullptr) << second->error()->localizedDescription();
-    EXPECT_EQ(server().requestCount(Endpoint::ChunkCheck), 3u);
-    const auto uploads = server().uploads();
-    ASSERT_EQ(uploads.size(), 1u);
-    EXPECT_EQ(uploads[0].chunk, 2);
-    const auto attachment = stored(second);
-    ASSERT_TRUE(attachment);
-    EXPECT_EQ(attachment->sha256, file.sha256());
-    EXPECT_EQ(attachment->size, file.size());
-
-    // The progress jumps by the parts the server held, then runs over the last one.
-    const auto seen = progress();
-    ASSERT_GE(seen.size(), 3u);
-    EXPECT_EQ(seen[0].first, static_cast<std::int64_t>(kPart));
-    EXPECT_EQ(seen[1].first, static_cast<std::int64_t>(2 * kPart));
-    EXPECT_EQ(seen.back().first, static_cast<std::int64_t>(file.size()));
-    for (size_t i = 1; i < seen.size(); ++i) EXPECT_GE(seen[i].first, seen[i - 1].first);
-    for (const auto& [completed, total] : seen) EXPECT_EQ(total, static_cast<std::int64_t>(file.size()));
-}
-
-// Every part already on the server: the upload still ends with the id of an attachment that
-// holds the file, never with success and no id.
-TEST_F(ChunkedUploadTest, AFileWhosePartsAreAllOnTheServerStillEndsWithItsAttachment) {
-    UploadTestFile file(filePath("Movie.mov"), kPart + 1);
-    auto first = chunkedUpload(file.path());
-    runToEnd(first);
-    ASSERT_EQ(first->error(), nullptr);
-    server().clearRecords();
-
-    auto again = chunkedUpload(file.path());
-    runToEnd(again);
-    ASSERT_EQ(again->error(), nullptr) << again->error()->localizedDescription();
-    ASSERT_FALSE(again->result().empty());
-    const auto attachment = stored(again);
-    ASSERT_TRUE(attachment);
-    EXPECT_EQ(attachment->sha256, file.sha256());
-    // The last part went again first; this server took it as the start of a new round, so
-    // the checks then found the first part missing and it was sent too.
-    const auto uploads = server().uploads();
-    ASSERT_EQ(uploads.size(), 2u);
-    EXPECT_EQ(uploads[0].chunk, 1);
-    EXPECT_EQ(uploads[1].chunk, 0);
-    EXPECT_EQ(server().requestCount(Endpoint::ChunkCheck), 4u);
-}
-
 // A server answer without an attachment object leaves a single upload without id; the
 // upload the features start fails then, with an error of its own.
 TEST_F(ChunkedUploadTest, AnUploadThatEndsWithoutAnIdFails) {
@@ -280,42 +220,6 @@ TEST_F(ChunkedUploadTest, APartedFileIsSentFromItsByteRangesWithoutATemporaryFol
     EXPECT_FALSE(fs::exists(home_.root() / "no")) << "nothing was written aside";
 }
 
-// An upload breaks after its first part; the user then edits the file, keeping its name and
-// size (and in one case even its modification time). The part the server holds came from
-// the other version, so every part is sent again and the server joins the edited file alone.
-TEST_F(ChunkedUploadTest, AnEditedFileOfTheSameNameIsSentWholeAgain) {
-    for (const bool keepTime : {false, true}) {
-        SCOPED_TRACE(keepTime ? "modification time kept" : "modification time changed");
-        const std::string name = keepTime ? "Kept.iso" : "Edited.iso";
-        UploadTestFile file(filePath(name), kPart + 4096);
-        server().dropConnectionDuringUpload(name, 1, 100);
-        auto first = chunkedUpload(file.path());
-        runToEnd(first);
-        ASSERT_TRUE(first->error());
-        ASSERT_TRUE(server().hasPart(kEmail, name, 2, 0));
-
-        struct stat before {};
-        ::stat(file.path().c_str(), &before);
-        file.write(10, "edited after the break");
-        if (keepTime) {
-            const timespec times[2] = {before.st_atim, before.st_mtim};
-            ::utimensat(AT_FDCWD, file.path().c_str(), times, 0);
-        }
-        server().clearRecords();
-
-        auto second = chunkedUpload(file.path());
-        runToEnd(second);
-        ASSERT_EQ(second->error(), nullptr) << second->error()->localizedDescription();
-        const auto uploads = server().uploads();
-        ASSERT_EQ(uploads.size(), 2u);
-        EXPECT_EQ(uploads[0].chunk, 0);
-        EXPECT_EQ(uploads[1].chunk, 1);
-        const auto attachment = stored(second);
-        ASSERT_TRUE(attachment);
-        EXPECT_EQ(attachment->sha256, file.sha256()) << "never joined from two versions";
-    }
-}
-
 // The file changes while it is sent (here as soon as the server has its first request):
 // whatever went up, the upload fails and says why.
 TEST_F(ChunkedUploadTest, AFileThatChangesWhileItIsSentFails) {
@@ -410,6 +314,151 @@ TEST_F(ChunkedUploadTest, AnUploadCancelledBeforeItsStartTouchesNoFile) {
     EXPECT_EQ(upload->error()->code(), kit::kURLErrorCancelled);
     EXPECT_EQ(server().requestCount(Endpoint::ChunkCheck), 0u);
     EXPECT_EQ(server().requestCount(Endpoint::Upload), 0u);
+}
+
+
+// The server may answer a part that does not complete the file in any way the API allows:
+// with its place only, or with the attachment it is building (with or without the bytes it
+// holds so far as size, or marked as not yet assembled). Only the answer to the upload's last
+// request is the file. Each case has a file of three parts.
+class ChunkedUploadPartAnswersTest : public ChunkedUploadTest,
+                                     public testing::WithParamInterface<testserver::PartAnswers> {
+protected:
+    static constexpr std::uint64_t kThreeParts = 2 * kPart + 4096;
+
+    void SetUp() override {
+        ChunkedUploadTest::SetUp();
+        server().answerPartsWith(GetParam());
+    }
+    static fs::path recordFolder() { return fs::path(VantoraUtils::cachesDirectory().path()) / "upload_parts"; }
+    static bool hasRecords() { return fs::exists(recordFolder()) && !fs::is_empty(recordFolder()); }
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryWayOfAnsweringParts, ChunkedUploadPartAnswersTest,
+                         testing::Values(testserver::PartAnswers::PlaceOnly, testserver::PartAnswers::BuildingWithSize,
+                                         testserver::PartAnswers::BuildingWithoutSize,
+                                         testserver::PartAnswers::BuildingNotAssembled));
+
+// Every part goes once, in order, and the upload ends with the assembled file; its record of
+// sent parts is gone, since nothing is left to resume.
+TEST_P(ChunkedUploadPartAnswersTest, AFileOfThreePartsEndsWithTheAssembledFile) {
+    UploadTestFile file(filePath("Big.iso"), kThreeParts);
+    auto upload = chunkedUpload(file.path());
+    runToEnd(upload);
+    ASSERT_EQ(upload->error(), nullptr) << upload->error()->localizedDescription();
+    const auto attachment = stored(upload);
+    ASSERT_TRUE(attachment) << "the result is the assembled file: " << upload->result();
+    EXPECT_EQ(attachment->sha256, file.sha256());
+    const auto uploads = server().uploads();
+    ASSERT_EQ(uploads.size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(uploads[i].chunk, i);
+    EXPECT_FALSE(hasRecords());
+}
+
+// The connection drops during the third part; started again, the upload checks every part,
+// sends only the third, and the server assembles exactly the original bytes.
+TEST_P(ChunkedUploadPartAnswersTest, AnInterruptedUploadResumesWithThePartsTheServerLacks) {
+    UploadTestFile file(filePath("Big.iso"), kThreeParts);
+    server().dropConnectionDuringUpload("Big.iso", 2, 1000);
+    auto first = chunkedUpload(file.path());
+    runToEnd(first);
+    ASSERT_TRUE(first->error()) << "the cut part fails the upload";
+    EXPECT_EQ(first->error()->domain(), kit::kURLErrorDomain) << first->error()->localizedDescription();
+    EXPECT_EQ(first->result(), "");
+    EXPECT_TRUE(server().hasPart(kEmail, "Big.iso", 3, 0));
+    EXPECT_TRUE(server().hasPart(kEmail, "Big.iso", 3, 1));
+    EXPECT_FALSE(server().hasPart(kEmail, "Big.iso", 3, 2));
+    EXPECT_TRUE(hasRecords()) << "kept for the resume";
+    server().clearRecords();
+
+    auto second = chunkedUpload(file.path());
+    recordProgress(second);
+    runToEnd(second);
+    ASSERT_EQ(second->error(), nullptr) << second->error()->localizedDescription();
+    EXPECT_EQ(server().requestCount(Endpoint::ChunkCheck), 3u);
+    const auto uploads = server().uploads();
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0].chunk, 2);
+    const auto attachment = stored(second);
+    ASSERT_TRUE(attachment);
+    EXPECT_EQ(attachment->sha256, file.sha256());
+    EXPECT_EQ(attachment->size, file.size());
+    EXPECT_FALSE(hasRecords());
+
+    // The progress jumps by the parts the server held, then runs over the last one.
+    const auto seen = progress();
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_EQ(seen[0].first, static_cast<std::int64_t>(kPart));
+    EXPECT_EQ(seen[1].first, static_cast<std::int64_t>(2 * kPart));
+    EXPECT_EQ(seen.back().first, static_cast<std::int64_t>(file.size()));
+    for (size_t i = 1; i < seen.size(); ++i) EXPECT_GE(seen[i].first, seen[i - 1].first);
+    for (const auto& [completed, total] : seen) EXPECT_EQ(total, static_cast<std::int64_t>(file.size()));
+}
+
+// Every part is on the server as this client sent it (a run that lost the last answer): the
+// last part goes again first. This server takes it as the start of a new round, so the checks
+// then find the other parts missing and they go too; the upload ends with the id of the
+// attachment that holds the file, never with one still being built.
+TEST_P(ChunkedUploadPartAnswersTest, AFileWhosePartsAreAllOnTheServerStillEndsWithItsAttachment) {
+    UploadTestFile file(filePath("Movie.mov"), kThreeParts);
+    auto first = chunkedUpload(file.path());
+    runToEnd(first);
+    ASSERT_EQ(first->error(), nullptr);
+    const auto version = VNTUploadPartRecord::versionOfFile(kit::URL::fileURLWithPath(file.path().string()), nullptr);
+    ASSERT_TRUE(version);
+    auto record = VNTUploadPartRecord::forFile("Movie.mov", 3, *version);
+    for (std::uint64_t i = 0; i < 3; ++i) {
+        record.setSentDigest(i, file.sha256(i * kPart, std::min(kPart, file.size() - i * kPart)));
+    }
+    server().clearRecords();
+
+    auto again = chunkedUpload(file.path());
+    runToEnd(again);
+    ASSERT_EQ(again->error(), nullptr) << again->error()->localizedDescription();
+    const auto attachment = stored(again);
+    ASSERT_TRUE(attachment) << "the result is the assembled file: " << again->result();
+    EXPECT_EQ(attachment->sha256, file.sha256());
+    const auto uploads = server().uploads();
+    ASSERT_EQ(uploads.size(), 3u);
+    EXPECT_EQ(uploads[0].chunk, 2);
+    EXPECT_EQ(uploads[1].chunk, 0);
+    EXPECT_EQ(uploads[2].chunk, 1);
+    EXPECT_EQ(server().requestCount(Endpoint::ChunkCheck), 6u);
+}
+
+// An upload breaks after its first part; the user then edits the file, keeping its name and
+// size (and in one case even its modification time). The part the server holds came from
+// the other version, so every part is sent again and the server joins the edited file alone.
+TEST_P(ChunkedUploadPartAnswersTest, AnEditedFileOfTheSameNameIsSentWholeAgain) {
+    for (const bool keepTime : {false, true}) {
+        SCOPED_TRACE(keepTime ? "modification time kept" : "modification time changed");
+        const std::string name = keepTime ? "Kept.iso" : "Edited.iso";
+        UploadTestFile file(filePath(name), kThreeParts);
+        server().dropConnectionDuringUpload(name, 1, 100);
+        auto first = chunkedUpload(file.path());
+        runToEnd(first);
+        ASSERT_TRUE(first->error());
+        ASSERT_TRUE(server().hasPart(kEmail, name, 3, 0));
+
+        struct stat before {};
+        ::stat(file.path().c_str(), &before);
+        file.write(10, "edited after the break");
+        if (keepTime) {
+            const timespec times[2] = {before.st_atim, before.st_mtim};
+            ::utimensat(AT_FDCWD, file.path().c_str(), times, 0);
+        }
+        server().clearRecords();
+
+        auto second = chunkedUpload(file.path());
+        runToEnd(second);
+        ASSERT_EQ(second->error(), nullptr) << second->error()->localizedDescription();
+        const auto uploads = server().uploads();
+        ASSERT_EQ(uploads.size(), 3u);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(uploads[i].chunk, i);
+        const auto attachment = stored(second);
+        ASSERT_TRUE(attachment);
+        EXPECT_EQ(attachment->sha256, file.sha256()) << "never joined from two versions";
+    }
 }
 
 }  // namespace
