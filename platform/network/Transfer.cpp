@@ -13,6 +13,7 @@
 #include "network/NetworkError.h"
 #include "network/NetworkThread.h"
 #include "network/Redaction.h"
+#include "network/TransportFailure.h"
 #include "network/TrustSettings.h"
 
 namespace kit {
@@ -89,56 +90,6 @@ std::optional<Origin> originOf(CURLU* url) {
     return origin;
 }
 
-// The platform's URL error for each way libcurl fails.
-long urlErrorCode(CURLcode result) {
-    switch (result) {
-        case CURLE_UNSUPPORTED_PROTOCOL:
-            return kURLErrorUnsupportedURL;
-        case CURLE_URL_MALFORMAT:
-            return kURLErrorBadURL;
-        case CURLE_COULDNT_RESOLVE_HOST:
-        case CURLE_COULDNT_RESOLVE_PROXY:
-            return kURLErrorCannotFindHost;
-        case CURLE_COULDNT_CONNECT:
-            return kURLErrorCannotConnectToHost;
-        case CURLE_OPERATION_TIMEDOUT:
-            return kURLErrorTimedOut;
-        case CURLE_PEER_FAILED_VERIFICATION:  // an untrusted chain or a host name the certificate lacks
-            return kURLErrorServerCertificateUntrusted;
-        case CURLE_SSL_CONNECT_ERROR:
-        case CURLE_SSL_ENGINE_NOTFOUND:
-        case CURLE_SSL_ENGINE_SETFAILED:
-        case CURLE_SSL_CERTPROBLEM:
-        case CURLE_SSL_CIPHER:
-        case CURLE_SSL_ENGINE_INITFAILED:
-        case CURLE_SSL_CACERT_BADFILE:
-        case CURLE_SSL_SHUTDOWN_FAILED:
-        case CURLE_SSL_CRL_BADFILE:
-        case CURLE_SSL_ISSUER_ERROR:
-        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-        case CURLE_SSL_INVALIDCERTSTATUS:
-        case CURLE_SSL_CLIENTCERT:
-        case CURLE_USE_SSL_FAILED:
-            return kURLErrorSecureConnectionFailed;
-        case CURLE_TOO_MANY_REDIRECTS:
-            return kURLErrorHTTPTooManyRedirects;
-        case CURLE_WEIRD_SERVER_REPLY:
-        case CURLE_HTTP2:
-        case CURLE_HTTP2_STREAM:
-        case CURLE_HTTP3:
-            return kURLErrorBadServerResponse;
-        case CURLE_GOT_NOTHING:
-        case CURLE_SEND_ERROR:
-        case CURLE_RECV_ERROR:
-        case CURLE_PARTIAL_FILE:
-            return kURLErrorNetworkConnectionLost;
-        case CURLE_BAD_CONTENT_ENCODING:
-            return kURLErrorCannotDecodeContentData;
-        default:
-            return kURLErrorUnknown;
-    }
-}
-
 }  // namespace
 
 Transfer::Transfer(URLRequest request, std::chrono::milliseconds stallTimeout, std::uint64_t maximumBodySize,
@@ -204,6 +155,9 @@ bool Transfer::configure() {
     bool secure = url_.size() >= 6 && equalsIgnoringASCIICase(url_.substr(0, 6), "https:");
     set(CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
     set(CURLOPT_FOLLOWLOCATION, 1L);
+    // libcurl drops the credentials when a redirect changes the scheme or port; the only
+    // redirects followed stay on the request's host (see mayFollow), where they belong.
+    set(CURLOPT_UNRESTRICTED_AUTH, 1L);
     set(CURLOPT_MAXREDIRS, kMaxRedirects);
     set(CURLOPT_NOSIGNAL, 1L);
     set(CURLOPT_TCP_KEEPALIVE, 1L);
@@ -354,10 +308,14 @@ bool Transfer::mayFollow(std::string_view location) {
     curl_easy_getinfo(handle_, CURLINFO_EFFECTIVE_URL, &current);
     auto target = parsedURL(std::string(location), current != nullptr ? current : url_);
     auto targetText = target ? part(target.get(), CURLUPART_URL) : std::nullopt;
-    auto from = originOf(parsedURL(url_).get());
+    // Each step is weighed against where the request is now, so a step back from HTTPS to
+    // plain HTTP after an upgrade is a change of server like any other.
+    auto from = originOf(parsedURL(current != nullptr ? current : url_).get());
     auto to = originOf(target.get());
     const auto where = " (to " + targetText.value_or(std::string(location)) + ")";
-    if (!from || !to || !(*from == *to)) {
+    // A server that moves every request to HTTPS on its own host stays the same server.
+    const bool upgrade = from && to && from->scheme == "http" && to->scheme == "https" && from->host == to->host;
+    if (!from || !to || (!(*from == *to) && !upgrade)) {
         refusal_ = NetworkError::make(kURLErrorRedirectRefused, url_, "redirect to another server refused" + where);
         return false;
     }
@@ -411,7 +369,7 @@ void Transfer::complete(CURLcode result) {
         // The body stream failed: its own error tells what went wrong with the file.
         finish(streamedBody_->error());
     } else {
-        finish(NetworkError::make(urlErrorCode(result), url_, errorText_[0] != '\0' ? errorText_ : curl_easy_strerror(result)));
+        finish(NetworkError::make(TransportFailure::urlErrorCode(result), url_, errorText_[0] != '\0' ? errorText_ : curl_easy_strerror(result)));
     }
 }
 

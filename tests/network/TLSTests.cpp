@@ -88,4 +88,49 @@ TEST_F(TLSTest, UnreadableCertificateFileIsRefusedAndTheTrustStays) {
     EXPECT_EQ(fetch(server->url("/hello"))->error, nullptr);
 }
 
+// A server reached over plain HTTP that moves every request to HTTPS on its own host: the
+// request follows, with its credentials, but never to another host and never back to HTTP.
+TEST_F(TLSTest, AnUpgradeToHttpsOnTheSameHostIsFollowedButNeverTheWayBack) {
+    auto secure = serverWithCertificateOf(*trusted);
+    LocalServer plain;
+    secure->routes().Get("/who", [](const httplib::Request& request, httplib::Response& response) {
+        response.set_content(nlohmann::json({{"authorization", request.get_header_value("Authorization")}}).dump(),
+                             "application/json");
+    });
+    secure->routes().Get("/down", [&plain](const httplib::Request&, httplib::Response& response) {
+        response.status = 301;
+        response.set_header("Location", plain.url("/hello"));
+    });
+    plain.routes().Get("/hello", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("{}", "application/json");
+    });
+    plain.routes().Get(R"(/up/(same|other))", [&secure](const httplib::Request& request, httplib::Response& response) {
+        response.status = 301;
+        response.set_header("Location", secure->url("/who", request.matches[1] == "same" ? "127.0.0.1" : "localhost"));
+    });
+    ASSERT_TRUE(plain.start());
+
+    auto manager = kit::make<kit::HTTPSessionManager>();
+    manager->requestSerializer()->setAuthorizationHeaderField("KEY", "x");
+    const auto fetchWithKey = [&](const std::string& url) {
+        RecordedCompletion completion;
+        manager->dataTaskWithRequest(*manager->requestSerializer()->requestWithMethod("GET", url, nullptr), nullptr,
+                                     nullptr, completion.handler())
+            ->resume();
+        EXPECT_TRUE(completion.wait());
+        return completion;
+    };
+
+    const auto upgraded = fetchWithKey(plain.url("/up/same"));
+    ASSERT_EQ(upgraded->error, nullptr) << upgraded->error->localizedDescription();
+    EXPECT_EQ(upgraded.json()["authorization"], "Basic S0VZOng=");
+
+    for (const auto& refused : {plain.url("/up/other"), secure->url("/down")}) {
+        SCOPED_TRACE(refused);
+        const auto completion = fetchWithKey(refused);
+        ASSERT_NE(completion->error, nullptr);
+        EXPECT_EQ(completion->error->code(), kit::kURLErrorRedirectRefused);
+    }
+}
+
 }  // namespace
