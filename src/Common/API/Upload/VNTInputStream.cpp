@@ -98,17 +98,22 @@ long VNTInputStream::read(std::uint8_t* buffer, std::size_t maxLength) {
                                                           "It became shorter while it was being uploaded.");
         return -1;
     }
+    bool finished = false;
     if (got > 0) {
         if (digest) {
             digest->update(buffer, static_cast<std::size_t>(got));
         }
         std::lock_guard lock(mutex_);
         bytesRemaining_ -= static_cast<std::uint64_t>(got);
+        finished = bytesRemaining_ == 0;
     }
     if (throttle && got > 0) {
         throttle->putWithBytes(got);
     }
-    VNTLogVerbose("READ. {:f} : {}", std::chrono::duration<double>(kit::Clock::now() - createdOnClock_).count(),
-                  got);
+    // One line for the whole range: a line per read would fill the log's budget on a large file.
+    if (finished) {
+        VNTLogVerbose("READ. {:f} : {}",
+                      std::chrono::duration<double>(kit::Clock::now() - createdOnClock_).count(), length_);
+    }
     return got;
 }

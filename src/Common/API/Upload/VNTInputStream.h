@@ -15,6 +15,7 @@
 //
 // A reader takes 0 for the end of the body, so a read answers 0 only once the whole range has
 // been read; a file that ends before the range does fails the body instead of cutting it short.
+// The verbose log gets one line per range, once it has been read whole.
 class VNTInputStream : public kit::InputStream {
 public:
     // A rate of 0 (or below) reads unthrottled; the parent's read position is moved to the range's start.

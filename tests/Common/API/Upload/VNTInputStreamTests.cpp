@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "../../TestLogFolder.h"
 #include "Common/API/Upload/VNTInputStream.h"
+#include "Common/Utilities/Log/VNTLog.h"
 #include "foundation/FileInputStream.h"
 #include "ScopedTemporaryHome.h"
 #include "UploadTestFile.h"
@@ -102,6 +106,31 @@ TEST_F(VNTInputStreamTest, AReadErrorOfTheFileIsAnsweredAsItComes) {
     readAll(*body, &counts);
     EXPECT_EQ(counts, (std::vector<long>{-1}));
     EXPECT_TRUE(body->streamError());
+}
+
+// Reading a part of many buffers writes one verbose line, not one per buffer: on a large file
+// those would push everything else out of the log.
+TEST_F(VNTInputStreamTest, AWholeRangeLogsOneReadLine) {
+    const auto level = VNTGlobalLogLevel.load();
+    VNTGlobalLogLevel = VNTLogLevelVerbose;
+    const auto readLines = [] {
+        VNTLog::shared()->flush();
+        std::size_t lines = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(TestLogFolder::folder())) {
+            if (!entry.is_regular_file()) continue;
+            std::ifstream in(entry.path());
+            for (std::string line; std::getline(in, line);) lines += line.find("READ. ") != std::string::npos ? 1 : 0;
+        }
+        return lines;
+    };
+    const auto before = readLines();
+    UploadTestFile file(path(), 4 * 1024 * 1024);
+    auto body = stream({0, file.size()});
+    std::vector<long> counts;
+    EXPECT_EQ(readAll(*body, &counts).size(), file.size());
+    VNTGlobalLogLevel = level;
+    EXPECT_GT(counts.size(), 60u);
+    EXPECT_EQ(readLines(), before + 1);
 }
 
 }  // namespace
