@@ -90,12 +90,14 @@ std::optional<std::string> VNTApiJsonSerializer::serverErrorText(const std::stri
     if (!subject->is_object()) {
         return std::nullopt;
     }
+    // The first of "errors" wins over "error"; an empty or null text says nothing and gives
+    // way to the next, and without any the HTTP client's own error stands.
     std::optional<std::string> text;
-    if (auto it = subject->find(kErrorKey); it != subject->end()) {
-        text = textOf(*it);
-    }
     if (auto it = subject->find(kErrorsKey); it != subject->end() && it->is_array() && !it->empty()) {
         text = textOf(it->front());
+    }
+    if (auto it = subject->find(kErrorKey); (!text || text->empty()) && it != subject->end()) {
+        text = textOf(*it);
     }
     if (text && text->empty()) {
         return std::nullopt;

@@ -67,6 +67,12 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorTextCase{"NumberText", 500, R"({"error":42})", "42"},
                     ErrorTextCase{"NoErrorKey", 404, R"({"message":"nope"})", nullptr},
                     ErrorTextCase{"EmptyErrorsArrayKeepsError", 400, R"({"error":"kept","errors":[]})", "kept"},
+                    ErrorTextCase{"NullFirstErrorKeepsError", 422, R"({"error":"kept","errors":[null]})", "kept"},
+                    ErrorTextCase{"EmptyFirstErrorKeepsError", 422, R"({"error":"kept","errors":[""]})", "kept"},
+                    ErrorTextCase{"EmptyErrorGivesWayToErrors", 422, R"({"error":"","errors":["from errors"]})",
+                                  "from errors"},
+                    ErrorTextCase{"OnlyEmptyTextsLeaveTheClientsOwnError", 500, R"({"error":"","errors":[null]})",
+                                  nullptr},
                     ErrorTextCase{"NotJson", 502, "<html>Bad gateway</html>", nullptr},
                     ErrorTextCase{"TruncatedJson", 500, R"({"error":"cut of)", nullptr}),
     [](const testing::TestParamInfo<ErrorTextCase>& info) { return std::string(info.param.name); });
