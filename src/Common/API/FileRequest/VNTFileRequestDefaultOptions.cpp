@@ -6,6 +6,11 @@
 
 std::optional<VNTFileRequestDefaultOptions::Date> VNTFileRequestDefaultOptions::expirationDate() const {
     const auto clientInfo = VNTApi::shared()->clientInfo();
-    const auto days = clientInfo ? VantoraCommon::fileRequestDefaultExpiration(*clientInfo) : 0;
+    if (!clientInfo) {
+        // The account's default is not known yet: the request goes without an expiry, and
+        // the server gives it the account's default.
+        return std::nullopt;
+    }
+    const auto days = VantoraCommon::fileRequestDefaultExpiration(*clientInfo);
     return VantoraUtils::dateByAddingNumberOfDays(std::chrono::system_clock::now(), static_cast<long>(days));
 }

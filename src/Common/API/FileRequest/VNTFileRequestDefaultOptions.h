@@ -4,8 +4,9 @@
 #include "foundation/Object.h"
 
 // The options of a file request before the options panel was opened: it expires the
-// account's default number of days from the moment it is read (now, while no client info is
-// loaded); no download limit, not private, no copy to myself.
+// account's default number of days from the moment it is read (while no client info is
+// loaded, no expiry is named and the server applies the account's default); no download
+// limit, not private, no copy to myself.
 class VNTFileRequestDefaultOptions : public kit::Object, public virtual VNTComposeOptionsProtocol {
 public:
     std::optional<Date> expirationDate() const override;

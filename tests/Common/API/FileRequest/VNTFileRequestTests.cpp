@@ -170,6 +170,21 @@ TEST_F(FileRequestTest, OptionsFromThePanelAndTheAccountsDefaultDays) {
     }
 }
 
+// A file request sent before the account's client info has arrived does not expire today: it
+// names no expiry, and the server gives it the account's default.
+TEST_F(FileRequestTest, ARequestSentBeforeTheClientInfoArrivedGetsTheAccountsDefaultExpiry) {
+    server().updateClientInfo(kEmail, {{"file_request_expiration", 7}});
+    VNTApi::shared()->install();
+    ASSERT_FALSE(VNTApi::shared()->clientInfoLoaded());
+    view->to = {"bob@example.com"};
+    view->subject->setStringValue("Papers");
+    auto task = send();
+    ASSERT_FALSE(task->error()) << VantoraUtils::whatNearestOrDefault(task->error());
+    const auto recorded = server().fileRequests(kEmail);
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_EQ(recorded[0].value("expires_at", ""), inDays(7));
+}
+
 TEST_F(FileRequestTest, AnAccountWithoutFileRequestsIsRefusedBeforeSending) {
     view->to = {"bob@example.com"};
     view->subject->setStringValue("Papers");
