@@ -545,6 +545,8 @@ bool VNTRemoteList::itemsLoaded() const { return operationsAdapter_->itemsLoaded
 
 bool VNTRemoteList::itemsLoading() const { return operationsAdapter_->itemsLoading(); }
 
+bool VNTRemoteList::itemsLoadedCompletely() const { return operationsAdapter_->itemsLoadedCompletely(); }
+
 std::vector<kit::Ref<VNTRemoteListItemOperation>> VNTRemoteList::uploadOperations() const {
     return storageState_->uploadOperations();
 }

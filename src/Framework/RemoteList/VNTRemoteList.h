@@ -169,6 +169,8 @@ public:
     VNTRemoteListItems visibleItems() const;
     bool itemsLoaded() const;
     bool itemsLoading() const;
+    // The last load brought the server's whole list and no load runs since.
+    bool itemsLoadedCompletely() const;
     std::vector<kit::Ref<VNTRemoteListItemOperation>> uploadOperations() const;
 
     // ---- pipeline ----

@@ -101,11 +101,15 @@ void VNTRemoteListOperationsAdapter::_changeWithItemsOperation(const kit::Ref<VN
             itemsLoaded(items);
         }
         itemsLoading_ = true;
+        itemsLoadedCompletely_ = false;
     } else if (status == kSuccess) {
         itemsLoaded(operation->items().value_or(VNTRemoteListItemArray{}));
         itemsLoading_ = false;
+        // A stub's empty list says nothing of the server's.
+        itemsLoadedCompletely_ = name == "Load";
     } else if (isOneOf(status, {kFailure, kDiscard})) {
         itemsLoading_ = false;
+        itemsLoadedCompletely_ = false;
     }
 }
 

@@ -65,6 +65,9 @@ public:
     bool itemsLoaded() const { return itemsLoaded_.load(); }
     // A load is queued or running.
     bool itemsLoading() const { return itemsLoading_.load(); }
+    // The last load brought the server's whole list and no load runs since: an item that is
+    // not among the items is not on the server.
+    bool itemsLoadedCompletely() const { return itemsLoadedCompletely_.load(); }
     void setItemsLoading(bool loading) { itemsLoading_ = loading; }
 
     kit::Ref<VNTRemoteListStorage> storage() const;
@@ -101,4 +104,5 @@ private:
     std::map<std::string, Item> updating_;
     std::atomic<bool> itemsLoaded_{false};
     std::atomic<bool> itemsLoading_{false};
+    std::atomic<bool> itemsLoadedCompletely_{false};
 };

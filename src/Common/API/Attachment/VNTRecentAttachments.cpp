@@ -65,11 +65,21 @@ VNTRecentAttachments::Attachments VNTRecentAttachments::selectedAttachments() co
 }
 
 VNTRecentAttachments::Attachments VNTRecentAttachments::unselectedAttachments() const {
-    // Decided by the ticks alone: whether the list holds an attached item at this moment
-    // (it may be loading, on its first page or failed) says nothing about the user's choice.
+    const auto listed = attachmentsOf(allItems());
     Attachments unselected;
+    for (const auto& attachment : listed) {
+        const auto attachmentId = attachment->attachmentId();
+        if (containsID(attached_, attachmentId) && selectedAttachmentsIDs_->count(attachmentId) == 0) {
+            unselected.push_back(attachment);
+        }
+    }
+    // An attached item the list does not show is gone from the server only when the list holds
+    // the server's whole list; while it loads, shows a first page or after a failed load, it
+    // stays unless its tick was taken off.
+    const bool wholeList = itemsLoadedCompletely();
     for (const auto& attachment : attached_) {
-        if (selectedAttachmentsIDs_->count(attachment->attachmentId()) == 0) {
+        const auto attachmentId = attachment->attachmentId();
+        if (!containsID(listed, attachmentId) && (wholeList || selectedAttachmentsIDs_->count(attachmentId) == 0)) {
             unselected.push_back(attachment);
         }
     }

@@ -37,8 +37,9 @@ public:
 
     // The items of the list, unfiltered and in shown order, whose id is ticked.
     Attachments selectedAttachments() const;
-    // The attached items whose tick the user took off, in attached order. An attached item
-    // the list does not show (loading, first page, failed load) keeps its tick and so stays.
+    // The attached items of the list whose tick the user took off, in list order, then the
+    // attached items the list does not hold: all of them once the list holds the server's
+    // whole list, else (loading, first page, failed load) only those whose tick was taken off.
     Attachments unselectedAttachments() const;
     // The ticked ids differ from the ids of what is attached.
     bool attachmentsSelectionChanged() const;

@@ -126,28 +126,41 @@ TEST_F(RecentAttachmentsTest, ThePickerTicksWhatIsAttachedAndDoneMakesTheAttachm
     EXPECT_EQ(attachedNames(), (Strings{"b.txt", "c.txt"})) << "a.txt left, c.txt joined at the end, b.txt stayed once";
 }
 
-TEST_F(RecentAttachmentsTest, AnAttachmentTheListDoesNotHoldNowStaysUntilTheUserUnticksIt) {
-    // An older upload beyond the list's first page, or one the list lost in a failed load.
+// An attached file the picker's list does not hold: while the list may lack some of the
+// server's uploads (a load failed or runs), it stays unless the user unticks it; once the list
+// holds the server's whole list, it is gone from the server and leaves on Done.
+TEST_F(RecentAttachmentsTest, AnUnlistedAttachmentLeavesOnDoneOnlyOnceTheWholeListLoaded) {
     const auto unlisted = localAttachment("older-id", "older.txt");
     attachments->appendItems({listed("b.txt"), unlisted});
     picker->reloadWithAttached({listed("b.txt"), unlisted});
-    EXPECT_TRUE(picker->unselectedAttachments().empty());
-    EXPECT_FALSE(picker->attachmentsSelectionChanged());
-    done();
-    EXPECT_EQ(attachedNames(), (Strings{"b.txt", "older.txt"}));
 
-    // A reload that fails empties nothing either.
     server().failNext(1, 500, R"({"error":"busy"})", Endpoint::AttachmentList);
     picker->load();
     settle();
+    EXPECT_TRUE(picker->unselectedAttachments().empty());
+    EXPECT_FALSE(picker->attachmentsSelectionChanged());
     done();
-    EXPECT_EQ(attachedNames(), (Strings{"b.txt", "older.txt"}));
+    EXPECT_EQ(attachedNames(), (Strings{"b.txt", "older.txt"})) << "after a failed load";
 
-    // Unticking is what removes an attached file.
+    picker->load();
+    EXPECT_TRUE(picker->unselectedAttachments().empty()) << "while a load runs";
+    settle();
+    EXPECT_EQ(namesOf(picker->unselectedAttachments()), (Strings{"older.txt"}));
+    done();
+    EXPECT_EQ(attachedNames(), (Strings{"b.txt"})) << "after the whole list loaded";
+}
+
+// Unticking removes an attached file whatever the list holds.
+TEST_F(RecentAttachmentsTest, UntickingRemovesAnAttachedFile) {
+    attachments->appendItems({listed("b.txt"), listed("c.txt")});
+    picker->reloadWithAttached({listed("b.txt"), listed("c.txt")});
+    server().failNext(1, 500, R"({"error":"busy"})", Endpoint::AttachmentList);
+    picker->load();
+    settle();
     click("b.txt");
     EXPECT_EQ(namesOf(picker->unselectedAttachments()), (Strings{"b.txt"}));
     done();
-    EXPECT_EQ(attachedNames(), (Strings{"older.txt"}));
+    EXPECT_EQ(attachedNames(), (Strings{"c.txt"}));
 }
 
 TEST_F(RecentAttachmentsTest, InsertedUploadsGoOnTopInTheirOrderAndBecomeTheSelection) {
