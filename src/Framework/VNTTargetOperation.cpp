@@ -55,8 +55,7 @@ void VNTTargetOperation::prepareCopy(const VNTTargetOperation& source) {
 }
 
 void VNTTargetOperation::prepareCopyOperations(const VNTTargetOperation& source) {
-    auto sourceOperations = source.operations();
-    auto weights = source.operationsWeights();
+    auto [sourceOperations, weights] = source.operationsAndWeights();
     std::lock_guard lock(mutex_);
     weights_ = weights;
     operations_.clear();
@@ -77,6 +76,12 @@ std::vector<double> VNTTargetOperation::operationsWeights() const {
     return weights_;
 }
 
+std::pair<std::vector<VNTTargetOperation::ApiOperation>, std::vector<double>> VNTTargetOperation::operationsAndWeights()
+    const {
+    std::lock_guard lock(mutex_);
+    return {operations_, weights_};
+}
+
 void VNTTargetOperation::addOperation(const ApiOperation& operation) { addOperation(operation, 0.0); }
 
 void VNTTargetOperation::addOperation(const ApiOperation& operation, double progressWeight) {
@@ -95,17 +100,16 @@ void VNTTargetOperation::removeAllOperations() {
 }
 
 VNTTargetOperation::Block VNTTargetOperation::retryRecovery() {
-    kit::WeakRef<kit::OperationQueue> queue = kit::OperationQueue::currentQueue();
+    // Held for the retry: a Retry pressed after whatever made the queue let it go still runs.
+    kit::Ref<kit::OperationQueue> queue = kit::OperationQueue::currentQueue();
     kit::Ref<VNTTargetOperation> retry = copyForRetry();
     auto queued = std::make_shared<std::atomic<bool>>(false);
     return [queue, retry, queued] {
         // The copy already sits in a queue after the first run: it is never added twice.
-        if (queued->exchange(true)) {
+        if (!queue || queued->exchange(true)) {
             return;
         }
-        if (auto target = queue.lock()) {
-            target->addOperation(retry);
-        }
+        queue->addOperation(retry);
     };
 }
 
@@ -133,8 +137,7 @@ void VNTTargetOperation::setErrorFromOperations() {
 }
 
 void VNTTargetOperation::mainSafe() {
-    auto requests = operations();
-    auto weights = operationsWeights();
+    const auto [requests, weights] = operationsAndWeights();
     for (const auto& operation : requests) {
         kit::Ref<kit::Error> invalid;
         operation->validateSelf(&invalid);

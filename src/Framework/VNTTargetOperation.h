@@ -5,6 +5,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Framework/VNTApiOperationProtocol.h"
@@ -33,6 +34,9 @@ public:
     kit::Ref<VNTTargetViewController> targetControllerNoNil() const;
     std::vector<ApiOperation> operations() const;
     std::vector<double> operationsWeights() const;
+    // The requests and their weights as one snapshot, index for index, whatever is added or
+    // removed meanwhile.
+    std::pair<std::vector<ApiOperation>, std::vector<double>> operationsAndWeights() const;
     void addOperation(const ApiOperation& operation);
     void addOperation(const ApiOperation& operation, double progressWeight);
     void removeAllOperations();

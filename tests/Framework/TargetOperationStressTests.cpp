@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "FakeApiOperation.h"
@@ -56,6 +57,30 @@ TEST(TargetOperationStressTest, ManyTasksAcrossQueuesFinishWithoutDeadlock) {
     for (auto& task : tasks) {
         EXPECT_TRUE(task->done());
     }
+}
+
+// A task copied (as a retry or a list action does) while its requests change on another thread:
+// every copy holds one weight per request, so its run never reads a weight past the end.
+TEST(TargetOperationStressTest, ACopyTakesItsRequestsAndTheirWeightsTogether) {
+    auto apiQueue = kit::make<VNTOperationQueue>();
+    auto source = kit::make<VNTTargetOperation>();
+    const auto request = kit::make<FakeApiOperation>(apiQueue, FakeApiOperation::Script{});
+    std::atomic<bool> stop{false};
+    std::thread changer([&] {
+        while (!stop) {
+            source->addOperation(request, 0.5);
+            source->removeAllOperations();
+        }
+    });
+    int mismatched = 0;
+    for (int i = 0; i < 20000; ++i) {
+        // Nothing changes the copy: its two lists can be read one after the other.
+        auto copy = source->copy();
+        mismatched += copy->operations().size() != copy->operationsWeights().size() ? 1 : 0;
+    }
+    stop = true;
+    changer.join();
+    EXPECT_EQ(mismatched, 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -171,6 +172,25 @@ TEST_F(TargetOperationTest, RetryQueuesOneFreshCopyHoweverOftenItRuns) {
     targetQueue->setSuspended(false);
     targetQueue->runLoopUntilFinished();
     kit::RunLoop::current()->drain();
+}
+
+// The queue a task ran on is let go (its window closed, say); Retry still runs the task again.
+TEST_F(TargetOperationTest, RetryRunsTheTaskAgainAfterItsQueueWasLetGo) {
+    auto task = kit::make<VNTTargetOperation>();
+    task->addOperation(request({{}, failure(503), nullptr}));
+    task->setTargetController(controller);
+    {
+        auto queue = kit::make<VNTTargetOperationQueue>();
+        queue->addOperation(task);
+        queue->runLoopUntilFinished();
+        kit::RunLoop::current()->drain();
+    }
+    ASSERT_TRUE(task->error());
+    const int sent = enqueued->load();
+    VantoraUtils::recoveryErrorRecursive(task->error());
+    const auto failedTwice = [this] { return std::count(controller->events.begin(), controller->events.end(), "failed") == 2; };
+    EXPECT_TRUE(kit::RunLoop::current()->runUntil(failedTwice, kit::Clock::now() + std::chrono::seconds(60)));
+    EXPECT_EQ(enqueued->load(), sent + 1) << "the retry sent its request";
 }
 
 TEST_F(TargetOperationTest, ATaskAQueueRefusesHearsOfNoSecondEnqueueing) {
