@@ -26,6 +26,13 @@ void after(double seconds, const kit::Ref<VNTInteractiveButton>& button,
 
 }  // namespace
 
+VNTInteractiveButton::~VNTInteractiveButton() {
+    // The steps still to come find no button and do nothing, so the picture goes now.
+    if (doneLayer_) {
+        doneLayer_->removeFromSuperlayer();
+    }
+}
+
 void VNTInteractiveButton::viewWillMoveToSuperview(const kit::Ref<kit::View>& newSuperview) {
     VNTButton::viewWillMoveToSuperview(newSuperview);
     if (!mouseHover_ && hoverView_) {

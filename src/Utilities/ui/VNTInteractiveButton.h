@@ -14,6 +14,8 @@
 class VNTInteractiveButton : public VNTButton {
 public:
     using VNTButton::VNTButton;
+    // A confirmation under way ends with the button: its picture does not stay behind.
+    ~VNTInteractiveButton() override;
 
     bool mouseHover() const { return mouseHover_; }
     void setMouseHover(bool value) { mouseHover_ = value; }

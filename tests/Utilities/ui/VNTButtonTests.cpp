@@ -323,6 +323,19 @@ TEST_F(InteractiveButtonTest, HidingTheButtonEndsTheConfirmationAtOnce) {
     EXPECT_DOUBLE_EQ(button->layer()->opacity(), 0.0);
 }
 
+TEST_F(InteractiveButtonTest, AButtonFreedDuringItsConfirmationTakesItsPictureAlong) {
+    button->setDoneImage(kit::make<kit::Image>(kit::Size{16, 16}));
+    press();
+    advance(0.5);
+    ASSERT_TRUE(doneShown());
+    const auto done = button->doneLayer();
+    button->removeFromSuperview();
+    button = nullptr;
+    advance(4);
+    const auto& left = container->layer()->sublayers();
+    EXPECT_EQ(std::find(left.begin(), left.end(), done), left.end());
+}
+
 TEST_F(InteractiveButtonTest, ButtonWithoutALayerIsStillDisabledAndEnabledAgain) {
     auto plain = VantoraUtils::buttonWithString<VNTInteractiveButton>("Copy", presses, "press:");
     plain->setDoneTitle("Copied");
