@@ -1,10 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "foundation/Object.h"
+#include "foundation/URL.h"
 #include "services/WebElement.h"
 
 namespace kit {
@@ -33,11 +35,15 @@ public:
     std::string title() const;
     // The page's readable text.
     std::string text() const { return root_->innerText(); }
+    // The address the page was loaded from (document.URL); none for markup of no address.
+    const std::optional<kit::URL>& URL() const { return url_; }
+    void setURL(std::optional<kit::URL> url) { url_ = std::move(url); }
 
 private:
     std::vector<Ref<WebElement>> elementsWhere(const std::function<bool(const WebElement&)>& accepts) const;
 
     Ref<WebElement> root_;
+    std::optional<kit::URL> url_;
 };
 
 }  // namespace kit

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "services/WebElement.h"
 
@@ -105,6 +106,50 @@ Ref<Error> scriptError(const std::string& reason) {
                         {kLocalizedFailureReasonErrorKey, reason}});
 }
 
+// One expression of a script, read with its element looked up (reading has no effects).
+struct Expression {
+    bool documentURL = false;
+    Ref<WebElement> element;
+    std::string property;
+    std::optional<std::string> assigned;
+};
+
+// "document.URL", or a property of one element, assigned to when `mayAssign`; none when the
+// text does not fit.
+std::optional<Expression> readExpression(ScriptReader& reader, const Ref<WebDocument>& document, bool mayAssign) {
+    if (!reader.literal("document") || !reader.literal(".")) return std::nullopt;
+    const auto lookup = reader.identifier();
+    Expression expression;
+    if (lookup == "URL") {
+        expression.documentURL = true;
+        return expression;
+    }
+    if (lookup == "getElementById") {
+        std::optional<std::string> id;
+        if (!reader.literal("(") || !(id = reader.string()) || !reader.literal(")")) return std::nullopt;
+        expression.element = document ? document->getElementById(*id) : nullptr;
+    } else if (lookup == "getElementsByName") {
+        std::optional<std::string> name;
+        std::optional<size_t> position;
+        if (!reader.literal("(") || !(name = reader.string()) || !reader.literal(")") || !reader.literal("[") ||
+            !(position = reader.index()) || !reader.literal("]")) {
+            return std::nullopt;
+        }
+        auto named = document ? document->getElementsByName(*name) : std::vector<Ref<WebElement>>();
+        expression.element = *position < named.size() ? named[*position] : nullptr;
+    } else {
+        return std::nullopt;
+    }
+    std::optional<std::string> property;
+    if (!reader.literal(".") || !(property = reader.identifier()) ||
+        (*property != "innerText" && *property != "value")) {
+        return std::nullopt;
+    }
+    expression.property = *property;
+    if (mayAssign && reader.literal("=") && !(expression.assigned = reader.string())) return std::nullopt;
+    return expression;
+}
+
 }  // namespace
 
 nlohmann::json WebElementScript::evaluate(const Ref<WebDocument>& document, const std::string& script,
@@ -114,47 +159,39 @@ nlohmann::json WebElementScript::evaluate(const Ref<WebDocument>& document, cons
         return nlohmann::json();
     };
     ScriptReader reader(script);
-    if (!reader.literal("document") || !reader.literal(".")) return fail("unsupported script");
-    const auto lookup = reader.identifier();
-    Ref<WebElement> element;
-    if (lookup == "getElementById") {
-        std::optional<std::string> id;
-        if (!reader.literal("(") || !(id = reader.string()) || !reader.literal(")")) {
-            return fail("unsupported script");
-        }
-        element = document ? document->getElementById(*id) : nullptr;
-    } else if (lookup == "getElementsByName") {
-        std::optional<std::string> name;
-        std::optional<size_t> position;
-        if (!reader.literal("(") || !(name = reader.string()) || !reader.literal(")") || !reader.literal("[") ||
-            !(position = reader.index()) || !reader.literal("]")) {
-            return fail("unsupported script");
-        }
-        auto named = document ? document->getElementsByName(*name) : std::vector<Ref<WebElement>>();
-        element = *position < named.size() ? named[*position] : nullptr;
-    } else {
-        return fail("unsupported script");
-    }
-    std::optional<std::string> property;
-    if (!reader.literal(".") || !(property = reader.identifier()) ||
-        (*property != "innerText" && *property != "value")) {
-        return fail("unsupported script");
-    }
-    std::optional<std::string> assigned;
-    if (reader.literal("=") && !(assigned = reader.string())) return fail("unsupported script");
+    const bool list = reader.literal("[");
+    std::vector<Expression> expressions;
+    do {
+        auto expression = readExpression(reader, document, !list);
+        if (!expression) return fail("unsupported script");
+        expressions.push_back(std::move(*expression));
+    } while (list && reader.literal(","));
+    if (list && !reader.literal("]")) return fail("unsupported script");
     reader.literal(";");
     if (!reader.atEnd()) return fail("unsupported script");
-    if (!element) return fail("null is not an object");
 
-    if (assigned) {
-        if (*property == "value") {
-            element->setValue(*assigned);
-        } else {
-            element->setInnerText(*assigned);
+    auto values = nlohmann::json::array();
+    for (const auto& expression : expressions) {
+        if (expression.documentURL) {
+            // A browser's page of no address is "about:blank".
+            const auto& url = document ? document->URL() : std::nullopt;
+            values.push_back(url ? url->absoluteString() : std::string("about:blank"));
+            continue;
         }
-        return *assigned;
+        const auto& element = expression.element;
+        if (!element) return fail("null is not an object");
+        if (expression.assigned) {
+            if (expression.property == "value") {
+                element->setValue(*expression.assigned);
+            } else {
+                element->setInnerText(*expression.assigned);
+            }
+            values.push_back(*expression.assigned);
+        } else {
+            values.push_back(expression.property == "value" ? element->value() : element->innerText());
+        }
     }
-    return *property == "value" ? element->value() : element->innerText();
+    return list ? values : values.front();
 }
 
 }  // namespace kit

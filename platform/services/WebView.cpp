@@ -223,6 +223,11 @@ std::optional<kit::URL> WebView::URL() const { return engine_ ? engine_->URL() :
 
 bool WebView::isLoading() const { return engine_ ? engine_->isLoading() : loading_ != nullptr; }
 
+Ref<WebNavigation> WebView::currentNavigation() const {
+    if (engine_) return engine_->currentNavigation();
+    return loading_ ? loading_ : shown_;
+}
+
 double WebView::estimatedProgress() const {
     if (engine_) return engine_->estimatedProgress();
     return loading_ ? 0.0 : 1.0;
@@ -254,7 +259,9 @@ void WebView::finish(const Ref<WebNavigation>& navigation, const Ref<HTTPURLResp
     document_ = type == "text/html" || type == "application/xhtml+xml" ? WebDocument::documentWithHTML(body)
                                                                        : WebDocument::documentWithText(body);
     url_ = response->URL();
+    document_->setURL(url_);
     committedURL_ = url_;
+    shown_ = navigation;
     if (historyTarget && *historyTarget < history_.size()) {
         historyIndex_ = *historyTarget;
         history_[historyIndex_] = *url_;

@@ -73,6 +73,10 @@ public:
     // (after any redirects); none before the first navigation.
     std::optional<kit::URL> URL() const;
     bool isLoading() const;
+    // The navigation that runs, else the one that brought the page shown; none before the
+    // first. A delegate told of a finish checks it, since another navigation may have begun
+    // before the finish reached it.
+    Ref<WebNavigation> currentNavigation() const;
     // From 0 to 1 while a page loads; 1 otherwise.
     double estimatedProgress() const;
     // The page shown; an empty page before the first one came.
@@ -115,6 +119,7 @@ private:
     Ref<URLSession> session_;
     Ref<URLSessionTask> task_;
     Ref<WebNavigation> loading_;
+    Ref<WebNavigation> shown_;
     std::optional<kit::URL> url_;
     std::optional<kit::URL> committedURL_;
     Ref<WebDocument> document_;

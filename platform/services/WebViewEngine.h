@@ -36,6 +36,8 @@ public:
     // The page being loaded while a navigation runs, else the page shown.
     virtual std::optional<kit::URL> URL() const = 0;
     virtual bool isLoading() const = 0;
+    // The navigation that runs, else the one that brought the page shown.
+    virtual Ref<WebNavigation> currentNavigation() const = 0;
     // From 0 to 1 while a page loads.
     virtual double estimatedProgress() const = 0;
     // The completion runs later on the main thread with the script's value, or an error.

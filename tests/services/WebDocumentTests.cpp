@@ -82,7 +82,10 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"ArbitraryCode", "alert(1)"},
                     FailureCase{"TrailingStatement", "document.getElementById('api_key').innerText; alert(1)"},
                     FailureCase{"UnterminatedLiteral", "document.getElementById('api_key).innerText"},
-                    FailureCase{"AssignmentOfNoLiteral", "document.getElementById('api_key').innerText = x"}),
+                    FailureCase{"AssignmentOfNoLiteral", "document.getElementById('api_key').innerText = x"},
+                    FailureCase{"ListWithAMissingElement", "[document.URL, document.getElementById('email').value]"},
+                    FailureCase{"AssignmentInAList", "[document.URL, document.getElementById('api_key').innerText = 'x']"},
+                    FailureCase{"UnclosedList", "[document.URL, document.getElementById('api_key').innerText"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST(WebElementScript, AnAssignmentChangesOnlyThatFieldAndResolvesEscapes) {
@@ -136,6 +139,18 @@ TEST(WebDocument, AmpersandsWithoutReferencesStayAsWritten) {
     const std::string ampersands(200000, '&');
     auto page = WebDocument::documentWithHTML(ampersands + "&amp;&#x41;;");
     EXPECT_EQ(page->documentElement()->children().front().text, ampersands + "&A;");
+}
+
+TEST(WebElementScript, AListReadsThePageAddressAndItsElementsTogether) {
+    auto page = WebDocument::documentWithHTML("<p id=api_key>k</p>");
+    const auto script = "[document.URL, document.getElementById('api_key').innerText]";
+    kit::Ref<kit::Error> error;
+    // Markup of no address is at "about:blank", as in a browser.
+    EXPECT_EQ(WebElementScript::evaluate(page, script, &error), nlohmann::json::array({"about:blank", "k"}));
+    page->setURL(kit::URL::URLWithString("https://vault.example/web/done"));
+    EXPECT_EQ(WebElementScript::evaluate(page, script, &error),
+              nlohmann::json::array({"https://vault.example/web/done", "k"}));
+    EXPECT_FALSE(error);
 }
 
 }  // namespace

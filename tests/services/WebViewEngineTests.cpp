@@ -36,6 +36,7 @@ public:
     void stopLoading() override { ++record_->stops; }
     std::optional<kit::URL> URL() const override { return url_; }
     bool isLoading() const override { return true; }
+    kit::Ref<kit::WebNavigation> currentNavigation() const override { return nullptr; }
     double estimatedProgress() const override { return 0.5; }
     void evaluateJavaScript(const std::string& script, ScriptCompletion completion) override {
         record_->scripts.push_back(script);

@@ -182,6 +182,7 @@ void QtWebViewEngine::close() {
     page_.reset();
     profile_.reset();
     current_ = nullptr;
+    shown_ = nullptr;
     expected_.reset();
     events_.clear();
     failPendingScripts(makeError(kErrorScriptFailed, "The page was closed."));
@@ -283,6 +284,8 @@ std::optional<kit::URL> QtWebViewEngine::URL() const {
 }
 
 bool QtWebViewEngine::isLoading() const { return current_ != nullptr; }
+
+Ref<WebNavigation> QtWebViewEngine::currentNavigation() const { return current_ ? current_ : shown_; }
 
 double QtWebViewEngine::estimatedProgress() const { return current_ ? progress_ : 1.0; }
 
@@ -391,6 +394,7 @@ void QtWebViewEngine::loadingChanged(const QWebEngineLoadingInfo& info) {
 void QtWebViewEngine::end(EventKind kind, const Ref<Error>& error) {
     auto navigation = std::exchange(current_, nullptr);
     progress_ = 1.0;
+    if (navigation && kind == EventKind::Finish) shown_ = navigation;
     if (navigation) enqueue({kind, navigation, error, nullptr, true});
 }
 

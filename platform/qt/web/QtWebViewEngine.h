@@ -60,6 +60,7 @@ public:
     void stopLoading() override;
     std::optional<kit::URL> URL() const override;
     bool isLoading() const override;
+    Ref<WebNavigation> currentNavigation() const override;
     double estimatedProgress() const override;
     void evaluateJavaScript(const std::string& script, ScriptCompletion completion) override;
 
@@ -115,6 +116,8 @@ private:
 
     std::optional<Expected> expected_;
     Ref<WebNavigation> current_;
+    // The navigation that brought the page shown.
+    Ref<WebNavigation> shown_;
     QUrl currentURL_;
     bool sawHTTPS_ = false;
     double progress_ = 1.0;

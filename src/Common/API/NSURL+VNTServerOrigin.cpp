@@ -37,6 +37,19 @@ bool isSameServer(const kit::URL& a, const kit::URL& b) {
            effectivePort(a, schemeA) == effectivePort(b, schemeB);
 }
 
+std::optional<std::string> serverOrigin(const std::string& address) {
+    auto url = kit::URL::URLWithString(address);
+    if (!url || !url->scheme() || !url->host()) {
+        return std::nullopt;
+    }
+    const auto scheme = lowercased(*url->scheme());
+    auto origin = scheme + "://" + lowercased(*url->host());
+    if (auto port = effectivePort(*url, scheme); port && *port != kit::DefaultPorts::forScheme(scheme)) {
+        origin += ":" + std::to_string(*port);
+    }
+    return origin;
+}
+
 bool isSameServer(const std::string& a, const std::string& b) {
     auto urlA = kit::URL::URLWithString(a);
     auto urlB = kit::URL::URLWithString(b);

@@ -1,5 +1,6 @@
 #include "Common/API/VNTAccount.h"
 
+#include "Common/API/NSURL+VNTServerOrigin.h"
 #include "Common/API/VNTApi.h"
 #include "Common/Utilities/NSURL+Path.h"
 #include "foundation/FileContents.h"
@@ -10,8 +11,33 @@
 
 namespace {
 
-// The keychain item of the API key: service = the maker's prefix, account = "".
-constexpr const char* kKeychainAccount = "";
+// The keychain item of an API key: service = the maker's prefix, account = the origin of the
+// server the key is for (VantoraCommon::serverOrigin), so a key is only ever found for the
+// server that issued it, whatever server the account file names. Earlier versions kept the
+// key in one item with the empty account, for whatever server the file named.
+constexpr const char* kLegacyKeychainAccount = "";
+
+// The key stored for the server. An item of an earlier version is read once for the account's
+// own server and stored again for it; without a server it is left for a later load.
+std::string storedKeyForServer(const std::string& serverPath) {
+    auto origin = VantoraCommon::serverOrigin(serverPath);
+    if (!origin) {
+        return {};
+    }
+    auto keychain = kit::Keychain::defaultKeychain();
+    if (auto key = keychain->secret(kVNTMakerPrefix, *origin)) {
+        return *key;
+    }
+    auto legacy = keychain->secret(kVNTMakerPrefix, kLegacyKeychainAccount);
+    if (!legacy) {
+        return {};
+    }
+    // The old item goes only once the key is stored the new way.
+    if (legacy->empty() || keychain->setSecret(kVNTMakerPrefix, *origin, *legacy)) {
+        keychain->removeSecret(kVNTMakerPrefix, kLegacyKeychainAccount);
+    }
+    return *legacy;
+}
 
 const std::set<std::string> kAccountFileClasses = {"NSDictionary", "NSSet", "NSNumber", "NSString"};
 
@@ -45,6 +71,17 @@ std::optional<kit::ArchiveValue> readAccountFile() {
     return root;
 }
 
+// Sets the account's server path. The key belongs to its server: an account that moves to
+// another server (scheme, host or port) holds none, so a sign-in sets the server path before
+// the key, and a key is handed only to the server it is stored for.
+void moveToServer(std::string& serverPath, std::string& token, std::uint64_t& generation, std::string newPath) {
+    if (!token.empty() && VantoraCommon::serverOrigin(newPath) != VantoraCommon::serverOrigin(serverPath)) {
+        token.clear();
+        ++generation;
+    }
+    serverPath = std::move(newPath);
+}
+
 }  // namespace
 
 kit::Ref<VNTAccount> VNTAccount::shared() {
@@ -70,7 +107,7 @@ void VNTAccount::load() {
         }
     }
     std::string serverPath = stringEntry(root, "serverPath");
-    std::string key = kit::Keychain::defaultKeychain()->secret(kVNTMakerPrefix, kKeychainAccount).value_or("");
+    std::string key = storedKeyForServer(serverPath);
     kit::Redaction::registerSecret(key);
 
     std::lock_guard lock(mutex_);
@@ -126,7 +163,7 @@ std::string VNTAccount::serverPath() const {
 
 void VNTAccount::setServerPath(std::string serverPath) {
     std::lock_guard lock(mutex_);
-    serverPath_ = std::move(serverPath);
+    moveToServer(serverPath_, token_, generation_, std::move(serverPath));
 }
 
 bool VNTAccount::serverPathSchemeAutoSelect() const {
@@ -141,7 +178,7 @@ void VNTAccount::setServerPathSchemeAutoSelect(bool autoSelect) {
 
 void VNTAccount::setApiUrlString(std::string serverPath, bool autoSelected) {
     std::lock_guard lock(mutex_);
-    serverPath_ = std::move(serverPath);
+    moveToServer(serverPath_, token_, generation_, std::move(serverPath));
     autoSelect_ = autoSelected;
 }
 
@@ -167,6 +204,7 @@ void VNTAccount::setToken(const std::string& token) {
 
 void VNTAccount::storeTokenLocked(const std::string& token) {
     kit::Redaction::registerSecret(token);
+    std::optional<std::string> origin;
     {
         std::lock_guard lock(mutex_);
         if (token == token_) {
@@ -176,14 +214,22 @@ void VNTAccount::storeTokenLocked(const std::string& token) {
         if (!token.empty()) {
             ++generation_;  // a new key: a new sign-in
         }
+        origin = VantoraCommon::serverOrigin(serverPath_);
     }
+    // The item of the account's server; a key for no server is kept in memory only.
     // Forgetting the key leaves the item with an empty password; failures are ignored.
-    kit::Keychain::defaultKeychain()->setSecret(kVNTMakerPrefix, kKeychainAccount, token);
+    if (origin) {
+        kit::Keychain::defaultKeychain()->setSecret(kVNTMakerPrefix, *origin, token);
+    }
 }
 
 void VNTAccount::logOut() {
     std::lock_guard storage(storageMutex_);
-    kit::Keychain::defaultKeychain()->removeSecret(kVNTMakerPrefix, kKeychainAccount);
+    auto keychain = kit::Keychain::defaultKeychain();
+    if (auto origin = VantoraCommon::serverOrigin(serverPath())) {
+        keychain->removeSecret(kVNTMakerPrefix, *origin);
+    }
+    keychain->removeSecret(kVNTMakerPrefix, kLegacyKeychainAccount);
     std::lock_guard lock(mutex_);
     token_.clear();
     ++generation_;

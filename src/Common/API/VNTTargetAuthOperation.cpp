@@ -65,8 +65,9 @@ kit::Ref<kit::Error> VNTTargetAuthOperation::validateResult() {
 void VNTTargetAuthOperation::operationSuccessful() {
     auto account = VNTAccount::shared();
     auto login = retriveApiKey();
-    account->setToken(login ? login->token() : std::string());
+    // The server first: the key is stored for the server it was issued by.
     account->setApiUrlString(apiUrlString(), apiUrlSchemeAutoSelect());
+    account->setToken(login ? login->token() : std::string());
     account->setUsername(username());
     if (auto host = secureHost(apiUrlString())) {
         account->addKnownHost(*host);

@@ -8,6 +8,7 @@
 #include "foundation/FileContents.h"
 #include "foundation/KeyedArchiver.h"
 #include "services/MemoryKeychain.h"
+#include "services/SecretServiceKeychain.h"
 
 namespace {
 
@@ -15,6 +16,8 @@ namespace fs = std::filesystem;
 using kit::ArchiveValue;
 
 constexpr const char* kServer = "https://files.example.com/api/v1";
+// The keychain item's account: the server's origin.
+constexpr const char* kServerOrigin = "https://files.example.com";
 
 class VNTAccountTest : public testing::Test {
 protected:
@@ -39,7 +42,7 @@ protected:
         EXPECT_TRUE(root && root->asDictionary());
         return root && root->asDictionary() ? *root->asDictionary() : ArchiveValue::Dictionary{};
     }
-    std::optional<std::string> storedKey() { return keychain_->secret(kVNTMakerPrefix, ""); }
+    std::optional<std::string> storedKey() { return keychain_->secret(kVNTMakerPrefix, kServerOrigin); }
     static void writeArchive(const fs::path& path, const ArchiveValue::Dictionary& entries) {
         fs::create_directories(path.parent_path());
         auto bytes = kit::KeyedArchiver::archivedData(ArchiveValue::dictionary(entries));
@@ -112,7 +115,7 @@ TEST_F(VNTAccountTest, CopiesTheOlderFileIntoTheSharedFolderOnce) {
 }
 
 TEST_F(VNTAccountTest, AKeyWithoutAServerPathLoadsSignedOut) {
-    keychain_->setSecret(kVNTMakerPrefix, "", "orphan-key");
+    keychain_->setSecret(kVNTMakerPrefix, kServerOrigin, "orphan-key");
     auto account = loaded();
     EXPECT_EQ(account->token(), "");
     EXPECT_FALSE(account->authenticated());
@@ -147,7 +150,7 @@ TEST_F(VNTAccountTest, SettingTheSameKeyWritesNothingAndNoKeyWritesAnEmptyPasswo
 
     account->setToken("");
     EXPECT_EQ(storedKey(), "");
-    EXPECT_TRUE(keychain_->contains(kVNTMakerPrefix, ""));
+    EXPECT_TRUE(keychain_->contains(kVNTMakerPrefix, kServerOrigin));
     EXPECT_FALSE(account->authenticated());
 }
 
@@ -159,7 +162,7 @@ TEST_F(VNTAccountTest, LogOutDeletesTheKeyOnly) {
     account->save();
 
     account->logOut();
-    EXPECT_FALSE(keychain_->contains(kVNTMakerPrefix, ""));
+    EXPECT_FALSE(keychain_->contains(kVNTMakerPrefix, kServerOrigin));
     EXPECT_EQ(account->token(), "");
     auto next = loaded();
     EXPECT_EQ(next->serverPath(), kServer);
@@ -210,13 +213,13 @@ TEST_F(VNTAccountTest, ALateAnswerOfAnEarlierSignInLeavesTheNewOneAlone) {
 
 TEST_F(VNTAccountTest, ALoadThatFindsAnotherKeyStartsANewSignIn) {
     writeArchive(accountFile(), {{"serverPath", ArchiveValue::string(kServer)}});
-    keychain_->setSecret(kVNTMakerPrefix, "", "key-1");
+    keychain_->setSecret(kVNTMakerPrefix, kServerOrigin, "key-1");
     auto account = loaded();
     auto generation = account->signInGeneration();
     account->load();
     EXPECT_EQ(account->signInGeneration(), generation);  // the same key: the same sign-in
 
-    keychain_->setSecret(kVNTMakerPrefix, "", "key-2");  // the other program signed in anew
+    keychain_->setSecret(kVNTMakerPrefix, kServerOrigin, "key-2");  // the other program signed in anew
     account->load();
     EXPECT_NE(account->signInGeneration(), generation);
     EXPECT_EQ(account->token(), "key-2");
@@ -230,5 +233,84 @@ TEST_F(VNTAccountTest, WithoutTheApplicationGroupNothingIsWritten) {
     EXPECT_FALSE(fs::exists(home_.dataHome() / kVNTApplicationGroupIdentifier));
     EXPECT_EQ(loaded()->serverPath(), "");
 }
+
+// ---- the key tied to its server, in memory and in the desktop's keyring ----
+
+enum class Store { Memory, SecretService };
+
+class KeyOfItsServerTest : public testing::TestWithParam<Store> {
+protected:
+    void SetUp() override {
+        if (GetParam() == Store::SecretService) {
+            // The keyring of the test session (the test command starts a throwaway one).
+            keychain_ = std::make_shared<kit::SecretServiceKeychain>();
+            kit::Ref<kit::Error> error;
+            keychain_->secret(kVNTMakerPrefix, kServerOrigin, &error);
+            if (error) {
+                GTEST_SKIP() << "No Secret Service answers on the session bus: "
+                             << error->localizedFailureReason().value_or(error->localizedDescription());
+            }
+        } else {
+            keychain_ = std::make_shared<kit::MemoryKeychain>();
+        }
+        kit::Keychain::setDefaultKeychain(keychain_);
+    }
+    void TearDown() override {
+        for (const char* account : {"", kServerOrigin, kOtherOrigin}) {
+            keychain_->removeSecret(kVNTMakerPrefix, account);
+        }
+        kit::Keychain::setDefaultKeychain(nullptr);
+    }
+    kit::Ref<VNTAccount> loadedFor(const std::string& serverPath) {
+        fs::path file = Path::accountSharedDirectory()->path();
+        fs::create_directories(file.parent_path());
+        auto bytes = kit::KeyedArchiver::archivedData(
+            ArchiveValue::dictionary({{"serverPath", ArchiveValue::string(serverPath)}}));
+        EXPECT_TRUE(kit::writeFileContentsAtomically(file, std::string(bytes->begin(), bytes->end())));
+        auto account = kit::make<VNTAccount>();
+        account->load();
+        return account;
+    }
+
+    static constexpr const char* kOtherServer = "https://elsewhere.example:8443/api/v1";
+    static constexpr const char* kOtherOrigin = "https://elsewhere.example:8443";
+    ScopedTemporaryHome home_;
+    kit::Ref<kit::Keychain> keychain_;
+};
+
+TEST_P(KeyOfItsServerTest, AnEditedAccountFileGetsNoKeyAndAnOldItemMovesToItsServerOnce) {
+    // The item of an earlier version, which names no server.
+    ASSERT_TRUE(keychain_->setSecret(kVNTMakerPrefix, "", "old-key"));
+    auto account = loadedFor(kServer);
+    EXPECT_EQ(account->token(), "old-key");
+    EXPECT_EQ(keychain_->secret(kVNTMakerPrefix, kServerOrigin), "old-key");
+    EXPECT_FALSE(keychain_->secret(kVNTMakerPrefix, ""));
+
+    // The account file now names another server: the key stays with its own.
+    account = loadedFor(kOtherServer);
+    EXPECT_EQ(account->token(), "");
+    EXPECT_FALSE(account->authenticated());
+    EXPECT_FALSE(keychain_->secret(kVNTMakerPrefix, kOtherOrigin));
+    EXPECT_EQ(loadedFor("HTTPS://FILES.example.com:443/other/path")->token(), "old-key");
+
+    // A sign-in to the other server stores its key for it; moving away drops it from memory.
+    account->setToken("other-key");
+    EXPECT_EQ(keychain_->secret(kVNTMakerPrefix, kOtherOrigin), "other-key");
+    EXPECT_EQ(keychain_->secret(kVNTMakerPrefix, kServerOrigin), "old-key");
+    account->setServerPath(kServer);
+    EXPECT_EQ(account->token(), "");
+    EXPECT_EQ(account->credentials().token, "");
+
+    // Signing out removes the item of the account's server.
+    account = loadedFor(kOtherServer);
+    account->logOut();
+    EXPECT_FALSE(keychain_->secret(kVNTMakerPrefix, kOtherOrigin));
+    EXPECT_EQ(keychain_->secret(kVNTMakerPrefix, kServerOrigin), "old-key");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, KeyOfItsServerTest, testing::Values(Store::Memory, Store::SecretService),
+                         [](const testing::TestParamInfo<Store>& info) {
+                             return info.param == Store::Memory ? "Memory" : "SecretService";
+                         });
 
 }  // namespace

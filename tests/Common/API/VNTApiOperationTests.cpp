@@ -5,6 +5,7 @@
 
 #include "../TestLogFolder.h"
 #include "ApiTestSupport.h"
+#include "Common/API/NSURL+VNTServerOrigin.h"
 #include "Common/API/VNTClientInfo.h"
 #include "Common/Utilities/Log/VNTLog.h"
 #include "Common/Utilities/NSURL+Path.h"
@@ -226,7 +227,7 @@ TEST_P(RefusalEffect, SignsTheSavedAccountOutKeepingTheServerPath) {
     EXPECT_EQ(reloaded->serverPath(), server().baseURL());
     EXPECT_EQ(reloaded->username(), GetParam().keepsUsername ? kEmail : "");
     EXPECT_EQ(reloaded->token(), "");
-    EXPECT_EQ(keychain_->secret(kVNTMakerPrefix, ""), "");
+    EXPECT_EQ(keychain_->secret(kVNTMakerPrefix, VantoraCommon::serverOrigin(server().baseURL()).value()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuses, RefusalEffect, testing::Values(RefusalCase{401, false}, RefusalCase{403, true}),
@@ -265,7 +266,7 @@ TEST_F(ApiOperationTest, ALateRefusalOfAnEarlierSignInLeavesTheNewOneAlone) {
     EXPECT_EQ(request->error()->code(), 401);
     EXPECT_EQ(account()->token(), newKey);
     EXPECT_EQ(account()->username(), kEmail);
-    EXPECT_EQ(keychain_->secret(kVNTMakerPrefix, ""), newKey);
+    EXPECT_EQ(keychain_->secret(kVNTMakerPrefix, VantoraCommon::serverOrigin(server().baseURL()).value()), newKey);
 }
 
 TEST_F(ApiOperationTest, RefusalsOfRequestsSentWithoutTheAccountsKeyChangeNothing) {

@@ -7,6 +7,7 @@
 
 #include "../TestLogFolder.h"
 #include "ApiTestSupport.h"
+#include "Common/API/NSURL+VNTServerOrigin.h"
 #include "ConnectionBreakingListener.h"
 #include "Common/API/VNTTargetAuthOperation.h"
 #include "Common/Utilities/NSURL+Path.h"
@@ -75,7 +76,7 @@ TEST_F(SignInTest, SignsInOverHttpsAndStoresTheAccount) {
 
     auto key = task->retriveApiKey()->token();
     ASSERT_FALSE(key.empty());
-    EXPECT_EQ(keychain_->secret(kVNTMakerPrefix, ""), key);
+    EXPECT_EQ(keychain_->secret(kVNTMakerPrefix, VantoraCommon::serverOrigin(server().baseURL()).value()), key);
     auto reloaded = kit::make<VNTAccount>();
     reloaded->load();
     EXPECT_EQ(reloaded->serverPath(), server().baseURL());
@@ -133,7 +134,7 @@ TEST_F(SignInTest, AServerOlderThanSupportedFailsAndNothingIsStored) {
               "This app requires Vantora 3.5.13 or later, please ask your System Administrator to update to a later "
               "version.");
     EXPECT_FALSE(account()->authenticated());
-    EXPECT_FALSE(keychain_->contains(kVNTMakerPrefix, ""));
+    EXPECT_FALSE(keychain_->contains(kVNTMakerPrefix, VantoraCommon::serverOrigin(server().baseURL()).value()));
 
     server().updateClientInfo(kEmail, {{"version_numeric", 30513}});
     EXPECT_FALSE(run(signInTask(server().baseURL(), false))->error());

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ApiTestSupport.h"
+#include "Common/API/NSURL+VNTServerOrigin.h"
 #include "SignInTestSupport.h"
 #include "Common/API/VNTFeatures.h"
 #include "Common/API/VNTLogout.h"
@@ -50,7 +51,7 @@ TEST_F(SignOutTest, EndsTheSamlSessionWithTheKeyCapturedBeforeTheAccountForgotIt
     ASSERT_FALSE(task->error()) << task->error()->localizedDescription();
 
     EXPECT_FALSE(account()->authenticated());
-    EXPECT_FALSE(keychain_->contains(kVNTMakerPrefix, ""));
+    EXPECT_FALSE(keychain_->contains(kVNTMakerPrefix, VantoraCommon::serverOrigin(server().baseURL()).value()));
     auto features = server().requests(Endpoint::Features);
     ASSERT_EQ(features.size(), 1u);
     EXPECT_EQ(features[0].headerKeyLabel, "");

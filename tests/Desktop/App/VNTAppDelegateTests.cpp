@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../Auth/SignInViewTestSupport.h"
+#include "Common/API/NSURL+VNTServerOrigin.h"
 #include "Common/API/VNTApi.h"
 #include "Common/API/VNTApiOperationQueue.h"
 #include "Common/Target/Preferences/VNTPreferences.h"
@@ -256,7 +257,7 @@ TEST_F(AppDelegateTest, SigningOutForgetsTheKeyThenClosesTheWindowsAndShowsTheSi
     kit::Application::shared()->sendAction("logOut:", nullptr, nullptr);
     EXPECT_EQ(delegate->calls, (Strings{"closeAllWindows", "showAuthWindow"}));
     EXPECT_TRUE(account()->token().empty());
-    EXPECT_FALSE(keychain_->secret(kVNTMakerPrefix, "").has_value());
+    EXPECT_FALSE(keychain_->secret(kVNTMakerPrefix, VantoraCommon::serverOrigin(server().baseURL()).value()).has_value());
     VNTApi::shared()->queue()->runLoopUntilFinished();
 }
 

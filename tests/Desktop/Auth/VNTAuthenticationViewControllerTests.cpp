@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "Common/API/NSURL+VNTServerOrigin.h"
 #include "Common/API/VNTApi.h"
 #include "Common/API/VNTApiOperationQueue.h"
 #include "Common/API/VNTFeatures.h"
@@ -48,7 +49,7 @@ TEST_P(ClientConfigTest, OnlyAServerPathTextFillsTheServerField) {
     EXPECT_EQ(view->passwordTextField()->stringValue(), "");
     EXPECT_EQ(view->usernameTextField()->stringValue(), "");
     EXPECT_EQ(account()->token(), "");
-    EXPECT_FALSE(keychain_->contains(kVNTMakerPrefix, ""));
+    EXPECT_EQ(keychain_->writeCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -194,7 +195,7 @@ TEST_F(SignInViewTest, PasswordSignInStoresTheAccountThenClosesTheWindow) {
     const auto key = account()->token();
     ASSERT_FALSE(key.empty());
     EXPECT_TRUE(server().isKeyValid(key));
-    EXPECT_EQ(keychain_->secret(kVNTMakerPrefix, ""), key);
+    EXPECT_EQ(keychain_->secret(kVNTMakerPrefix, VantoraCommon::serverOrigin(server().baseURL()).value()), key);
     auto stored = kit::make<VNTAccount>();
     stored->load();
     EXPECT_EQ(stored->serverPath(), server().baseURL());

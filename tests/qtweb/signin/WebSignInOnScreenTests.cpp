@@ -4,10 +4,14 @@
 #include <QTest>
 #include <QWebEngineView>
 #include <QWidget>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
+
+#include <httplib.h>
 
 #include "Common/API/UI/Auth/Controller/WKWebView+VantoraCommon.h"
 #include "Desktop/Auth/VNTExternalAuthViewControllerOSX.h"
@@ -39,9 +43,9 @@ protected:
 
     // Presses Login in the shown sign-in window and waits for the web sign-in window and,
     // when asked, for its first page with the script-built form.
-    void openWebSignIn(bool waitForForm = true) {
+    void openWebSignIn(bool waitForForm = true, bool https = true) {
         testserver::TestServerOptions options;
-        options.https = true;
+        options.https = https;
         startServer(options);
         server().setSettings({{"api_enabled", true},
                               {"api_web",
@@ -202,6 +206,59 @@ TEST_F(WebSignInOnScreenTest, WithoutItsPageProcessTheWindowSaysTheEngineCannotS
     EXPECT_TRUE(web_->window()->isVisible());
     EXPECT_FALSE(webView()->isLoading());
     EXPECT_EQ(account()->token(), "");
+}
+
+TEST_F(WebSignInOnScreenTest, AKeyOnAnotherHostThatSendsTheWindowBackToTheServerIsNotTaken) {
+    // Over HTTP typed as such, so that the window may go on to a second host over HTTP too.
+    openWebSignIn(true, false);
+    ASSERT_TRUE(web_);
+    const auto signInPage = server().baseURL() + "/" + ScriptedSignInPages::kPasswordPath;
+    // The second host shows a key of its choosing and, once loaded, sends the window back to
+    // the server's sign-in page.
+    httplib::Server otherHost;
+    otherHost.set_keep_alive_max_count(1);
+    std::atomic<int> served = 0;
+    otherHost.Get("/forged", [&](const httplib::Request&, httplib::Response& response) {
+        ++served;
+        response.set_content("<!DOCTYPE html><html><body><p id=\"api_key\">forged-key</p><script>"
+                             "addEventListener('load', function () { setTimeout(function () { location.href = '" +
+                                 signInPage + "'; }, 0); });</script></body></html>",
+                             "text/html");
+    });
+    const int port = otherHost.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread serving([&] { otherHost.listen_after_bind(); });
+    while (!otherHost.is_running()) std::this_thread::yield();
+
+    const auto forged = "http://127.0.0.1:" + std::to_string(port) + "/forged";
+    webView()->loadRequest(kit::URLRequest(*kit::URL::URLWithString(forged)));
+    const bool back = waitUntil([&] {
+        return served > 0 && !webView()->isLoading() && webView()->URL() &&
+               webView()->URL()->absoluteString() == signInPage &&
+               read("document.getElementById('email').id") == "email";
+    });
+    drainMainRunLoop();
+    otherHost.stop();
+    serving.join();
+
+    ASSERT_TRUE(back) << (webView()->URL() ? webView()->URL()->absoluteString() : std::string("no page"));
+    EXPECT_EQ(account()->token(), "");
+    EXPECT_EQ(completions, 0);
+    EXPECT_TRUE(web_->window()->isVisible());
+}
+
+TEST_F(WebSignInOnScreenTest, TheIdentityProviderTheServerSendsToGetsTheStoredAddress) {
+    account()->setUsername(kEmail);
+    account()->save();
+    openWebSignIn();
+    ASSERT_TRUE(web_);
+    web_->ssoButton()->performClick(nullptr);
+    ASSERT_TRUE(waitUntil([&] {
+        return webView()->URL() && webView()->URL()->host() == "localhost" && !webView()->isLoading();
+    }));
+    waitForField("email");
+    EXPECT_TRUE(waitUntil([&] { return read("document.getElementById('email').value") == kEmail; }))
+        << read("document.getElementById('email').value");
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "Common/API/Message/VNTMessageCompose.h"
 #include "Common/API/Message/VNTMessageList.h"
 #include "Common/API/Message/VNTSentMessagesSharedStorage.h"
+#include "Common/API/NSURL+VNTServerOrigin.h"
 #include "Common/API/Upload/VNTAvailableChunks.h"
 #include "Common/API/Upload/VNTFileUpload.h"
 #include "Common/API/Upload/VNTFileUploadChunkExists.h"
@@ -283,7 +284,7 @@ TEST_F(ApplicationTest, SignOutTellsTheServerWithTheKeyThenForgetsIt) {
     EXPECT_FALSE(VNTApi::shared()->clientInfoLoaded());
     EXPECT_FALSE(account()->authenticated());
     EXPECT_EQ(account()->token(), "");
-    EXPECT_FALSE(keychain_->contains(kVNTMakerPrefix, ""));
+    EXPECT_FALSE(keychain_->contains(kVNTMakerPrefix, VantoraCommon::serverOrigin(server().baseURL()).value()));
     EXPECT_FALSE(VNTRemoteAttachmentsCacheStorage::shared()->items());
     EXPECT_FALSE(VNTFileLinksSharedStorage::shared()->items());
     EXPECT_FALSE(VNTInboxMessagesSharedStorage::shared()->items());

@@ -383,19 +383,34 @@ void VNTAuthenticationController::loginToHost() {
             self->lastCheckedServerPath_ = url;
         }
         VantoraUtils::performAction(
-            kit::Thread::mainThread(), [self = std::move(self), features] { self->finishProbe(features); }, false);
+            kit::Thread::mainThread(),
+            [self = std::move(self), features, plainAllowed] { self->finishProbe(features, plainAllowed); }, false);
     });
 }
 
-void VNTAuthenticationController::finishProbe(const kit::Ref<VNTFeatures>& features) {
+void VNTAuthenticationController::finishProbe(const kit::Ref<VNTFeatures>& features, bool plainAllowed) {
     connecting_ = false;
     if (auto button = loginButton()) {
         button->setEnabled(true);
     }
-    if (auto apiURL = features ? features->apiURL() : std::nullopt) {
+    auto apiURL = features ? features->apiURL() : std::nullopt;
+    const bool webSignIn = features && features->apiWebAuth();
+    if (webSignIn && apiURL) {
+        // The password typed into the server's page travels as a password sign-in's does: over
+        // plain HTTP that the user did not choose only after the same question.
+        {
+            std::lock_guard lock(mutex_);
+            plainHTTPOffered_ = plainAllowed;
+        }
+        if (!confirmPasswordOverPlainHTTP(apiURL->absoluteString())) {
+            authFailed();
+            return;
+        }
+    }
+    if (apiURL) {
         updateAccountWithApiUrlString(apiURL->absoluteString());
     }
-    if (features && features->apiWebAuth()) {
+    if (webSignIn) {
         loginToHostExternal(features);
         hideCredentialsIfNeeded();
     } else {

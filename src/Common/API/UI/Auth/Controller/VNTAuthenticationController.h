@@ -23,9 +23,9 @@ inline constexpr const char* kServerProtocolDisplayHTTPS = "HTTPS";
 // name and the password from the view, tests that the host can be reached, probes the
 // server's features and then either hands over to the web sign-in or shows the credential
 // fields and runs the password sign-in. With the automatic choice and no scheme typed, a
-// server that refuses HTTPS connections is tried over HTTP, but a password goes there only
-// after the user agreed, and never to a server whose HTTPS probe succeeded or that is known
-// to speak HTTPS. The view of the desktop interface derives from it,
+// server that refuses HTTPS connections is tried over HTTP, but a password goes there, and
+// the server's web sign-in page opens there, only after the user agreed, and never to a
+// server whose HTTPS probe succeeded or that is known to speak HTTPS. The view of the desktop interface derives from it,
 // supplies the outlets and overrides the hooks. Main thread, but for the probe's wait.
 class VNTAuthenticationController : public VNTTargetApiController {
 public:
@@ -115,8 +115,9 @@ public:
     // Whether the password may go over plain HTTP after the user agreed: the automatic choice
     // with no scheme typed into the server field, for a host not known to speak HTTPS.
     bool mayOfferPlainHTTP() const;
-    // Asks the user before a password goes to the "http" URL that the user did not choose
-    // (an alert naming the server); answers whether to go on. Other URLs need no answer.
+    // Asks the user before a password goes, or the web sign-in page opens, at the "http" URL
+    // that the user did not choose (an alert naming the server); answers whether to go on.
+    // Other URLs need no answer.
     bool confirmPasswordOverPlainHTTP(const std::string& apiUrlString);
     // The features of the first address that answers; none when none does. Never on the main
     // thread: it waits for each request.
@@ -148,7 +149,8 @@ public:
 private:
     static std::string trimmedText(const kit::Ref<kit::TextField>& field);
     void setDeferredError(kit::Ref<kit::Error> error);
-    void finishProbe(const kit::Ref<VNTFeatures>& features);
+    // `plainAllowed`: the probe could fall back to HTTP without the user's choice.
+    void finishProbe(const kit::Ref<VNTFeatures>& features, bool plainAllowed);
     // Whether the failed sign-in may be tried again over HTTP (see the class comment).
     bool mayRetryOverHTTP(const kit::Ref<VNTTargetAuthOperation>& task) const;
 
@@ -164,7 +166,8 @@ private:
     kit::Ref<VNTFeatures> serverFeatures_;
     std::string lastCheckedServerPath_;
     kit::Ref<kit::Error> deferredError_;
-    // Taken when a password sign-in starts: mayOfferPlainHTTP then.
+    // Taken when a password sign-in starts, or a probe that found a web sign-in ends:
+    // mayOfferPlainHTTP when it began.
     bool plainHTTPOffered_ = false;
     // The failed sign-in whose retry over HTTP runs; its own error is not shown.
     kit::Ref<VNTTargetOperation> retriedTask_;

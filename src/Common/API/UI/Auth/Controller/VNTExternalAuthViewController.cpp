@@ -56,24 +56,50 @@ void VNTExternalAuthViewController::didStartProvisionalNavigation(const kit::Ref
     email_ = std::move(captured);
 }
 
-bool VNTExternalAuthViewController::isPageOfSignInServer(const kit::Ref<kit::WebView>& webView) const {
+bool VNTExternalAuthViewController::isOfSignInServer(const kit::URL& page) const {
     auto current = features();
     auto server = current ? current->apiURL() : std::nullopt;
-    const auto& page = webView->URL();
-    return server && page && VantoraCommon::isSameServer(*page, *server);
+    return server && VantoraCommon::isSameServer(page, *server);
+}
+
+bool VNTExternalAuthViewController::mayReceiveEmail(const kit::URL& page) const {
+    if (isOfSignInServer(page)) {
+        return true;
+    }
+    std::lock_guard lock(mutex_);
+    return identityProvider_ && VantoraCommon::isSameServer(page, *identityProvider_);
+}
+
+void VNTExternalAuthViewController::noteIdentityProvider(const kit::Ref<kit::WebNavigation>& navigation,
+                                                         const std::optional<kit::URL>& page) {
+    auto current = features();
+    auto samlLogin = current ? current->apiWebSamlLoginURL() : std::nullopt;
+    const auto& requested = navigation->request().URL();
+    if (!samlLogin || !page || !requested || requested->absoluteString() != samlLogin->absoluteString() ||
+        isOfSignInServer(*page)) {
+        return;
+    }
+    std::lock_guard lock(mutex_);
+    identityProvider_ = page;
 }
 
 void VNTExternalAuthViewController::didFinishNavigation(const kit::Ref<kit::WebView>& webView,
-                                                        const kit::Ref<kit::WebNavigation>&) {
-    const auto key = VantoraCommon::apiKey(webView);
+                                                        const kit::Ref<kit::WebNavigation>& navigation) {
+    // Another navigation began before this finish came: its page is no longer the one shown.
+    if (!navigation || navigation != webView->currentNavigation()) {
+        return;
+    }
+    // The key and the address of the page that holds it, read together.
+    const auto key = VantoraCommon::textWithDocumentURL(webView, VantoraCommon::kApiKeyScript);
     didFinish(webView->URL());
+    noteIdentityProvider(navigation, webView->URL());
     auto account = VNTAccount::shared();
-    if (!key.empty()) {
-        if (isPageOfSignInServer(webView)) {
+    if (key && !key->text.empty()) {
+        if (key->documentURL && isOfSignInServer(*key->documentURL)) {
             auto current = features();
             auto server = current ? current->apiURL() : std::nullopt;
-            account->setToken(key);
             account->setApiUrlString(server ? server->absoluteString() : std::string(), autoSelected());
+            account->setToken(key->text);
             account->setUsername(email());
             account->save();
             close();
@@ -82,11 +108,12 @@ void VNTExternalAuthViewController::didFinishNavigation(const kit::Ref<kit::WebV
             }
         } else {
             VNTLogWarn("An API key on a page of another server than the one signed in to was not taken: {}",
-                       webView->URL() ? webView->URL()->host().value_or("") : std::string());
+                       key->documentURL ? key->documentURL->host().value_or("") : std::string());
         }
     }
-    const auto field = VantoraCommon::evaluateJavaScriptSync(webView, VantoraCommon::kEmailFieldScript);
-    if (!field.is_string() || field.get<std::string>().empty()) {
+    // The stored address goes only into the forms of the sign-in server and its identity provider.
+    const auto field = VantoraCommon::textWithDocumentURL(webView, VantoraCommon::kEmailFieldScript);
+    if (field && field->text.empty() && field->documentURL && mayReceiveEmail(*field->documentURL)) {
         VantoraCommon::setEmail(webView, account->username());
     }
 }

@@ -13,9 +13,13 @@
 
 // The web sign-in: shows the server's sign-in page (its own or its SAML provider's) in a web
 // view, lets the user sign in there and reads the account's API key from the page the server
-// shows at the end. The key is taken only from a page of the server being signed in to (same
-// scheme, host and port), never from a page the sign-in was sent on to elsewhere, and it is
-// never logged. The window scene around it derives from it and fills the hooks. Main thread.
+// shows at the end. The key is read together with the address of the document that holds it
+// and taken only when that document is of the server being signed in to (same scheme, host
+// and port), and only from the navigation the web view still shows: never from a page the
+// sign-in was sent on to elsewhere, nor from one that sent the window back to the server as
+// it finished. The key is never logged. The stored e-mail address goes only into the forms of
+// the server and of its identity provider (where the server's SAML sign-in page sent the
+// window). The window scene around it derives from it and fills the hooks. Main thread.
 class VNTExternalAuthViewController : public kit::ViewController, public kit::WebNavigationDelegate {
 public:
     using Callback = std::function<void()>;
@@ -38,7 +42,7 @@ public:
     // Captures the address typed into the page that is being left.
     void didStartProvisionalNavigation(const kit::Ref<kit::WebView>& webView,
                                        const kit::Ref<kit::WebNavigation>& navigation) override;
-    // Stores the account when the page holds the key, then prefills the "email" field.
+    // Stores the account when the page shown holds the key, then prefills the "email" field.
     void didFinishNavigation(const kit::Ref<kit::WebView>& webView,
                              const kit::Ref<kit::WebNavigation>& navigation) override;
 
@@ -53,8 +57,13 @@ public:
     Callback userAccountVerificationCompleted() const;
 
 private:
-    // The page shown lies on the server the sign-in is for.
-    bool isPageOfSignInServer(const kit::Ref<kit::WebView>& webView) const;
+    // The page lies on the server the sign-in is for.
+    bool isOfSignInServer(const kit::URL& page) const;
+    // The page lies on the server or on its identity provider.
+    bool mayReceiveEmail(const kit::URL& page) const;
+    // A load of the server's SAML sign-in page that ended elsewhere ended at the server's
+    // identity provider.
+    void noteIdentityProvider(const kit::Ref<kit::WebNavigation>& navigation, const std::optional<kit::URL>& page);
 
     kit::WeakRef<kit::WebView> webView_;
     mutable std::mutex mutex_;
@@ -62,5 +71,6 @@ private:
     std::optional<kit::URLRequest> request_;
     bool autoSelected_ = false;
     std::string email_;
+    std::optional<kit::URL> identityProvider_;
     Callback userAccountVerificationCompleted_;
 };

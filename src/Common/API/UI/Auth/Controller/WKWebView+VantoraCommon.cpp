@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr const char* kApiKeyScript = "document.getElementById('api_key').innerText";
 constexpr const char* kSAMLResponseScript = "document.getElementsByName('SAMLResponse')[0].value";
 
 std::string textOf(const nlohmann::json& value) {
@@ -103,6 +102,14 @@ nlohmann::json evaluateJavaScriptSync(const kit::Ref<kit::WebView>& webView, con
 
 std::string apiKey(const kit::Ref<kit::WebView>& webView) {
     return textOf(evaluateJavaScriptSync(webView, kApiKeyScript));
+}
+
+std::optional<PageText> textWithDocumentURL(const kit::Ref<kit::WebView>& webView, const std::string& readScript) {
+    const auto values = evaluateJavaScriptSync(webView, "[document.URL, " + readScript + "]");
+    if (!values.is_array() || values.size() != 2 || !values[0].is_string() || !values[1].is_string()) {
+        return std::nullopt;
+    }
+    return PageText{values[1].get<std::string>(), kit::URL::URLWithString(values[0].get<std::string>())};
 }
 
 std::string email(const kit::Ref<kit::WebView>& webView) {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/URL.h"
 #include "services/WebView.h"
 
 // Reads and writes the elements of the server's sign-in pages that the web sign-in relies
@@ -12,11 +14,23 @@ namespace VantoraCommon {
 
 // The script that reads the sign-in form's "email" field.
 inline constexpr const char* kEmailFieldScript = "document.getElementById('email').value";
+// The script that reads the API key the server's last page shows.
+inline constexpr const char* kApiKeyScript = "document.getElementById('api_key').innerText";
+
+// A text read from a page together with the address of the document that holds it.
+struct PageText {
+    std::string text;
+    std::optional<kit::URL> documentURL;
+};
 
 // The script's value; null when the script failed or gave nothing.
 nlohmann::json evaluateJavaScriptSync(const kit::Ref<kit::WebView>& webView, const std::string& script);
 // The text of the element with id "api_key"; empty when there is none.
 std::string apiKey(const kit::Ref<kit::WebView>& webView);
+// What the read script (one of the scripts above) gives, and the address of the document it
+// was read from, in one evaluation: the page cannot change between the two. None when the
+// script fails, as for a page without the element.
+std::optional<PageText> textWithDocumentURL(const kit::Ref<kit::WebView>& webView, const std::string& readScript);
 // The value of the field with id "email", else the subject of the page's SAML response.
 std::string email(const kit::Ref<kit::WebView>& webView);
 // Writes the text into the field with id "email"; the text is escaped so that it can never

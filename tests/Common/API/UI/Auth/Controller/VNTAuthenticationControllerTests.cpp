@@ -9,6 +9,7 @@
 
 #include "../../../../TestLogFolder.h"
 #include "AuthControllerTestSupport.h"
+#include "Common/API/NSURL+VNTServerOrigin.h"
 #include "Common/Utilities/NSURL+Path.h"
 #include "ConnectionBreakingListener.h"
 #include "Utilities/NSError+VantoraUtils.h"
@@ -162,7 +163,7 @@ TEST_F(AuthControllerTest, PressingTwiceProbesThenSignsInWithThePasswordOverHttp
     EXPECT_EQ(account()->serverPath(), server().baseURL());
     EXPECT_TRUE(account()->serverPathSchemeAutoSelect());
     EXPECT_EQ(account()->username(), kEmail);
-    EXPECT_FALSE(keychain_->secret(kVNTMakerPrefix, "").value_or("").empty());
+    EXPECT_FALSE(keychain_->secret(kVNTMakerPrefix, VantoraCommon::serverOrigin(server().baseURL()).value()).value_or("").empty());
     EXPECT_TRUE(alerts_.empty());
     EXPECT_FALSE(label_->presentingError());
     TestLogFolder::rememberApiKey(account()->token());
@@ -235,6 +236,43 @@ TEST_F(PlainServerTest, DecliningTheAlertSendsNoPassword) {
     EXPECT_FALSE(account()->authenticated());
     EXPECT_TRUE(button_->isEnabled());
 }
+
+struct PlainWebSignInCase {
+    const char* name;
+    const char* typed;
+    bool sendInTheClear;
+    size_t questions;
+    bool opened;
+};
+
+class PlainWebSignInTest : public PlainServerTest, public testing::WithParamInterface<PlainWebSignInCase> {};
+
+TEST_P(PlainWebSignInTest, TheSignInPageOpensOverHttpOnlyWhenTypedSoOrAgreedTo) {
+    const auto& c = GetParam();
+    server().announceWebSignIn(true, true);
+    sendInTheClear_ = c.sendInTheClear;
+    makeController();
+    serverField_->setStringValue(c.typed);
+    userField_->setStringValue(kEmail);
+    press();
+    ASSERT_TRUE(runMainUntil([&] {
+        return !controller_->connecting() && (!controller_->external.empty() || controller_->failed > 0);
+    }));
+    drainMainRunLoop();
+    EXPECT_EQ(plainPasswordAlerts_.size(), c.questions);
+    EXPECT_EQ(controller_->external.size(), c.opened ? 1u : 0u);
+    // Declined, nothing of the plain-HTTP server is stored.
+    EXPECT_EQ(account()->serverPath(), c.opened ? "http://127.0.0.1/api/v1" : "");
+    EXPECT_FALSE(controller_->credentialsVisible());
+    EXPECT_TRUE(button_->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, PlainWebSignInTest,
+    testing::Values(PlainWebSignInCase{"Agreed", "127.0.0.1/api/v1", true, 1, true},
+                    PlainWebSignInCase{"Declined", "127.0.0.1/api/v1", false, 1, false},
+                    PlainWebSignInCase{"TypedWithItsScheme", "http://127.0.0.1/api/v1", false, 0, true}),
+    [](const testing::TestParamInfo<PlainWebSignInCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PlainServerTest, ATypedHttpsAddressIsNeverTriedOverHttp) {
     makeController();
@@ -341,7 +379,7 @@ TEST_F(AuthControllerTest, ProbingAnotherServerDropsTheKeyOfTheFormerOne) {
     pressAndProbe();
     EXPECT_EQ(account()->serverPath(), other.baseURL());
     EXPECT_TRUE(account()->token().empty());
-    EXPECT_EQ(keychain_->secret(kVNTMakerPrefix, "").value_or(""), "");
+    EXPECT_EQ(keychain_->secret(kVNTMakerPrefix, VantoraCommon::serverOrigin(server().baseURL()).value()).value_or(""), "");
     EXPECT_EQ(other.requests().size(), 1u);
     EXPECT_EQ(other.requests()[0].headerKeyLabel, "");
     other.stop();

@@ -9,6 +9,7 @@
 #include "../../../../TestLogFolder.h"
 #include "../../../ApiTestSupport.h"
 #include "../../../SignInTestSupport.h"
+#include "Common/API/NSURL+VNTServerOrigin.h"
 #include "Common/API/UI/Auth/Controller/VNTExternalAuthViewController.h"
 #include "Common/API/UI/Auth/Controller/WKWebView+VantoraCommon.h"
 #include "Common/API/VNTFeatures.h"
@@ -107,7 +108,7 @@ TEST_P(WebSignInOverTransportTest, TheKeyOnTheServersLastPageSignsInWithTheTyped
     EXPECT_TRUE(server().isKeyValid(key));
     EXPECT_EQ(controller_->email(), kEmail);
     EXPECT_EQ(account()->token(), key);
-    EXPECT_EQ(keychain_->secret(kVNTMakerPrefix, ""), key);
+    EXPECT_EQ(keychain_->secret(kVNTMakerPrefix, VantoraCommon::serverOrigin(server().baseURL()).value()), key);
     auto stored = kit::make<VNTAccount>();
     stored->load();
     EXPECT_EQ(stored->serverPath(), server().baseURL());
@@ -159,10 +160,11 @@ TEST_F(WebSignInTest, ASamlSignInNamesTheUserFromTheAssertion) {
     EXPECT_EQ(controller_->closed, 1);
 }
 
-TEST_F(WebSignInTest, AKeyOnAPageOfAnotherServerIsRefused) {
+TEST_F(WebSignInTest, AKeyOnAPageOfAnotherServerIsRefusedAndItsFormGetsNoStoredAddress) {
     // The server signed in to sends the user on to another server's sign-in page, which shows a key.
     // The HTTP client follows no redirect to another server, so the way there is a form the user sends.
     startServer();
+    account()->setUsername("returning@example.com");
     server().announceWebSignIn(true, false);
     httplib::Server redirector;
     // One request per connection, so that stopping it waits for no idle connection.
@@ -187,11 +189,13 @@ TEST_F(WebSignInTest, AKeyOnAPageOfAnotherServerIsRefused) {
     submitFirstForm();
     ASSERT_TRUE(webView_->URL());
     EXPECT_EQ(webView_->URL()->absoluteString().rfind(elsewhere, 0), 0u) << webView_->URL()->absoluteString();
+    ASSERT_TRUE(element("email"));
+    EXPECT_EQ(element("email")->value(), "");
     signInOnPage(kEmail, kPassword);
     const auto key = keyOnPage();
     ASSERT_FALSE(key.empty());
     EXPECT_TRUE(account()->token().empty());
-    EXPECT_FALSE(keychain_->contains(kVNTMakerPrefix, ""));
+    EXPECT_EQ(keychain_->writeCount(), 0);
     EXPECT_EQ(controller_->closed, 0);
     EXPECT_EQ(completions_, 0);
 
