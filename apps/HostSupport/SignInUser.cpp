@@ -1,24 +1,33 @@
 #include "SignInUser.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 #include "HostSupport/HostProcess.h"
 #include "foundation/Clock.h"
 #include "foundation/RunLoop.h"
+#include "network/Redaction.h"
 
 std::optional<std::string> SignInUser::password(bool fromStandardInput) {
+    std::optional<std::string> password;
     if (fromStandardInput) {
         std::string line;
-        return std::getline(std::cin, line) ? std::optional<std::string>(line) : std::nullopt;
+        if (std::getline(std::cin, line)) {
+            password = std::move(line);
+        }
+    } else if (char* value = std::getenv(kPasswordVariable)) {
+        password = std::string(value);
+        // Read once: the value is wiped where it lies, in the environment block the process
+        // started with (which /proc/PID/environ shows for the life of the process), and then
+        // removed, so the programs this process starts do not inherit it.
+        explicit_bzero(value, std::strlen(value));
+        ::unsetenv(kPasswordVariable);
     }
-    const char* value = std::getenv(kPasswordVariable);
-    if (!value) {
-        return std::nullopt;
+    if (password) {
+        // Should any text the sign-in logs or shows echo it, the scrubber hides it.
+        kit::Redaction::registerSecret(*password);
     }
-    std::string password = value;
-    // Read once; the programs this process starts do not inherit it.
-    ::unsetenv(kPasswordVariable);
     return password;
 }
 

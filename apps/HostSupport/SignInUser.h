@@ -21,7 +21,7 @@ public:
         : server_(std::move(server)), email_(std::move(email)), timeout_(timeout) {}
 
     // The password from the first line of standard input, or from the environment, where it
-    // is removed once read.
+    // is wiped and removed once read. It is registered with the log's scrubber.
     static std::optional<std::string> password(bool fromStandardInput);
 
     // Signs in; `alerts` are the texts of the alerts shown so far (an error the view shows

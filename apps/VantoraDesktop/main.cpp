@@ -38,6 +38,7 @@
 #include <iostream>
 #include <optional>
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,7 @@
 #include "LauncherBadge.h"
 #include "ScreenshotTour.h"
 #include "HostSupport/DesktopClientBus.h"
+#include "HostSupport/HeadlessAlertAnswers.h"
 #include "HostSupport/HostDisplay.h"
 #include "HostSupport/HostProcess.h"
 #include "HostSupport/SignInUser.h"
@@ -409,19 +411,22 @@ int main(int argc, char** argv) {
     badge->start();
 
     User user(options, delegate);
-    // Headless, the user reads each alert on standard error; only the question before an
-    // upload named by a URL is answered as the command line says, any other with its
-    // default button. The question is no error: it may come from another program while
-    // the sign-in runs, which must not take it for the sign-in's failure. On the screen
-    // alerts are dialogs the person answers.
+    // Headless, the user reads each alert on standard error; the question before an upload
+    // named by a URL is answered as the command line says, any other question with Cancel.
+    // The upload question is no error: it may come from another program while the sign-in
+    // runs, which must not take it for the sign-in's failure. On the screen alerts are
+    // dialogs the person answers.
+    std::set<std::string> agreed;
+    if (options.yes) {
+        agreed.insert(VNTAppDelegate::kUploadQuestionMessage);
+    }
+    const HeadlessAlertAnswers answers("VantoraDesktop", agreed);
     if (!onScreen) {
         kit::Alert::setAnswerProvider([&](const kit::Ref<kit::Alert>& alert) -> std::optional<kit::ModalResponse> {
-            std::cerr << "VantoraDesktop: alert: " << alert->messageText() << " " << alert->informativeText() << "\n";
-            if (alert->messageText() == VNTAppDelegate::kUploadQuestionMessage) {
-                return options.yes ? kit::kAlertFirstButtonReturn : kit::kAlertSecondButtonReturn;
+            if (alert->messageText() != VNTAppDelegate::kUploadQuestionMessage) {
+                user.alerts.push_back(alert->messageText() + " " + alert->informativeText());
             }
-            user.alerts.push_back(alert->messageText() + " " + alert->informativeText());
-            return kit::kAlertFirstButtonReturn;
+            return answers.answer(alert);
         });
     }
 

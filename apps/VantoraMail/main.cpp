@@ -41,6 +41,7 @@
 #include "Desktop/MailExtension/MailExtension.h"
 #include "Desktop/Main/VNTMainViewController.h"
 #include "Desktop/Preferences/VNTPreferencesWindowController.h"
+#include "HostSupport/HeadlessAlertAnswers.h"
 #include "HostSupport/HostDisplay.h"
 #include "HostSupport/HostProcess.h"
 #include "HostSupport/SignInUser.h"
@@ -340,13 +341,14 @@ int main(int argc, char** argv) {
     // Mail makes the principal object once per extension process.
     auto extension = kit::make<MailExtension>();
     Mail mail(options, extension, onScreen);
-    // Headless, alerts are told on standard error and answered with their first button; on
-    // the screen they are dialogs the person answers.
+    // Headless, alerts are told on standard error, notices answered with their button and
+    // questions (none is asked for on the command line) with Cancel; on the screen they are
+    // dialogs the person answers.
+    const HeadlessAlertAnswers answers("VantoraMail", {});
     if (!onScreen) {
         kit::Alert::setAnswerProvider([&](const kit::Ref<kit::Alert>& alert) -> std::optional<kit::ModalResponse> {
-            std::cerr << "VantoraMail: alert: " << alert->messageText() << " " << alert->informativeText() << "\n";
             mail.alerts.push_back(alert->messageText() + " " + alert->informativeText());
-            return kit::kAlertFirstButtonReturn;
+            return answers.answer(alert);
         });
     }
 
