@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Common/Target/Preferences/VNTPreferences.h"
+#include "Common/Utilities/NSURL+Path.h"
 #include "Eventually.h"
 #include "PrivateSessionBus.h"
 #include "ScopedTemporaryHome.h"
@@ -214,17 +215,19 @@ TEST_F(DesktopIntegrationTest, LaunchAtLoginStartsTheLauncherThatTheInstallPutsB
     VNTPreferences::shared()->setLaunchAtLogin(false);
 }
 
-TEST_F(DesktopIntegrationTest, RestartingForVerboseLoggingHandsTheInstanceToANewProcess) {
+TEST_F(DesktopIntegrationTest, AHeadlessInstanceAnswersTheRestartQuestionWithCancelAndRunsOn) {
     startInstance({"--headless", "--keep-running", "--memory-keychain"});
     std::string problem;
-    // The restart question is answered "Restart".
+    // Any program on the bus may ask for the restart; nobody agreed to one on the command line.
     ASSERT_TRUE(kit::ApplicationService::activateAction(kBusName, "verbose-logging", false, &problem)) << problem;
+    ASSERT_TRUE(kit::ApplicationService::activateAction(kBusName, "quit", false, &problem)) << problem;
     ASSERT_TRUE(eventually([&] { return !instance_->isRunning(); }, kPatience));
     EXPECT_EQ(instance_->terminationStatus(), 0) << instance_->standardError();
-    EXPECT_TRUE(eventually([] { return kit::ApplicationService::isRunning(kBusName); }, kPatience))
-        << "the new process took the name the old one gave up";
-    ASSERT_TRUE(kit::ApplicationService::activateAction(kBusName, "quit", false, &problem)) << problem;
-    EXPECT_TRUE(eventually([] { return !kit::ApplicationService::isRunning(kBusName); }, kPatience));
+    const auto told = instance_->standardError();
+    EXPECT_NE(told.find("Restart required"), std::string::npos) << told;
+    EXPECT_NE(told.find("[answered: Cancel]"), std::string::npos) << told;
+    EXPECT_FALSE(fs::exists(Path::verboseLogsMarker()->path())) << "nothing for a next run";
+    EXPECT_FALSE(kit::ApplicationService::isRunning(kBusName)) << "no new process took over";
 }
 
 TEST(ProgramHelpTest, EveryProgramAnswersHelp) {
