@@ -24,6 +24,18 @@ QMessageBox::Icon iconOf(AlertStyle style) {
     return QMessageBox::Warning;
 }
 
+// The button that Escape and a close of the box press: the alert's Cancel button, else its
+// last one (the only one of a single-button alert).
+std::size_t escapeIndex(const Alert& alert) {
+    const auto& buttons = alert.buttons();
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        if (buttons[i]->keyEquivalent() == "\x1b") {
+            return i;
+        }
+    }
+    return buttons.size() - 1;
+}
+
 // How often an open box looks whether its alert was answered in code.
 constexpr int kAnsweredCheckMilliseconds = 100;
 
@@ -46,16 +58,16 @@ std::optional<ModalResponse> QtAlertPresenter::show(const Ref<Alert>& alert) {
     box->setInformativeText(QString::fromStdString(alert->informativeText()));
     box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     const auto& buttons = alert->buttons();
+    const std::size_t escape = escapeIndex(*alert);
     std::vector<QAbstractButton*> boxButtons;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
-        bool cancel = buttons[i]->keyEquivalent() == "\x1b";
-        auto role = i == 0 ? QMessageBox::AcceptRole : cancel ? QMessageBox::RejectRole : QMessageBox::DestructiveRole;
+        auto role = i == 0 ? QMessageBox::AcceptRole : i == escape ? QMessageBox::RejectRole : QMessageBox::DestructiveRole;
         auto* button = box->addButton(QString::fromStdString(buttons[i]->title()), role);
         boxButtons.push_back(button);
         if (i == 0) {
             box->setDefaultButton(button);
         }
-        if (cancel) {
+        if (i == escape) {
             box->setEscapeButton(button);
         }
     }
@@ -65,16 +77,15 @@ std::optional<ModalResponse> QtAlertPresenter::show(const Ref<Alert>& alert) {
         suppression->setChecked(alert->suppressionButton()->state() == kControlStateValueOn);
         box->setCheckBox(suppression);
     }
-    QObject::connect(box, &QMessageBox::buttonClicked, box, [alert, boxButtons, suppression](QAbstractButton* clicked) {
-        auto it = std::find(boxButtons.begin(), boxButtons.end(), clicked);
-        if (it == boxButtons.end()) {
-            return;
-        }
-        if (suppression) {
+    // The box's end answers, however it came: a button, Escape, or a close by the title bar,
+    // Alt+F4 or the window manager, which presses no button and answers as Escape does.
+    QObject::connect(box, &QDialog::finished, box, [alert, box, boxButtons, escape, suppression] {
+        auto it = std::find(boxButtons.begin(), boxButtons.end(), box->clickedButton());
+        if (suppression && alert->isShown()) {
             alert->suppressionButton()->setState(suppression->isChecked() ? kControlStateValueOn
                                                                           : kControlStateValueOff);
         }
-        alert->userPressButton(std::size_t(it - boxButtons.begin()));
+        alert->userPressButton(it != boxButtons.end() ? std::size_t(it - boxButtons.begin()) : escape);
     });
     auto* answered = new QTimer(box);
     QObject::connect(answered, &QTimer::timeout, box, [alert, box] {

@@ -8,8 +8,9 @@ namespace kit::qt {
 
 // Shows each alert as a Qt message box while the presenter runs: application modal for
 // runModal, window modal over its window's widget for a sheet. The pressed button (and the
-// suppression check box) goes back to the alert as the user's answer; Escape and the close
-// button press the Cancel button when there is one. An alert answered in code closes its box.
+// suppression check box) goes back to the alert as the user's answer when the box ends;
+// Escape and a close of the box (title bar, Alt+F4, the window manager) press the alert's
+// Cancel button, else its last button. An alert answered in code closes its box.
 class QtAlertPresenter {
 public:
     static void install();

@@ -5,6 +5,8 @@
 #include <QTest>
 #include <QTimer>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "PresenterTestSupport.h"
 #include "appkit/Alert.h"
@@ -82,6 +84,68 @@ TEST_F(AlertPresenterTest, RunModalWaitsForTheUsersButtonAndTheSuppressionChoice
     user.start(10);
     EXPECT_EQ(alert->runModal(), kAlertFirstButtonReturn);
     EXPECT_EQ(alert->suppressionButton()->state(), kControlStateValueOn);
+}
+
+// A box closed by its title bar, Alt+F4 or the window manager (all a close of the widget)
+// answers its escape button: the Cancel button, else the last one.
+struct ClosedBoxCase {
+    const char* name;
+    std::vector<std::string> titles;
+    ModalResponse answer;
+};
+
+const ClosedBoxCase kClosedBoxCases[] = {
+    {"with Cancel", {"Upload", "Cancel"}, kAlertSecondButtonReturn},
+    {"Cancel not last", {"Send Unencrypted", "Cancel", "Help"}, kAlertSecondButtonReturn},
+    {"without Cancel", {"Restart Now", "Later"}, kAlertSecondButtonReturn},
+    {"a single button", {"OK"}, kAlertFirstButtonReturn},
+};
+
+Ref<Alert> alertWithButtons(const std::vector<std::string>& titles) {
+    auto alert = make<Alert>();
+    alert->setMessageText("Question");
+    for (const auto& title : titles) {
+        alert->addButtonWithTitle(title);
+    }
+    return alert;
+}
+
+TEST_F(AlertPresenterTest, ClosingTheBoxOfAModalAlertAnswersItsEscapeButton) {
+    for (const auto& closed : kClosedBoxCases) {
+        SCOPED_TRACE(closed.name);
+        auto alert = alertWithButtons(closed.titles);
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if (auto* box = shownBox()) {
+                user.stop();
+                box->close();
+            }
+        });
+        user.start(10);
+        // A box that does not answer on its close would leave the session waiting for ever.
+        QTimer::singleShot(5000, [] { Application::shared()->abortModal(); });
+        EXPECT_EQ(alert->runModal(), closed.answer);
+        EXPECT_TRUE(QTest::qWaitFor([] { return shownBox() == nullptr; }, 2000));
+    }
+}
+
+TEST_F(AlertPresenterTest, ASheetClosedByItsTitleBarRunsItsCompletionAndLaterSheetsShow) {
+    auto window = make<Window>(Rect{100, 100, 480, 300});
+    QWidget* parent = show(window);
+    for (const auto& closed : kClosedBoxCases) {
+        SCOPED_TRACE(closed.name);
+        std::optional<ModalResponse> answer;
+        alertWithButtons(closed.titles)->beginSheetModalForWindow(window, [&](ModalResponse response) {
+            answer = response;
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shownBox() != nullptr; }, 2000));
+        EXPECT_EQ(shownBox()->parentWidget(), parent);
+        shownBox()->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 2000));
+        EXPECT_EQ(*answer, closed.answer);
+        EXPECT_EQ(window->attachedSheet(), nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([] { return shownBox() == nullptr; }, 2000));
+    }
 }
 
 TEST_F(AlertPresenterTest, AnAlertAnsweredInCodeClosesItsBox) {
