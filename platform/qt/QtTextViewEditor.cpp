@@ -19,19 +19,26 @@ void QtTextViewEditor::handOnChange() {
     }
     QString now = toPlainText();
     QString before = QString::fromStdString(textView->string());
+    if (now == before) {
+        return;  // a composition shows in the editor only
+    }
     // The changed range: what lies between the common start and the common end (UTF-16
-    // units, as the model counts).
+    // units, as the model counts), widened to whole characters so that a surrogate pair is
+    // never cut (an emoji typed before another shares its first unit with it).
     qsizetype prefix = 0;
     qsizetype shorter = std::min(now.size(), before.size());
     while (prefix < shorter && now.at(prefix) == before.at(prefix)) {
         ++prefix;
     }
+    if (prefix > 0 && now.at(prefix - 1).isHighSurrogate()) {
+        --prefix;
+    }
     qsizetype suffix = 0;
     while (suffix < shorter - prefix && now.at(now.size() - 1 - suffix) == before.at(before.size() - 1 - suffix)) {
         ++suffix;
     }
-    if (prefix == now.size() && now.size() == before.size()) {
-        return;
+    if (suffix > 0 && now.at(now.size() - suffix).isLowSurrogate()) {
+        --suffix;
     }
     textView->setSelectedRange({std::uint64_t(prefix), std::uint64_t(before.size() - prefix - suffix)});
     textView->insertText(now.mid(prefix, now.size() - prefix - suffix).toStdString());

@@ -1,8 +1,10 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QTextEdit>
+#include <functional>
 
 #include "PresenterTestSupport.h"
 #include "appkit/SecureTextField.h"
@@ -190,6 +192,80 @@ TEST_F(FieldEditorTest, TextKeepsItsSizeWhenEditingStartsAndFollowsTheDesktopsFo
         window->makeFirstResponder(nullptr);
     }
     QApplication::setFont(desktop);
+}
+
+// What an input method or an emoji picker does: composes, then commits whole text.
+void compose(QWidget* edit, const QString& preedit) {
+    QInputMethodEvent event(preedit, {});
+    QApplication::sendEvent(edit, &event);
+}
+
+void commit(QWidget* edit, const QString& text) {
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(edit, &event);
+}
+
+void moveToStart(QWidget* edit) {
+    if (auto* line = qobject_cast<QLineEdit*>(edit)) {
+        line->setCursorPosition(0);
+    } else if (auto* text = qobject_cast<QTextEdit*>(edit)) {
+        text->moveCursor(QTextCursor::Start);
+    }
+}
+
+QString editorText(QWidget* edit) {
+    auto* line = qobject_cast<QLineEdit*>(edit);
+    return line ? line->text() : qobject_cast<QTextEdit*>(edit)->toPlainText();
+}
+
+TEST_F(FieldEditorTest, EditorsHandTheModelWholeCharacters) {
+    auto recipients = make<TokenField>(Rect{20, 150, 320, 24});
+    window->contentView()->addSubview(recipients);
+    struct Editing {
+        const char* name;
+        Ref<View> control;
+        std::function<void(const std::string&)> setText;
+        std::function<std::string()> modelText;
+    };
+    const std::vector<Editing> editors = {
+        {"line", name, [this](const std::string& text) { name->setStringValue(text); },
+         [this] { return name->stringValue(); }},
+        {"secure", password, [this](const std::string& text) { password->setStringValue(text); },
+         [this] { return password->stringValue(); }},
+        {"text view", body, [this](const std::string& text) { body->setString(text); },
+         [this] { return body->string(); }},
+        // The token editor shows the typed text after the tokens; the field holds it as a token
+        // once a comma ends it.
+        {"token", recipients, [](const std::string&) {}, [recipients] { return recipients->stringValue(); }},
+    };
+    for (const auto& editing : editors) {
+        SCOPED_TRACE(editing.name);
+        editing.setText("\U0001F600");
+        showAndEdit(editing.control);
+        QWidget* edit = editor();
+        ASSERT_NE(edit, nullptr);
+        if (editing.control == recipients) {
+            commit(edit, "\U0001F600");
+        }
+        // An emoji typed before another, both outside the basic plane (surrogate pairs).
+        moveToStart(edit);
+        commit(edit, "\U0001F603");
+        // A composition shows in the editor only; its commit brings a letter and a combining mark.
+        compose(edit, "e");
+        commit(edit, "e\u0301");
+        // A thumb with a skin tone: two characters outside the basic plane that show as one.
+        commit(edit, "\U0001F44D\U0001F3FD");
+        const std::string typed = "\U0001F603e\u0301\U0001F44D\U0001F3FD\U0001F600";
+        if (editing.control == recipients) {
+            qobject_cast<QLineEdit*>(edit)->end(false);
+            commit(edit, ",");
+        } else {
+            EXPECT_EQ(editorText(edit).toStdString(), typed);
+        }
+        EXPECT_EQ(editing.modelText(), typed);
+        window->makeFirstResponder(nullptr);
+    }
 }
 
 TEST_F(FieldEditorTest, NoEditorOutsideAnEdit) {
