@@ -8,25 +8,28 @@
 #include "appkit/Application.h"
 #include "appkit/Panel.h"
 #include "appkit/Window.h"
-#include "qt/QtMenuPresenter.h"
+#include "qt/QtLiveMenu.h"
 
 namespace kit::qt {
 namespace {
 
-// Validates the menu and its submenus, and answers what the bar shows of them.
-std::string validatedState(const Ref<Menu>& menu) {
-    menu->update();
-    std::string state = menu->title() + '\n';
-    for (const auto& item : menu->items()) {
-        state += item->title() + '\t' + std::to_string(item->isHidden()) + std::to_string(item->isEnabled()) +
-                 std::to_string(item->state()) + item->keyEquivalent() +
-                 std::to_string(item->keyEquivalentModifierMask());
-        if (auto submenu = item->submenu()) {
-            state += '{' + validatedState(submenu) + '}';
-        }
-        state += '\n';
+// The menus the bar shows of the main menu: one per item when every shown item has a
+// submenu, else the main menu itself.
+std::vector<QtMenuBar::BarMenu> barMenusOf(const Ref<Menu>& mainMenu) {
+    const auto& items = mainMenu->items();
+    bool menuPerItem = std::all_of(items.begin(), items.end(), [](const Ref<MenuItem>& item) {
+        return item->isHidden() || item->isSeparatorItem() || item->submenu();
+    });
+    if (!menuPerItem) {
+        return {QtMenuBar::BarMenu{{}, mainMenu}};
     }
-    return state;
+    std::vector<QtMenuBar::BarMenu> menus;
+    for (const auto& item : items) {
+        if (!item->isHidden() && item->submenu()) {
+            menus.push_back({item, item->submenu()});
+        }
+    }
+    return menus;
 }
 
 }  // namespace
@@ -42,50 +45,58 @@ bool QtMenuBar::showsIn(const Window& window) {
 
 void QtMenuBar::sync() {
     auto mainMenu = Application::shared()->mainMenu();
+    // The bar's menus are freed only while no chosen item's action runs.
     if (!mainMenu) {
-        delete bar_.data();
-        shown_.reset();
+        if (!QtLiveMenu::isRunningAction()) {
+            delete bar_.data();
+            shown_.clear();
+        }
         return;
     }
     // An open menu is validated as it opens; it is not pulled away from under the pointer.
     if (isOpen()) {
         return;
     }
-    auto state = validatedState(mainMenu);
-    if (bar_ && shown_.lock() == mainMenu && state == shownState_) {
-        return;
+    auto menus = barMenusOf(mainMenu);
+    if (!matches(menus) && !QtLiveMenu::isRunningAction()) {
+        rebuild(menus);
     }
-    shownState_ = state;
-    shown_ = mainMenu;
-    rebuild(mainMenu);
+    for (const auto& [barMenu, qmenu] : shown_) {
+        if (auto item = barMenu.item.lock()) {
+            qmenu->setTitle(QString::fromStdString(item->title()));
+            qmenu->setEnabled(item->isEnabled());
+        } else if (auto menu = barMenu.menu.lock()) {
+            qmenu->setTitle(QString::fromStdString(menu->title()));
+        }
+        // Validated in each frame, so that the shortcuts of enabled items work while closed.
+        qmenu->sync();
+    }
 }
 
-void QtMenuBar::rebuild(const Ref<Menu>& mainMenu) {
+bool QtMenuBar::matches(const std::vector<BarMenu>& menus) const {
+    return bar_ && std::equal(menus.begin(), menus.end(), shown_.begin(), shown_.end(),
+                              [](const BarMenu& menu, const auto& shown) {
+                                  return menu.item.lock() == shown.first.item.lock() &&
+                                         menu.menu.lock() == shown.second->menu();
+                              });
+}
+
+void QtMenuBar::rebuild(const std::vector<BarMenu>& menus) {
     if (!bar_) {
         bar_ = new QMenuBar(&widget_);
         bar_->setNativeMenuBar(false);  // part of the window on every desktop
         setWidth(widget_.width());
         bar_->show();
     }
-    for (auto* menu : bar_->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
-        delete menu;
+    for (const auto& entry : shown_) {
+        delete entry.second;
     }
+    shown_.clear();
     bar_->clear();
-    const auto& items = mainMenu->items();
-    bool menuPerItem = std::all_of(items.begin(), items.end(), [](const Ref<MenuItem>& item) {
-        return item->isHidden() || item->isSeparatorItem() || item->submenu();
-    });
-    if (!menuPerItem) {
-        bar_->addMenu(QtMenuPresenter::buildLiveMenu(mainMenu, QString::fromStdString(mainMenu->title()), bar_));
-        return;
-    }
-    for (const auto& item : items) {
-        if (item->isHidden() || !item->submenu()) {
-            continue;
-        }
-        auto* menu = QtMenuPresenter::buildLiveMenu(item->submenu(), QString::fromStdString(item->title()), bar_);
-        menu->setEnabled(item->isEnabled());
-        bar_->addMenu(menu);
+    for (const auto& barMenu : menus) {
+        auto* qmenu = new QtLiveMenu(barMenu.menu.lock(), QString(), bar_);
+        bar_->addMenu(qmenu);
+        shown_.emplace_back(barMenu, qmenu);
     }
 }
 

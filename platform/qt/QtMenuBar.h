@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QPointer>
-#include <string>
+#include <utility>
+#include <vector>
 
 #include "appkit/Menu.h"
 
@@ -14,14 +15,22 @@ class Window;
 
 namespace kit::qt {
 
+class QtLiveMenu;
+
 // The application's main menu as the menu bar at the top of a window's widget. A main
 // menu whose items all have submenus gives one bar menu per item; any other main menu
 // shows as one bar menu with its title. The bar follows the model: validated in every
-// frame, rebuilt when the main menu or its items' titles, visibility, enabled state or key
-// equivalents changed, so that the shortcuts of enabled items work while the menus are
-// closed; a chosen item is chosen in the model.
+// frame and updated in place, so that the shortcuts of enabled items work while the menus
+// are closed; its menus are made anew only when the list of menus changed and no chosen
+// item's action runs. A chosen item is chosen in the model.
 class QtMenuBar {
 public:
+    // One menu of the bar: a main menu's item with its submenu, or the main menu itself.
+    struct BarMenu {
+        WeakRef<MenuItem> item;
+        WeakRef<Menu> menu;
+    };
+
     explicit QtMenuBar(QWidget& widget);
     ~QtMenuBar();
 
@@ -36,13 +45,13 @@ public:
     void setWidth(int width);
 
 private:
-    void rebuild(const Ref<Menu>& mainMenu);
+    bool matches(const std::vector<BarMenu>& menus) const;
+    void rebuild(const std::vector<BarMenu>& menus);
     bool isOpen() const;
 
     QWidget& widget_;
     QPointer<QMenuBar> bar_;
-    WeakRef<Menu> shown_;
-    std::string shownState_;
+    std::vector<std::pair<BarMenu, QtLiveMenu*>> shown_;
 };
 
 }  // namespace kit::qt

@@ -1,10 +1,12 @@
 #include <QMenuBar>
+#include <QPointer>
 #include <QTest>
 
 #include "MenuTestSupport.h"
 #include "appkit/ActionTarget.h"
 #include "appkit/Button.h"
 #include "appkit/Menu.h"
+#include "foundation/RunLoop.h"
 
 namespace kit::qt::testing {
 namespace {
@@ -12,6 +14,7 @@ namespace {
 // Takes the application menu's actions; signing out only while someone is signed in.
 class AppActions : public Object, public ActionTarget {
 public:
+    using ActionTarget::registerAction;
     AppActions() {
         registerAction("reload:", [this](const Ref<Object>&) { log.push_back("reload"); });
         registerAction("logOut:", [this](const Ref<Object>&) { log.push_back("logOut"); });
@@ -100,6 +103,41 @@ TEST_F(MenuBarTest, KeyEquivalentsRunTheirItemsWhileTheMenuIsClosedAndFollowVali
     presenter().flushFrame();
     QTest::keyClick(widget, Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(actions->log, (std::vector<std::string>{"reload", "logOut"}));
+}
+
+TEST_F(MenuBarTest, AnItemWhoseActionSpinsTheLoopWhileTheBarChangesKeepsItsMenuAlive) {
+    // As "Enable Verbose Logging" runs an alert: the bar's content changes while the chosen
+    // item's action waits in the run loop, through several frames. Qt goes on using the menu
+    // and the action once the action returns, so both must still be there then.
+    QPointer<QMenu> chosenMenu;
+    QPointer<QAction> chosenAction;
+    bool aliveAfterTheWait = false;
+    actions->registerAction("spin:", [&](const Ref<Object>&) {
+        mainMenu->itemWithTitle("Reload File Links")->setTitle("Reload");
+        mainMenu->addItemWithTitle("Verbose Logging On", "reload:")->setTarget(actions);
+        actions->signedIn = true;
+        auto until = Clock::now() + std::chrono::milliseconds(200);
+        RunLoop::main()->runUntil([&] {
+            presenter().flushFrame();
+            return Clock::now() >= until;
+        });
+        aliveAfterTheWait = chosenMenu && chosenAction;
+    });
+    mainMenu->addItemWithTitle("Enable Verbose Logging", "spin:")->setTarget(actions);
+    auto* widget = show(window);
+    chosenMenu = openBarMenu(menuBarOf(widget));
+    chosenAction = actionTitled(chosenMenu, "Enable Verbose Logging");
+    choose(chosenMenu, chosenAction);
+    EXPECT_TRUE(aliveAfterTheWait);
+
+    // Once the action is over the bar shows the menu as it is now.
+    presenter().flushFrame();
+    QMenu* menu = openBarMenu(menuBarOf(widget));
+    ASSERT_EQ(menu->actions().size(), 5);
+    EXPECT_TRUE(actionTitled(menu, "Reload"));
+    EXPECT_TRUE(actionTitled(menu, "Sign Out")->isEnabled());
+    choose(menu, actionTitled(menu, "Verbose Logging On"));
+    EXPECT_EQ(actions->log, std::vector<std::string>{"reload"});
 }
 
 TEST_F(MenuBarTest, HiddenItemsLeaveTheMenuAndDialogsAndPanelsShowNoBar) {
