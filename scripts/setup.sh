@@ -9,7 +9,7 @@ packages=(
   libminizip-dev zlib1g-dev libplist-dev libsecret-1-dev libglib2.0-dev
   libpugixml-dev libicu-dev libcpp-httplib-dev libssl-dev openssl curl
   dbus dbus-daemon gnome-keyring libsecret-tools xdg-utils ccache
-  qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-webengine-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libqt6svg6 qt6-webengine-dev libgl-dev
   desktop-file-utils xvfb xauth openbox xdotool imagemagick x11-utils clang libclang-rt-14-dev
 )
 missing=()

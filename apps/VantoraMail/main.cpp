@@ -49,6 +49,7 @@
 #include "appkit/Application.h"
 #include "appkit/Storyboard.h"
 #include "appkit/Window.h"
+#include "appkit/WindowServer.h"
 #include "foundation/Bundle.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
@@ -196,9 +197,9 @@ public:
         return 0;
     }
 
-    // Passes the main run loop until every compose window is closed.
+    // Runs the main run loop, with the person's input, until every compose window is closed.
     void runUntilClosed() const {
-        kit::RunLoop::main()->runUntil([this] {
+        kit::WindowServer::runMainLoop([this] {
             return std::none_of(windows_.begin(), windows_.end(), [](const auto& composed) { return composed->open; });
         });
     }

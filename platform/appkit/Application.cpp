@@ -4,6 +4,7 @@
 
 #include "appkit/Event.h"
 #include "appkit/Window.h"
+#include "appkit/WindowServer.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
 
@@ -109,10 +110,7 @@ void Application::finishLaunching() {
 void Application::run() {
     finishLaunching();
     running_ = !terminated_;
-    auto loop = RunLoop::main();
-    while (running_) {
-        loop->runOnce();
-    }
+    WindowServer::runMainLoop([this] { return !running_; });
 }
 
 void Application::stop(const Ref<Object>& sender) {
@@ -154,8 +152,8 @@ ModalResponse Application::runModalForWindow(const Ref<Window>& window) {
     if (!window->isSheet()) {
         window->makeKeyAndOrderFront();
     }
-    auto loop = RunLoop::main();
-    loop->runUntil([&] { return modalSessions_.size() < depth || modalSessions_[depth - 1].result.has_value(); });
+    WindowServer::runModalSession(
+        [&] { return modalSessions_.size() < depth || modalSessions_[depth - 1].result.has_value(); });
     ModalResponse result = kModalResponseAbort;
     if (modalSessions_.size() >= depth) {
         result = *modalSessions_[depth - 1].result;

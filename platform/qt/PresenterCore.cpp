@@ -1,6 +1,9 @@
 #include "qt/PresenterCore.h"
 
+#include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -27,6 +30,8 @@ namespace {
 const QEvent::Type kRunLoopWakeEvent = QEvent::Type(QEvent::User + 731);
 // Posted to the core when a thread other than the main one asks for a frame.
 const QEvent::Type kFrameRequestEvent = QEvent::Type(QEvent::User + 732);
+// The longest slice of a modal session's loop before it looks again whether it ended.
+constexpr auto kModalSlice = std::chrono::milliseconds(50);
 // A frame at most this often: the screen's usual refresh.
 constexpr auto kFrameInterval = std::chrono::milliseconds(16);
 
@@ -94,12 +99,10 @@ PresenterCore::PresenterCore() {
     frameTimer_.setTimerType(Qt::PreciseTimer);
     connect(&frameTimer_, &QTimer::timeout, this, [this] { runFrame(); });
     RunLoop::main()->setEventSource(
-        [this] {
-            if (!wakePosted_.exchange(true)) {
-                QCoreApplication::postEvent(this, new QEvent(kRunLoopWakeEvent));
-            }
-        },
-        [this](std::chrono::steady_clock::time_point until) { waitForEvents(until); });
+        [this] { wake(); },
+        // A wait on the main thread that is no modal session: Qt keeps every click and key
+        // queued until it is over, so none reaches the model in the middle of the work that waits.
+        [this](std::chrono::steady_clock::time_point until) { waitForEvents(until, QEventLoop::ExcludeUserInputEvents); });
     followScreens();
     qApp->installEventFilter(this);
     deliverRunLoop();
@@ -127,6 +130,12 @@ void PresenterCore::followScreens() {
 PresenterCore::~PresenterCore() {
     RunLoop::main()->setEventSource(nullptr, nullptr);
     shown_.clear();
+}
+
+void PresenterCore::wake() {
+    if (!wakePosted_.exchange(true)) {
+        QCoreApplication::postEvent(this, new QEvent(kRunLoopWakeEvent));
+    }
 }
 
 bool PresenterCore::event(QEvent* event) {
@@ -169,6 +178,10 @@ void PresenterCore::deliverRunLoop() {
     armRunLoopTimer();
     // Whatever ran may have changed what the windows show.
     scheduleFrame();
+    // The innermost wait returns, so that its caller looks at what it waits for.
+    if (!waits_.empty()) {
+        waits_.back()->quit();
+    }
 }
 
 void PresenterCore::armRunLoopTimer() {
@@ -181,13 +194,40 @@ void PresenterCore::armRunLoopTimer() {
     runLoopTimer_.start(timerInterval(*next, Clock::now()));
 }
 
-void PresenterCore::waitForEvents(std::chrono::steady_clock::time_point until) {
+void PresenterCore::waitForEvents(std::chrono::steady_clock::time_point until, QEventLoop::ProcessEventsFlags flags) {
     // The nested pass that waits here may have run main-thread work before.
     touchedAll_ = true;
+    QEventLoop loop;
     QTimer deadline;
     deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
     deadline.start(timerInterval(until, std::chrono::steady_clock::now()));
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    waits_.push_back(&loop);
+    loop.exec(flags);
+    waits_.pop_back();
+}
+
+void PresenterCore::runModalSession(const std::function<bool()>& ended) {
+    // The session's loop takes the user's input; Qt keeps it to the session's window, which
+    // shows application modal. Every wake-up of the run loop ends a slice, so that the end of
+    // the session is seen at once.
+    while (!ended()) {
+        waitForEvents(std::chrono::steady_clock::now() + kModalSlice, QEventLoop::AllEvents);
+    }
+}
+
+void PresenterCore::runMainLoop(const std::function<bool()>& done) {
+    // Qt's own loop runs the program; it ends when it would wait with `done` holding, and not
+    // from inside a wait.
+    auto idle = connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+                        [this, &done] {
+                            if (waits_.empty() && done()) {
+                                QCoreApplication::exit(0);
+                            }
+                        });
+    wake();
+    QApplication::exec();
+    disconnect(idle);
 }
 
 void PresenterCore::requestFrame() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEventLoop>
 #include <QObject>
 #include <QRect>
 #include <QTimer>
@@ -25,7 +26,8 @@ namespace kit::qt {
 
 class WindowWidget;
 
-// The presenter's state on the main thread: carries the main run loop on Qt's loop, keeps
+// The presenter's state on the main thread: carries the main run loop on Qt's loop (the
+// program runs QApplication::exec, a wait runs a local QEventLoop), keeps
 // one top-level widget per shown window and runs the frames (window sync, layout and
 // display pass, repaint, geometry observers).
 class PresenterCore : public QObject {
@@ -42,6 +44,10 @@ public:
     // Asks for a frame from any thread.
     void requestFrame();
     void runFrame();
+    // The program's main loop: QApplication::exec until `done` holds.
+    void runMainLoop(const std::function<bool()>& done);
+    // A modal session's loop, with the user's input, until `ended` holds.
+    void runModalSession(const std::function<bool()>& ended);
 
     WindowWidget* widgetFor(const Ref<Window>& window);
     Ref<Window> windowFor(const QWidget* widget) const;
@@ -58,9 +64,10 @@ public:
 
 private:
     void followScreens();
+    void wake();
     void deliverRunLoop();
     void armRunLoopTimer();
-    void waitForEvents(std::chrono::steady_clock::time_point until);
+    void waitForEvents(std::chrono::steady_clock::time_point until, QEventLoop::ProcessEventsFlags flags);
     void syncWindows();
     void notifyGeometryObservers();
 
@@ -79,6 +86,8 @@ private:
 
     std::atomic<bool> wakePosted_{false};
     std::atomic<bool> framePosted_{false};
+    // The main run loop's waits in progress, innermost last.
+    std::vector<QEventLoop*> waits_;
     QTimer runLoopTimer_;
     QTimer frameTimer_;
     std::chrono::steady_clock::time_point lastFrame_{};

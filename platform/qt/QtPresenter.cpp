@@ -82,6 +82,10 @@ bool QtPresenter::grabWindow(const Ref<Window>& window, const std::string& pngPa
     return core_->grab(window, pngPath);
 }
 
+void QtPresenter::runMain(const std::function<bool()>& done) { core_->runMainLoop(done); }
+
+void QtPresenter::runModal(const std::function<bool()>& ended) { core_->runModalSession(ended); }
+
 void QtPresenter::setNeedsFrame() {
     if (core_) {
         core_->requestFrame();

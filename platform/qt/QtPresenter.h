@@ -21,9 +21,10 @@ namespace kit::qt {
 class PresenterCore;
 
 // Shows the interface model in real windows with Qt and feeds real input back into it. The
-// main thread runs Qt's event loop: the main run loop's actions, timers and clock wake-ups
-// are delivered through it, and its waiting passes (modal sessions, waits for operations)
-// dispatch Qt's events while they wait. Every window the model orders in becomes a
+// main thread runs Qt's event loop: the application runs QApplication::exec with the main
+// run loop's actions, timers and clock wake-ups delivered through it, and each waiting pass
+// runs a local QEventLoop: a modal session's takes the user's input for its window alone,
+// every other wait (for an operation, a script) leaves the input queued until it is over. Every window the model orders in becomes a
 // top-level widget; once per frame the model gets its layout and display pass and the
 // widgets repaint from it. One presenter per process, on the main thread.
 class QtPresenter : public WindowServer {
@@ -38,8 +39,8 @@ public:
     // Ends presenting: closes the widgets and hands the main run loop back to itself.
     static void stop();
 
-    // Runs the application (kit::Application::run) with Qt's events dispatched in its
-    // passes, until it stops or terminates; answers the exit code. Windows the model orders
+    // Runs the application (kit::Application::run) in QApplication::exec until it stops or
+    // terminates; answers the exit code. Windows the model orders
     // in (makeKeyAndOrderFront) show on their own.
     int exec();
 
@@ -69,6 +70,10 @@ public:
     void setNeedsFrame() override;
 
     ~QtPresenter() override;
+
+protected:
+    void runMain(const std::function<bool()>& done) override;
+    void runModal(const std::function<bool()>& ended) override;
 
 private:
     QtPresenter();

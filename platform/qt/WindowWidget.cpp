@@ -63,9 +63,7 @@ WindowWidget::WindowWidget(PresenterCore& core, const Ref<Window>& window)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    if (window->isSheet()) {
-        setWindowModality(Qt::WindowModal);
-    }
+    setWindowModality(modalityWanted());
     if (!window->canBecomeKeyWindow()) {
         setAttribute(Qt::WA_ShowWithoutActivating);
     }
@@ -107,6 +105,7 @@ void WindowWidget::showFromModel() {
     }
     syncFromModel();
     applying_ = true;
+    setWindowModality(modalityWanted());
     show();
     applying_ = false;
     if (w->isKeyWindow()) {
@@ -130,6 +129,14 @@ bool WindowWidget::syncFromModel() {
         setWindowTitle(QString::fromStdString(appliedTitle_));
     }
     setWindowOpacity(w->alphaValue());
+    // Qt takes a new modality only as the widget shows.
+    if (isVisible() && windowModality() != modalityWanted()) {
+        applying_ = true;
+        hide();
+        setWindowModality(modalityWanted());
+        show();
+        applying_ = false;
+    }
     bool barChanged = false;
     if (menuBar_) {
         menuBar_->sync();
@@ -148,6 +155,14 @@ bool WindowWidget::syncFromModel() {
     const bool keyChanged = key != wasKey_;
     wasKey_ = key;
     return frameChanged || keyChanged;
+}
+
+Qt::WindowModality WindowWidget::modalityWanted() const {
+    auto w = window();
+    if (w && Application::shared()->modalWindow() == w) {
+        return Qt::ApplicationModal;  // the window of a modal session alone takes input
+    }
+    return w && w->isSheet() ? Qt::WindowModal : Qt::NonModal;
 }
 
 void WindowWidget::applyFrame(const Rect& frame) {

@@ -63,6 +63,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // Application modal while the window's modal session runs, window modal for a sheet.
+    Qt::WindowModality modalityWanted() const;
     void applyFrame(const Rect& frame);
     // The model's frame of a geometry of the widget: its content, below the menu bar.
     Rect frameOf(const QRect& geometry) const;

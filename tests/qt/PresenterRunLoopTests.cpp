@@ -1,12 +1,22 @@
 #include <QEventLoop>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <atomic>
+#include <qpa/qwindowsysteminterface.h>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "Eventually.h"
 #include "PresenterTestSupport.h"
+#include "appkit/ActionTarget.h"
+#include "appkit/Button.h"
+#include "appkit/TextField.h"
 #include "foundation/DispatchQueue.h"
 #include "foundation/Thread.h"
+#include "qt/QtFieldEditor.h"
 
 namespace kit::qt::testing {
 namespace {
@@ -17,6 +27,105 @@ using RunLoopPresentationTest = PresenterTest;
 void runQtLoop(QEventLoop& loop) {
     QTimer::singleShot(2000, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// Logs the buttons pressed; "done" ends the modal session.
+class PressLog : public Object, public ActionTarget {
+public:
+    PressLog() {
+        registerAction("press:", [this](const Ref<Object>& sender) {
+            log.push_back(std::static_pointer_cast<Button>(sender)->title());
+        });
+        registerAction("done:", [this](const Ref<Object>&) {
+            log.push_back("done");
+            Application::shared()->stopModalWithCode(kModalResponseOK);
+        });
+    }
+    std::vector<std::string> log;
+};
+
+Ref<Button> addButton(const Ref<Window>& window, const std::string& title, const std::string& action,
+                      const Ref<PressLog>& target) {
+    auto button = Button::buttonWithTitle(title, target, action);
+    button->setFrame({20, 20, 120, 28});
+    window->contentView()->addSubview(button);
+    return button;
+}
+
+// A click as the window system hands it over (in device pixels): queued until Qt's loop
+// takes its input.
+void queueClick(QWidget* widget, QPoint at) {
+    QWindow* window = widget->windowHandle();
+    const qreal ratio = window->devicePixelRatio();
+    for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+            window, QPointF(at) * ratio, window->mapToGlobal(QPointF(at)) * ratio,
+            type == QEvent::MouseButtonPress ? Qt::MouseButtons(Qt::LeftButton) : Qt::MouseButtons(Qt::NoButton),
+            Qt::LeftButton, type);
+    }
+}
+
+TEST_F(RunLoopPresentationTest, AWaitThatIsNoModalSessionLeavesTheUsersInputQueued) {
+    auto log = make<PressLog>();
+    auto window = make<Window>(Rect{100, 100, 300, 120});
+    auto button = addButton(window, "Send", "press:", log);
+    QWidget* widget = show(window);
+    queueClick(widget, centreOf(button));
+    // A wait on the main thread for work that another thread ends, as for an operation.
+    std::atomic<bool> finished{false};
+    std::vector<std::string> pressedMeanwhile;
+    std::thread worker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        DispatchQueue::main().async([&] {
+            pressedMeanwhile = log->log;
+            finished = true;
+        });
+    });
+    EXPECT_TRUE(RunLoop::main()->runUntil([&] { return finished.load(); }, Clock::now() + std::chrono::seconds(10)));
+    worker.join();
+    EXPECT_TRUE(pressedMeanwhile.empty());
+    EXPECT_TRUE(log->log.empty());
+    // Once the wait is over, the click reaches the button.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !log->log.empty(); }, 2000));
+    EXPECT_EQ(log->log, std::vector<std::string>{"Send"});
+}
+
+TEST_F(RunLoopPresentationTest, AModalSessionTakesTheUsersInputForItsWindowAlone) {
+    auto log = make<PressLog>();
+    auto main = make<Window>(Rect{100, 100, 300, 120});
+    auto behind = addButton(main, "Behind", "press:", log);
+    auto panel = make<Window>(Rect{150, 300, 300, 120});
+    auto done = addButton(panel, "Done", "done:", log);
+    QWidget* mainWidget = show(main);
+    QTimer::singleShot(20, [&] {
+        QWidget* panelWidget = presenter().widgetForWindow(panel);
+        ASSERT_NE(panelWidget, nullptr);
+        QTest::mouseClick(mainWidget->windowHandle(), Qt::LeftButton, Qt::NoModifier, centreOf(behind));
+        QTest::mouseClick(panelWidget->windowHandle(), Qt::LeftButton, Qt::NoModifier, centreOf(done));
+    });
+    // A session the click cannot end would otherwise wait for ever.
+    QTimer::singleShot(5000, [] { Application::shared()->abortModal(); });
+    EXPECT_EQ(Application::shared()->runModalForWindow(panel), kModalResponseOK);
+    EXPECT_EQ(log->log, std::vector<std::string>{"done"});
+}
+
+TEST_F(RunLoopPresentationTest, EditsBegunAndEndedFromMainQueueActionsLeaveNoEditorsBehind) {
+    auto window = make<Window>(Rect{100, 100, 300, 120});
+    auto field = make<TextField>(Rect{20, 60, 200, 24});
+    window->contentView()->addSubview(field);
+    QWidget* widget = show(window);
+    int editors = 0;
+    for (int edit = 0; edit < 50; ++edit) {
+        DispatchQueue::main().async([&] {
+            window->makeFirstResponder(field);
+            editors += QtFieldEditor::shared()->currentEditor() ? 1 : 0;
+            window->makeFirstResponder(nullptr);
+        });
+    }
+    DispatchQueue::main().async([] { Application::shared()->stop(); });
+    Application::shared()->run();
+    EXPECT_EQ(editors, 50);
+    EXPECT_TRUE(widget->findChildren<QLineEdit*>().isEmpty());
 }
 
 TEST_F(RunLoopPresentationTest, MainQueueWorkFromAWorkerRunsInQtsLoop) {
