@@ -22,6 +22,28 @@ std::unique_ptr<QtDropTarget>& installed() {
 // What a drag from another program offers: a copy, a link or whatever the view likes.
 constexpr DragOperation kExternalDragOperations = kDragOperationCopy | kDragOperationLink | kDragOperationGeneric;
 
+// What is dropped on the client is copied (or linked, where the view takes only links),
+// never moved: a source that honours a move deletes its original once the drop is done.
+Qt::DropAction takenAction(DragOperation answered, Qt::DropActions offered) {
+    if ((answered & (kDragOperationCopy | kDragOperationGeneric)) && (offered & Qt::CopyAction)) {
+        return Qt::CopyAction;
+    }
+    if ((answered & kDragOperationLink) && (offered & Qt::LinkAction)) {
+        return Qt::LinkAction;
+    }
+    return Qt::IgnoreAction;
+}
+
+// Accepts the event with the action, or refuses it when there is none.
+void answer(QDropEvent& event, Qt::DropAction action) {
+    if (action == Qt::IgnoreAction) {
+        event.ignore();
+        return;
+    }
+    event.setDropAction(action);
+    event.accept();
+}
+
 bool takesAny(const Ref<View>& view, const Ref<Pasteboard>& pasteboard) {
     return !view->registeredDraggedTypes().empty() &&
            pasteboard->availableTypeFromArray(view->registeredDraggedTypes()).has_value();
@@ -131,11 +153,7 @@ bool QtDropTarget::eventFilter(QObject* watched, QEvent* event) {
             // The drag's data is taken once, as it enters the window.
             bool over = (event->type() == QEvent::DragMove && session_ && session_->widget == widget) ||
                         begin(widget, *drag);
-            if (over && follow(*drag) != kDragOperationNone) {
-                drag->acceptProposedAction();
-            } else {
-                drag->ignore();
-            }
+            answer(*drag, takenAction(over ? follow(*drag) : kDragOperationNone, drag->possibleActions()));
             return true;
         }
         case QEvent::DragLeave:
@@ -149,12 +167,14 @@ bool QtDropTarget::eventFilter(QObject* watched, QEvent* event) {
             DragOperation answered = over ? follow(*drop) : kDragOperationNone;
             auto target = session_ ? session_->target.lock() : nullptr;
             auto info = session_ ? session_->info : nullptr;
-            // The drop ends the drag without an exit: the view that has it plays the drop.
+            // The drop ends the drag without an exit: the view that has it plays the drop, as a
+            // copy where the drag offers one.
             session_.reset();
-            if (target && answered != kDragOperationNone && DraggingInfo::performDrop(target, info)) {
-                drop->acceptProposedAction();
+            Qt::DropAction action = takenAction(answered, drop->possibleActions());
+            if (target && action != Qt::IgnoreAction && DraggingInfo::performDrop(target, info)) {
+                answer(*drop, action);
             } else {
-                if (target && answered == kDragOperationNone) {
+                if (target && action == Qt::IgnoreAction) {
                     target->draggingExited(info);
                 }
                 drop->ignore();

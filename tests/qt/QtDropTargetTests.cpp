@@ -124,5 +124,38 @@ TEST_F(DropTargetTest, TheViewsUnderAMovingDragHearItEnterMoveAndExitAndItsDataI
     EXPECT_EQ(beside->exited, 1);
 }
 
+TEST_F(DropTargetTest, AFileDropIsTakenAsACopyNeverAsAMove) {
+    auto* widget = show(window);
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile("/tmp/original.pdf")});
+    struct Case {
+        Qt::DropActions offered;
+        Qt::DropAction proposed;  // what the source would like (a file manager's Shift)
+        Qt::DropAction taken;     // what the client answers
+    };
+    const Case cases[] = {
+        {Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::MoveAction, Qt::CopyAction},
+        {Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::LinkAction, Qt::CopyAction},
+        {Qt::CopyAction | Qt::MoveAction, Qt::CopyAction, Qt::CopyAction},
+        {Qt::MoveAction, Qt::MoveAction, Qt::IgnoreAction},
+    };
+    for (const auto& c : cases) {
+        area->dropped.clear();
+        QPoint at = centreOf(area);
+        QDragEnterEvent enter(at, c.offered, &files, Qt::LeftButton, Qt::NoModifier);
+        enter.setDropAction(c.proposed);
+        QApplication::sendEvent(widget, &enter);
+        EXPECT_EQ(enter.isAccepted(), c.taken != Qt::IgnoreAction);
+        EXPECT_EQ(enter.dropAction(), c.taken == Qt::IgnoreAction ? c.proposed : c.taken);
+        QDropEvent drop(QPointF(at), c.offered, &files, Qt::LeftButton, Qt::NoModifier);
+        drop.setDropAction(c.proposed);
+        QApplication::sendEvent(widget, &drop);
+        EXPECT_EQ(drop.isAccepted(), c.taken != Qt::IgnoreAction);
+        EXPECT_EQ(drop.dropAction(), c.taken == Qt::IgnoreAction ? c.proposed : c.taken);
+        // A drag that could only move the file uploads nothing.
+        EXPECT_EQ(area->dropped.size(), c.taken == Qt::IgnoreAction ? 0u : 1u);
+    }
+}
+
 }  // namespace
 }  // namespace kit::qt::testing
