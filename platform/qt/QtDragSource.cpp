@@ -80,8 +80,14 @@ void QtDragSource::carry(const Ref<DraggingSession>& session) {
     Qt::DropAction preferred = actions & Qt::CopyAction   ? Qt::CopyAction
                                : actions & Qt::MoveAction ? Qt::MoveAction
                                                           : Qt::LinkAction;
-    Qt::DropAction taken = runner() ? runner()(*drag, actions, preferred) : drag->exec(actions, preferred);
-    // Qt lets go of its drag when it is over; a stand-in runner leaves that to us.
+    if (!runner()) {
+        // Qt lets go of the drag itself, and only once a receiver in another program has
+        // read the data it dropped, which comes after exec returns.
+        session->end(pointerOnScreen(), modelOperation(drag->exec(actions, preferred)));
+        return;
+    }
+    Qt::DropAction taken = runner()(*drag, actions, preferred);
+    // A stand-in runner leaves the drag to us.
     if (drag) {
         drag->deleteLater();
     }
