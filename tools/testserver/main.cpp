@@ -1,5 +1,6 @@
 // vnt-testserver: the local API server as a program, for demos and manual runs.
-//   vnt-testserver [--port N] [--https] [--cert-dir DIR] [--api-path PATH] [--user EMAIL:PASSWORD]...
+//   vnt-testserver [--port N] [--https] [--cert-dir DIR] [--api-path PATH] [--web-sign-in] [--saml]
+//                  [--user EMAIL:PASSWORD]...
 // Prints its base URL (and for HTTPS the CA file to trust) and serves until SIGINT or SIGTERM.
 
 #include <csignal>
@@ -17,10 +18,27 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: vnt-testserver [--port N] [--https] [--cert-dir DIR] [--api-path PATH] [--web-sign-in] [--saml]\n"
+    "                      [--user EMAIL:PASSWORD]...\n";
+
+constexpr const char* kHelp =
+    "Serves the client's API on loopback for demos and manual runs, until SIGINT or SIGTERM.\n"
+    "Prints its base URL (for HTTPS also the CA file to trust) and one line per request.\n"
+    "\n"
+    "  --port N              listen on port N (default: one the system chooses)\n"
+    "  --https               serve HTTPS with a certificate of a CA made for this run\n"
+    "  --cert-dir DIR        write the CA file into DIR\n"
+    "  --api-path PATH       the API's path below the origin (default /api/v1; \"\" for none)\n"
+    "  --web-sign-in         announce the server's own web sign-in page, so clients sign in on the web\n"
+    "  --saml                announce SAML sign-in as well (its login page plays the identity\n"
+    "                        provider); implies --web-sign-in\n"
+    "  --user EMAIL:PASSWORD an account (repeatable); without one, demo@example.com with a password\n"
+    "                        made for this run\n"
+    "  --help                print this help\n";
+
 int usage(const char* problem) {
-    std::cerr << "vnt-testserver: " << problem << "\n"
-              << "usage: vnt-testserver [--port N] [--https] [--cert-dir DIR] [--api-path PATH]"
-                 " [--user EMAIL:PASSWORD]...\n";
+    std::cerr << "vnt-testserver: " << problem << "\n" << kUsage;
     return 2;
 }
 
@@ -29,10 +47,19 @@ int usage(const char* problem) {
 int main(int argc, char** argv) {
     testserver::TestServerOptions options;
     std::vector<std::pair<std::string, std::string>> users;
+    bool webSignIn = false;
+    bool saml = false;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (argument == "--https") {
+        if (argument == "--help") {
+            std::cout << kUsage << "\n" << kHelp;
+            return 0;
+        } else if (argument == "--web-sign-in") {
+            webSignIn = true;
+        } else if (argument == "--saml") {
+            webSignIn = saml = true;
+        } else if (argument == "--https") {
             options.https = true;
         } else if (argument == "--port" && hasValue) {
             const auto port = testserver::parseDecimal(argv[++i]);
@@ -67,6 +94,7 @@ int main(int argc, char** argv) {
         generatedPassword = true;
     }
     for (const auto& [email, password] : users) server.addUser(email, password);
+    if (webSignIn) server.announceWebSignIn(true, saml);
 
     std::mutex outputMutex;
     server.setRequestObserver([&outputMutex](const testserver::RecordedRequest& request) {
