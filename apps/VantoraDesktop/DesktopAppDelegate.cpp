@@ -1,7 +1,5 @@
 #include "DesktopAppDelegate.h"
 
-#include <QWidget>
-
 #include "Common/API/VNTAccount.h"
 #include "Common/Target/Preferences/VNTPreferences.h"
 #include "Desktop/App/VNTMainViewScene.h"
@@ -14,21 +12,10 @@
 #include "appkit/Menu.h"
 #include "appkit/Storyboard.h"
 #include "appkit/Window.h"
-#include "qt/QtPresenter.h"
 #include "services/Task.h"
 #include "services/UserNotificationCenter.h"
 
 namespace {
-
-// Brings the window forward on the screen as well: the presenter activates a window that
-// becomes key, but one that already is key stays where it is behind other programs.
-void raiseOnScreen(const kit::Ref<kit::Window>& window) {
-    auto* presenter = kit::qt::QtPresenter::shared();
-    if (auto* widget = presenter && window ? presenter->widgetForWindow(window) : nullptr) {
-        widget->raise();
-        widget->activateWindow();
-    }
-}
 
 bool isOnScreen(const kit::Ref<kit::WindowController>& controller) {
     return controller && controller->isWindowLoaded() && controller->window()->isVisible();
@@ -162,7 +149,6 @@ void DesktopAppDelegate::bringWindowForward() {
           kit::Ref<kit::WindowController>(menuBarPanelController_)}) {
         if (isOnScreen(controller)) {
             controller->showWindow();
-            raiseOnScreen(controller->window());
             return;
         }
     }

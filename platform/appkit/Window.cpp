@@ -15,6 +15,7 @@
 #include "appkit/View.h"
 #include "appkit/ViewController.h"
 #include "appkit/WindowController.h"
+#include "appkit/WindowOrderFrontNotification.h"
 #include "appkit/WindowServer.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
@@ -188,7 +189,10 @@ void Window::setVisible(bool visible) {
     requestFrame();
 }
 
-void Window::orderFront(const Ref<Object>& sender) { setVisible(true); }
+void Window::orderFront(const Ref<Object>& sender) {
+    setVisible(true);
+    NotificationCenter::defaultCenter().post(kWindowDidOrderFrontNotification, shared_from_this());
+}
 
 void Window::orderOut(const Ref<Object>& sender) {
     auto self = shared_from_this();  // ordering out may drop the list's hold

@@ -18,7 +18,9 @@
 #include "appkit/TableView.h"
 #include "appkit/View.h"
 #include "appkit/Window.h"
+#include "appkit/WindowOrderFrontNotification.h"
 #include "foundation/Clock.h"
+#include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
 #include "qt/ScreenGeometry.h"
 #include "qt/WindowWidget.h"
@@ -105,6 +107,19 @@ PresenterCore::PresenterCore() {
         [this](std::chrono::steady_clock::time_point until) { waitForEvents(until, QEventLoop::ExcludeUserInputEvents); });
     followScreens();
     qApp->installEventFilter(this);
+    // The model brings a window forward; the screen follows, also for a window that already
+    // showed (behind another program's) and already was key.
+    orderFrontObserver_ = NotificationCenter::defaultCenter().addObserver(
+        kWindowDidOrderFrontNotification, nullptr, [this](const Notification& notice) {
+            auto window = std::dynamic_pointer_cast<Window>(notice.object);
+            auto shown = window ? shown_.find(window.get()) : shown_.end();
+            if (shown != shown_.end() && shown->second.widget && shown->second.widget->isVisible()) {
+                shown->second.widget->raise();
+                if (window->isKeyWindow()) {
+                    shown->second.widget->activateWindow();
+                }
+            }
+        });
     deliverRunLoop();
 }
 
@@ -128,6 +143,7 @@ void PresenterCore::followScreens() {
 }
 
 PresenterCore::~PresenterCore() {
+    NotificationCenter::defaultCenter().removeObserver(orderFrontObserver_);
     RunLoop::main()->setEventSource(nullptr, nullptr);
     shown_.clear();
 }

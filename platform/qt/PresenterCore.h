@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "appkit/Rect.h"
+#include "foundation/NotificationCenter.h"
 #include "foundation/Object.h"
 
 class QWidget;
@@ -95,6 +96,7 @@ private:
     bool touchedAll_ = false;
     std::map<const Window*, Shown> shown_;
     std::map<int, Observer> observers_;
+    NotificationCenter::Token orderFrontObserver_ = 0;
     int nextObserver_ = 1;
 };
 

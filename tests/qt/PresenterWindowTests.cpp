@@ -3,6 +3,7 @@
 #include <QScreen>
 #include <functional>
 
+#include "Eventually.h"
 #include "PresenterTestSupport.h"
 #include "appkit/Screen.h"
 #include "appkit/WindowDelegate.h"
@@ -164,6 +165,22 @@ TEST_F(WindowPresentationTest, ScreensAddedRemovedOrResizedWhileRunningReachTheM
         EXPECT_EQ(Screen::mainScreen()->localizedName(), screen->name().toStdString()) << change.change;
         EXPECT_EQ(Screen::mainScreen()->frame().width(), screen->geometry().width()) << change.change;
     }
+}
+
+TEST_F(WindowPresentationTest, AKeyWindowOrderedFrontComesForwardFromBehindAnotherProgram) {
+    auto window = make<Window>(Rect{100, 100, 240, 160});
+    auto* widget = show(window);
+    ASSERT_TRUE(eventually([&] { pump(5); return QApplication::activeWindow() == widget; }, std::chrono::seconds(10)));
+    // Another program's window takes the screen; ours stays key within the program.
+    QWidget other;
+    other.setGeometry(120, 120, 200, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(eventually([&] { pump(5); return QApplication::activeWindow() == &other; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(window->isKeyWindow());
+
+    window->makeKeyAndOrderFront();  // a notification of the program was clicked
+    EXPECT_TRUE(eventually([&] { pump(5); return QApplication::activeWindow() == widget; }, std::chrono::seconds(10)));
 }
 
 }  // namespace
