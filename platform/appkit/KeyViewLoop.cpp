@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "appkit/Button.h"
+#include "appkit/TableView.h"
 #include "appkit/TextField.h"
 #include "appkit/TextView.h"
 #include "appkit/Window.h"
@@ -9,12 +11,16 @@
 namespace kit {
 namespace {
 
-bool editsText(const Ref<View>& view) {
+bool takesKeys(const Ref<View>& view) {
     if (auto field = std::dynamic_pointer_cast<TextField>(view)) {
         return field->isEditable() && field->isEnabled();
     }
     if (auto text = std::dynamic_pointer_cast<TextView>(view)) {
         return text->isEditable() && !text->isFieldEditor();
+    }
+    if (auto control = std::dynamic_pointer_cast<Control>(view)) {
+        const bool operated = std::dynamic_pointer_cast<Button>(view) || std::dynamic_pointer_cast<TableView>(view);
+        return operated && control->isEnabled();
     }
     return false;
 }
@@ -23,8 +29,12 @@ void collect(const Ref<View>& view, std::vector<Ref<View>>& out) {
     if (!view || view->isHidden()) {
         return;
     }
-    if (editsText(view) && view->acceptsFirstResponder()) {
+    if (takesKeys(view) && view->acceptsFirstResponder()) {
         out.push_back(view);
+    }
+    // A table's rows are one stop: the table's arrows move among them.
+    if (std::dynamic_pointer_cast<TableView>(view)) {
+        return;
     }
     for (const auto& subview : view->subviews()) {
         collect(subview, out);

@@ -10,7 +10,8 @@ class View;
 class Window;
 
 // The order in which Tab moves the keyboard focus through a window: the visible views that
-// take the focus and edit something (editable text fields and text views), from the top of
+// take the focus and that a person edits or operates from the keyboard (editable text
+// fields and text views, enabled buttons and pop-ups, tables), from the top of
 // the window down and, on one line, from left to right; past the last it starts again.
 class KeyViewLoop {
 public:

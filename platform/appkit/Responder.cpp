@@ -1,6 +1,7 @@
 #include "appkit/Responder.h"
 
 #include "appkit/Event.h"
+#include "appkit/KeyboardInterface.h"
 
 namespace kit {
 
@@ -42,10 +43,18 @@ KIT_PASS_ON(mouseExited)
 KIT_PASS_ON(rightMouseDown)
 KIT_PASS_ON(rightMouseUp)
 KIT_PASS_ON(scrollWheel)
-KIT_PASS_ON(keyDown)
 KIT_PASS_ON(keyUp)
 KIT_PASS_ON(flagsChanged)
 
 #undef KIT_PASS_ON
+
+void Responder::keyDown(const Ref<Event>& event) {
+    if (auto next = nextResponder()) {
+        next->keyDown(event);
+    } else {
+        // Past the end of the chain: the keys that operate the window's controls.
+        KeyboardInterface::performKey(event);
+    }
+}
 
 }  // namespace kit

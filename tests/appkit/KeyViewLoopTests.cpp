@@ -2,9 +2,13 @@
 #include <vector>
 
 #include "AppKitTestSupport.h"
+#include "appkit/Accessibility.h"
+#include "appkit/Button.h"
 #include "appkit/Event.h"
 #include "appkit/FieldEditorHost.h"
 #include "appkit/KeyViewLoop.h"
+#include "appkit/PopUpButton.h"
+#include "appkit/TableView.h"
 #include "appkit/TextField.h"
 #include "appkit/TextView.h"
 #include "foundation/NotificationCenter.h"
@@ -111,6 +115,94 @@ TEST_F(KeyViewLoopTest, APresentersEditorIsLentFromFocusToResign) {
     window->makeFirstResponder(nullptr);
     EXPECT_EQ(host.log, (std::vector<std::string>{"begin name", "end name", "begin mail", "end mail",
                                                   "begin text view", "end text view"}));
+}
+
+// Counts the actions it receives, by name of the sending button.
+class Presses : public Object, public ActionTarget {
+public:
+    Presses() {
+        registerAction("press:", [this](const Ref<Object>& sender) {
+            if (auto button = std::dynamic_pointer_cast<Button>(sender)) {
+                log.push_back(button->title());
+            }
+        });
+    }
+    std::vector<std::string> log;
+};
+
+// A form below the fields: a check box and a pop-up on one line, a table, two tabs and a
+// push button at the bottom.
+class KeyboardControlsTest : public KeyViewLoopTest {
+protected:
+    void SetUp() override {
+        KeyViewLoopTest::SetUp();
+        check->setFrame({10, 170, 100, 22});
+        popUp->setFrame({200, 170, 100, 22});
+        popUp->addItemsWithTitles({"Password", "Web"});
+        popUp->setTarget(presses);
+        popUp->setAction("press:");
+        table->setFrame({10, 60, 380, 100});
+        for (const auto& tab : {first, second}) {
+            Accessibility::setRole(tab, AccessibilityRole::Tab);
+        }
+        first->setFrame({10, 30, 80, 22});
+        second->setFrame({100, 30, 80, 22});
+        send->setFrame({300, 0, 80, 22});
+        for (const auto& view : std::vector<Ref<View>>{send, second, first, table, popUp, check}) {
+            window->contentView()->addSubview(view);
+        }
+        body->removeFromSuperview();
+    }
+
+    Ref<Presses> presses = make<Presses>();
+    Ref<Button> check = Button::checkboxWithTitle("Remember", presses, "press:");
+    Ref<PopUpButton> popUp = make<PopUpButton>();
+    Ref<TableView> table = make<TableView>();
+    Ref<Button> first = Button::buttonWithTitle("Inbox", presses, "press:");
+    Ref<Button> second = Button::buttonWithTitle("Sent", presses, "press:");
+    Ref<Button> send = Button::buttonWithTitle("Send", presses, "press:");
+};
+
+TEST_F(KeyboardControlsTest, TabReachesEveryControlAndSpaceAndArrowsOperateIt) {
+    EXPECT_EQ(KeyViewLoop::keyViews(window),
+              (std::vector<Ref<View>>{name, mail, password, check, popUp, table, first, second, send}));
+    // From the window itself, as when nothing has the focus yet, Tab starts at the top.
+    window->makeFirstResponder(nullptr);
+    press(kKeyCodeTab);
+    EXPECT_EQ(window->firstResponder(), name);
+    window->makeFirstResponder(check);
+    press(kKeyCodeTab);
+    EXPECT_EQ(window->firstResponder(), popUp);
+    press(kKeyCodeTab, kEventModifierFlagShift);
+    EXPECT_EQ(window->firstResponder(), check);
+
+    press(kKeyCodeSpace);
+    EXPECT_EQ(check->state(), kControlStateValueOn);
+    EXPECT_EQ(presses->log, std::vector<std::string>{"Remember"});
+
+    window->makeFirstResponder(popUp);
+    press(kKeyCodeDownArrow);
+    EXPECT_EQ(popUp->titleOfSelectedItem(), "Web");
+    press(kKeyCodeDownArrow);  // past the last item nothing changes
+    EXPECT_EQ(popUp->titleOfSelectedItem(), "Web");
+    press(kKeyCodeUpArrow);
+    EXPECT_EQ(popUp->titleOfSelectedItem(), "Password");
+
+    window->makeFirstResponder(first);
+    press(kKeyCodeRightArrow);
+    EXPECT_EQ(window->firstResponder(), second);
+    press(kKeyCodeRightArrow);  // around to the first tab
+    EXPECT_EQ(window->firstResponder(), first);
+    window->makeFirstResponder(send);
+    press(kKeyCodeSpace);
+    EXPECT_EQ(presses->log, (std::vector<std::string>{"Remember", "Web", "Password", "Sent", "Inbox", "Send"}));
+}
+
+TEST_F(KeyboardControlsTest, DisabledControlsAreSkipped) {
+    check->setEnabled(false);
+    popUp->setEnabled(false);
+    send->setHidden(true);
+    EXPECT_EQ(KeyViewLoop::keyViews(window), (std::vector<Ref<View>>{name, mail, password, table, first, second}));
 }
 
 }  // namespace
