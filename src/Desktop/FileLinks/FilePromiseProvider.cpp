@@ -27,7 +27,8 @@ std::optional<kit::PasteboardValue> FilePromiseProvider::pasteboardPropertyListF
         return file ? std::optional(kit::PasteboardValue(file->absoluteString())) : std::nullopt;
     }
     if (type == kit::kPasteboardTypeURL || type == kit::kPasteboardTypeString) {
-        const auto url = link->url();
+        // A placeholder's local file URL is not handed out, nor any address but the web's.
+        const auto url = link->webURL();
         if (!url) {
             return std::nullopt;
         }

@@ -111,9 +111,7 @@ kit::Ref<kit::Error> VNTRemoteFileLinksOSX::writeFileLink(const kit::Ref<VNTFile
         return VantoraUtils::defaultDomainErrorWithCode(101, "The file link could not be saved",
                                                         "The dragged item holds no file link.");
     }
-    const auto target = link->url();
-    const auto scheme = target ? target->scheme().value_or("") : std::string();
-    if (scheme != "https" && scheme != "http") {
+    if (!link->webURL()) {
         return VantoraUtils::defaultDomainErrorWithCode(101, "The file link could not be saved",
                                                         "The link is not a web address.");
     }
@@ -133,7 +131,7 @@ std::string VNTRemoteFileLinksOSX::redirectFileNameForFileLink(const VNTFileLink
 
 std::string VNTRemoteFileLinksOSX::redirectHTMLForFileLink(const VNTFileLink& link) {
     std::string page = kRedirectTemplate;
-    const auto url = link.url();
+    const auto url = link.webURL();
     replaceAll(page, "[url]", escapedHTML(url ? url->absoluteString() : std::string()));
     replaceAll(page, "[name]", escapedHTML(link.name()));
     return page;

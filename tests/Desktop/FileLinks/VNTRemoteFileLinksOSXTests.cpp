@@ -202,6 +202,17 @@ TEST_F(RemoteFileLinksOSXTest, ADraggedLinkNamedLikeALocalPathOffersOnlyTheFileT
     }
 }
 
+TEST_F(RemoteFileLinksOSXTest, ADraggedPlaceholderOffersNoURLOrTextOfItsLocalFile) {
+    const auto path = home.root() / "being uploaded.txt";
+    std::ofstream(path) << "local";
+    auto promise = kit::make<FilePromiseProvider>("public.data", list);
+    promise->setUserInfo({{FilePromiseProvider::fileLinkKey,
+                           VNTFileLink::fileObjectWithLocalURL(kit::URL::fileURLWithPath(path.string()))}});
+    for (const auto& type : {kit::kPasteboardTypeURL, kit::kPasteboardTypeString, kit::kPasteboardTypeFileURL}) {
+        EXPECT_FALSE(promise->pasteboardPropertyListForType(type)) << type;
+    }
+}
+
 TEST_F(RemoteFileLinksOSXTest, APromiseOfALinkThatIsNoWebAddressWritesNothing) {
     auto promise = kit::make<FilePromiseProvider>("public.data", list);
     promise->setUserInfo({{FilePromiseProvider::fileLinkKey, serverFileLink("lnk-f", "x.txt", "file:///etc/passwd")}});

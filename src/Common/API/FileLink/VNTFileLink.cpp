@@ -1,5 +1,7 @@
 #include "Common/API/FileLink/VNTFileLink.h"
 
+#include <strings.h>
+
 #include <cstdio>
 #include <functional>
 
@@ -7,6 +9,7 @@
 #include "Common/API/NSDate+VNTFileLinksView.h"
 #include "Utilities/NSPasteboard+VantoraUtils.h"
 #include "Utilities/NSString+VantoraUtils.h"
+#include "Utilities/NSURL+VantoraUtils.h"
 #include "foundation/DispatchQueue.h"
 #include "foundation/JSONDescription.h"
 #include "foundation/UUID.h"
@@ -46,6 +49,9 @@ VNTFileLink::VNTFileLink(const nlohmann::json& dictionary) {
             } else if (key == "url") {
                 const auto text = trimmedText(value);
                 url_ = text ? kit::URL::URLWithString(*text) : std::nullopt;
+                if (url_ && !isWebURL(*url_)) {
+                    url_.reset();
+                }
             } else if (key == "expires_at") {
                 const auto text = trimmedText(value);
                 expireDate_ = text ? VNTFileLinksView::dateWithApiDateString(*text) : std::nullopt;
@@ -84,8 +90,8 @@ void VNTFileLink::copyToClipboard() const {
     // The block keeps the link alive until it has run.
     auto link = std::static_pointer_cast<const VNTFileLink>(shared_from_this());
     kit::DispatchQueue::global().async([link] {
-        // Without a URL there is nothing to copy, and the user's pasteboard stays as it was.
-        const auto url = link->url();
+        // Without a web URL there is nothing to copy, and the user's pasteboard stays as it was.
+        const auto url = link->webURL();
         if (!url) {
             return;
         }
@@ -123,6 +129,22 @@ std::optional<kit::URL> VNTFileLink::url() const {
 void VNTFileLink::setUrl(std::optional<kit::URL> url) {
     std::lock_guard lock(mutex_);
     url_ = std::move(url);
+}
+
+std::optional<kit::URL> VNTFileLink::webURL() const {
+    auto address = url();
+    return address && isWebURL(*address) ? address : std::nullopt;
+}
+
+bool VNTFileLink::isWebURL(const kit::URL& url) {
+    const auto scheme = VantoraUtils::schemeValidated(url);
+    if (!scheme) {
+        return false;
+    }
+    // Schemes compare without regard to case.
+    const bool web = ::strcasecmp(scheme->c_str(), "https") == 0 || ::strcasecmp(scheme->c_str(), "http") == 0;
+    const auto host = url.host();
+    return web && host && !host->empty();
 }
 
 std::optional<VNTFileLink::Date> VNTFileLink::expireDate() const {

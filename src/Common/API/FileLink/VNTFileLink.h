@@ -18,7 +18,8 @@
 // the owner gets a download confirmation and whether a downloader must authenticate. A link
 // is either the server's (made from its JSON; `url` is the download URL) or a local
 // placeholder while its file is uploaded (`url` is the local file's URL): test url's
-// isFileURL() to tell them apart.
+// isFileURL() to tell them apart. Only webURL() is handed to other programs (clipboard,
+// drags, the browser): a placeholder's file URL never leaves the client.
 //
 // Lists keep the objects the server's answers made and never change them in place: an edit
 // works on a copy(), so the listed link stays as it was before the edit. Two link objects
@@ -32,8 +33,10 @@ public:
     VNTFileLink() = default;
     // From the server's object of one link (null values already removed). Text values are
     // trimmed of white space; a missing key, or a "url" or "expires_at" that does not parse,
-    // leaves its property empty. The display size is always made from the size: the
-    // server's "size_human" is not kept.
+    // leaves its property empty. Only an http or https address with a host is taken as
+    // "url": anything else would hand a local file or another program's link to whoever
+    // receives the link. The display size is always made from the size: the server's
+    // "size_human" is not kept.
     explicit VNTFileLink(const nlohmann::json& dictionary);
 
     // The placeholder of a local file or folder before its upload: the file object's name,
@@ -43,9 +46,9 @@ public:
     // A new, independent link with every property of this one.
     kit::Ref<VNTFileLink> copy() const;
 
-    // Puts the link's URL on the general pasteboard as plain text, on a background queue
-    // (the pasteboard is cleared first); returns at once. A link without a URL leaves the
-    // pasteboard as it is.
+    // Puts the link's web URL on the general pasteboard as plain text, on a background queue
+    // (the pasteboard is cleared first); returns at once. A link without one (a placeholder)
+    // leaves the pasteboard as it is.
     void copyToClipboard() const;
 
     // "<VNTFileLink: 0x…> filename:<name> sendDownloadConfirmation:<0|1> requireAuthentication:<0|1>"
@@ -56,6 +59,11 @@ public:
     void setFileLinkId(std::string fileLinkId);
     std::optional<kit::URL> url() const;
     void setUrl(std::optional<kit::URL> url);
+    // The download address to offer outside the client: url() when it is an http or https
+    // address with a host, none for a placeholder's file URL or a link without an address.
+    std::optional<kit::URL> webURL() const;
+    // Whether the URL is an http or https address with a host.
+    static bool isWebURL(const kit::URL& url);
     std::optional<Date> expireDate() const;
     void setExpireDate(std::optional<Date> expireDate);
     bool sendDownloadConfirmation() const;

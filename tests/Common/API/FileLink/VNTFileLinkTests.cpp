@@ -86,6 +86,9 @@ TEST(VNTFileLinkTest, TextsAreTrimmedAndMissingOrUnreadableFieldsStayEmpty) {
          }},
         {"missing url", {{"url", nullptr}}, [](const VNTFileLink& l) { EXPECT_FALSE(l.url()); }},
         {"url of another kind", {{"url", json::object()}}, [](const VNTFileLink& l) { EXPECT_FALSE(l.url()); }},
+        {"http url in capitals",
+         {{"url", "HTTP://files.example.com/l/3"}},
+         [](const VNTFileLink& l) { EXPECT_TRUE(l.url() && l.webURL()); }},
         {"expiry with white space",
          {{"expires_at", " 2031-01-02 "}},
          [](const VNTFileLink& l) {
@@ -103,6 +106,37 @@ TEST(VNTFileLinkTest, TextsAreTrimmedAndMissingOrUnreadableFieldsStayEmpty) {
         SCOPED_TRACE(c.what);
         c.check(*linkFrom(serverLink(c.changes)));
     }
+}
+
+TEST(VNTFileLinkTest, OnlyWebAddressesFromTheServerAreTaken) {
+    for (const char* address : {"file:///home/u/.ssh/id_rsa", "FILE:///etc/passwd", "javascript:alert(1)",
+                                "ftp://files.example.com/l/1", "smb://server/share/a.pdf", "https:/files.example.com/l",
+                                "http:///l/1", "vantora://filelnk?&file=/etc/passwd", "data:text/html,<b>x</b>"}) {
+        SCOPED_TRACE(address);
+        const auto link = linkFrom(serverLink({{"url", address}}));
+        EXPECT_FALSE(link->url());
+        EXPECT_FALSE(link->webURL());
+    }
+}
+
+TEST(VNTFileLinkTest, APlaceholdersFileURLIsNoWebURLAndIsNeverCopied) {
+    ScopedTemporaryHome home;
+    const auto path = home.temporary() / "secret.txt";
+    std::ofstream(path) << "secret";
+    auto pasteboard = kit::Pasteboard::generalPasteboard();
+    pasteboard->clearContents();
+    pasteboard->setString("what the user copied", kit::kPasteboardTypeString);
+    const long before = pasteboard->changeCount();
+
+    auto placeholder = VNTFileLink::fileObjectWithLocalURL(kit::URL::fileURLWithPath(path.string()));
+    ASSERT_TRUE(placeholder->url() && placeholder->url()->isFileURL());
+    EXPECT_FALSE(placeholder->webURL());
+    std::weak_ptr<VNTFileLink> held = placeholder;
+    placeholder->copyToClipboard();
+    placeholder.reset();
+    ASSERT_TRUE(eventually([&] { return held.expired(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(pasteboard->changeCount(), before);
+    EXPECT_EQ(pasteboard->stringForType(kit::kPasteboardTypeString), "what the user copied");
 }
 
 TEST(VNTFileLinkTest, SizesAreReadWholeAndTheDisplaySizeIsAlwaysMadeFromThem) {
