@@ -1,6 +1,7 @@
 #include "DesktopInstance.h"
 
 #include "Common/Utilities/Log/VNTLog.h"
+#include "Desktop/App/VNTAppDelegate.h"
 #include "HostSupport/DesktopClientBus.h"
 #include "appkit/AppleEventManager.h"
 #include "appkit/Application.h"
@@ -41,21 +42,33 @@ std::optional<std::string> DesktopInstance::handOver(const std::vector<std::stri
     return taken ? std::nullopt : std::optional<std::string>(problem);
 }
 
-void DesktopInstance::open(const std::vector<std::string>& uris) {
-    std::vector<std::string> files;
+DesktopInstance::OpenRequest DesktopInstance::requestOf(const std::vector<std::string>& uris) {
+    OpenRequest request;
     for (const auto& uri : uris) {
         auto url = kit::URL::URLWithString(uri);
         if (url && url->isFileURL()) {
-            files.push_back(url->path());
+            request.files.push_back(url->path());
         } else if (url && url->scheme() == "vantora") {
-            // Sent as the desktop sends the URLs of the application's scheme, to its handler.
-            kit::AppleEventManager::sharedAppleEventManager().dispatch(kit::AppleEventDescriptor::getURLEvent(uri));
+            request.urls.push_back(uri);
         } else {
-            VNTLogWarn("Ignored a request to open {}: neither a file nor a vantora:// URL", uri);
+            request.ignored.push_back(uri);
         }
     }
-    if (!files.empty()) {
-        kit::Application::shared()->openFiles(files);
+    return request;
+}
+
+void DesktopInstance::open(const std::vector<std::string>& uris) {
+    const auto request = requestOf(uris);
+    for (const auto& uri : request.ignored) {
+        VNTLogWarn("Ignored a request to open {}: neither a file nor a vantora:// URL", uri);
+    }
+    for (const auto& url : request.urls) {
+        // Sent as the desktop sends the URLs of the application's scheme, to its handler.
+        kit::AppleEventManager::sharedAppleEventManager().dispatch(kit::AppleEventDescriptor::getURLEvent(url));
+    }
+    auto delegate = std::dynamic_pointer_cast<VNTAppDelegate>(kit::Application::shared()->delegate());
+    if (delegate && !request.files.empty()) {
+        delegate->uploadFilesFromOtherProgram(request.files);
     }
 }
 

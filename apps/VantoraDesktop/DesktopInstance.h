@@ -32,7 +32,17 @@ public:
     static std::optional<std::string> handOver(const std::vector<std::string>& files,
                                                const std::vector<std::string>& urls, bool startWhenNeeded);
 
-    // What the instance does with the URIs of an Open request.
+    // What an Open request asks for: the paths of its file:// URIs and its vantora:// URLs, in
+    // order, and the other URIs, which are not taken.
+    struct OpenRequest {
+        std::vector<std::string> files;
+        std::vector<std::string> urls;
+        std::vector<std::string> ignored;
+    };
+    static OpenRequest requestOf(const std::vector<std::string>& uris);
+    // What the instance does with the URIs of an Open request: they come from another
+    // program, so its files go to the application's question before anything is uploaded, and
+    // its URLs to the URL handler.
     static void open(const std::vector<std::string>& uris);
     static void activateAction(const std::string& name);
 

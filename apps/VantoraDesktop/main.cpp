@@ -16,7 +16,8 @@
 //   --email ADDRESS    the account's e-mail address, with --server
 //   --password-stdin   read the password from the first line of standard input; without
 //                      it the password is read from the environment variable VANTORA_PASSWORD
-//   --yes              answer "Upload" when a URL asks to upload files (otherwise "Cancel")
+//   --yes              answer "Upload" when another program or a URL asks to upload files
+//                      or folders (otherwise "Cancel")
 //   --memory-keychain  keep the API key in memory for this run, not in the desktop's keychain
 //   --ca-file FILE     trust the certificates in FILE too (a local test server's own CA)
 //   --sign-out         sign out before quitting
@@ -110,7 +111,8 @@ constexpr const char* kHelp =
     "  --server URL       sign in to this server\n"
     "  --email ADDRESS    the account's e-mail address, with --server\n"
     "  --password-stdin   read the password from standard input (else from VANTORA_PASSWORD)\n"
-    "  --yes              upload the files that a vantora:// URL names without asking\n"
+    "  --yes              upload the files and folders that other programs or vantora:// URLs\n"
+    "                     name without asking\n"
     "  --memory-keychain  keep the API key in memory for this run only\n"
     "  --ca-file FILE     trust the certificates in FILE too\n"
     "  --sign-out         sign out before quitting\n"
@@ -419,11 +421,13 @@ int main(int argc, char** argv) {
     std::set<std::string> agreed;
     if (options.yes) {
         agreed.insert(VNTAppDelegate::kUploadQuestionMessage);
+        agreed.insert(VNTAppDelegate::kFolderQuestionMessage);
     }
     const HeadlessAlertAnswers answers("VantoraDesktop", agreed);
     if (!onScreen) {
         kit::Alert::setAnswerProvider([&](const kit::Ref<kit::Alert>& alert) -> std::optional<kit::ModalResponse> {
-            if (alert->messageText() != VNTAppDelegate::kUploadQuestionMessage) {
+            if (alert->messageText() != VNTAppDelegate::kUploadQuestionMessage &&
+                alert->messageText() != VNTAppDelegate::kFolderQuestionMessage) {
                 user.alerts.push_back(alert->messageText() + " " + alert->informativeText());
             }
             return answers.answer(alert);

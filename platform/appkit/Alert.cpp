@@ -49,6 +49,15 @@ Ref<Button> Alert::addButtonWithTitle(const std::string& title) {
     return button;
 }
 
+ModalResponse Alert::defaultResponse() const {
+    for (const auto& button : buttons_) {
+        if (button->keyEquivalent() == "\r") {
+            return button->tag();
+        }
+    }
+    return kAlertFirstButtonReturn;
+}
+
 Ref<Panel> Alert::window() {
     if (!window_) {
         window_ = make<Panel>(Rect{0, 0, 420, 150}, kWindowStyleMaskTitled);
@@ -105,7 +114,7 @@ void Alert::show() {
             return;
         }
         auto provider = answerProvider();
-        std::optional<ModalResponse> response = provider ? provider(self) : kAlertFirstButtonReturn;
+        std::optional<ModalResponse> response = provider ? provider(self) : self->defaultResponse();
         if (response) {
             self->answer(*response);
         }

@@ -21,7 +21,7 @@ enum class AlertStyle { Warning = 0, Informational = 1, Critical = 2 };
 // pressed button: 1000 for the first, 1001 for the second and so on. The user is played by
 // the answer provider, asked on the main run loop once the alert shows; it answers a
 // response, or none to leave the alert open for userPressButton. Without a provider the
-// first (default) button answers, as Return would. An alert without buttons gets "OK".
+// default button answers, as Return would. An alert without buttons gets "OK".
 class Alert : public Object, public ActionTarget {
 public:
     void postInit() override;
@@ -40,9 +40,12 @@ public:
     void setShowsSuppressionButton(bool value) { showsSuppressionButton_ = value; }
     Ref<Button> suppressionButton();
 
-    // The first button gets Return as key equivalent, a "Cancel" button Escape.
+    // The first button gets Return as key equivalent, a "Cancel" button Escape. A question
+    // whose safe answer is Cancel moves Return to it, which makes it the default button.
     Ref<Button> addButtonWithTitle(const std::string& title);
     const std::vector<Ref<Button>>& buttons() const { return buttons_; }
+    // The response of the default button: the one with Return as key equivalent, else the first.
+    ModalResponse defaultResponse() const;
     Ref<Panel> window();
 
     ModalResponse runModal();

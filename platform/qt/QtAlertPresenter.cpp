@@ -48,7 +48,7 @@ void QtAlertPresenter::uninstall() { Alert::setAnswerProvider(nullptr); }
 std::optional<ModalResponse> QtAlertPresenter::show(const Ref<Alert>& alert) {
     auto* presenter = QtPresenter::shared();
     if (!presenter) {
-        return kAlertFirstButtonReturn;  // as the model answers without a screen
+        return alert->defaultResponse();  // as the model answers without a screen
     }
     auto sheetParent = alert->window()->sheetParent();
     QWidget* parent = sheetParent ? presenter->widgetForWindow(sheetParent) : nullptr;
@@ -60,11 +60,12 @@ std::optional<ModalResponse> QtAlertPresenter::show(const Ref<Alert>& alert) {
     const auto& buttons = alert->buttons();
     const std::size_t escape = escapeIndex(*alert);
     std::vector<QAbstractButton*> boxButtons;
+    const auto defaultIndex = std::size_t(alert->defaultResponse() - kAlertFirstButtonReturn);
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         auto role = i == 0 ? QMessageBox::AcceptRole : i == escape ? QMessageBox::RejectRole : QMessageBox::DestructiveRole;
         auto* button = box->addButton(QString::fromStdString(buttons[i]->title()), role);
         boxButtons.push_back(button);
-        if (i == 0) {
+        if (i == defaultIndex) {
             box->setDefaultButton(button);
         }
         if (i == escape) {

@@ -15,12 +15,14 @@
 
 #include "Common/Target/Preferences/VNTPreferences.h"
 #include "Common/Utilities/NSURL+Path.h"
+#include "Desktop/App/VNTAppDelegate.h"
 #include "Eventually.h"
 #include "PrivateSessionBus.h"
 #include "ScopedTemporaryHome.h"
 #include "foundation/Bundle.h"
 #include "foundation/CharacterSet.h"
 #include "foundation/PercentEncoding.h"
+#include "foundation/URL.h"
 #include "services/ApplicationService.h"
 #include "services/Task.h"
 #include "testserver/TestServer.h"
@@ -156,6 +158,57 @@ TEST_F(DesktopIntegrationTest, AVantoraURLOpenedThroughTheBusReachesTheURLHandle
     EXPECT_EQ(instance_->terminationStatus(), 0);
     EXPECT_NE(instance_->standardError().find(shared), std::string::npos) << instance_->standardError();
     EXPECT_FALSE(kit::ApplicationService::isRunning(kBusName));
+}
+
+TEST_F(DesktopIntegrationTest, FilesThatAnotherProgramNamesAreUploadedOnlyAfterTheUserAgreed) {
+    // No --yes: the instance's user answers every question with its default, Cancel.
+    Strings arguments = {"--headless", "--keep-running"};
+    const auto signIn = signInArguments();
+    arguments.insert(arguments.end(), signIn.begin(), signIn.end());
+    startInstance(arguments);
+    const auto secret = file("id_ed25519");
+    const auto second = runToEnd(program("VantoraDesktop"), {"--headless", secret});
+    EXPECT_EQ(second.status, 0) << second.errors;
+
+    std::string problem;
+    ASSERT_TRUE(kit::ApplicationService::activateAction(kBusName, "quit", false, &problem)) << problem;
+    ASSERT_TRUE(eventually([&] { return !instance_->isRunning(); }, kPatience));
+    const auto errors = instance_->standardError();
+    EXPECT_NE(errors.find(VNTAppDelegate::kUploadQuestionMessage), std::string::npos) << errors;
+    EXPECT_NE(errors.find("1 file into"), std::string::npos) << errors;
+    EXPECT_NE(errors.find(secret), std::string::npos) << errors;
+    EXPECT_TRUE(uploadedNames().empty());
+}
+
+TEST_F(DesktopIntegrationTest, OfWhatAnotherProgramNamesOnlyRegularFilesAndAgreedFoldersAreUploaded) {
+    startInstance();
+    const auto plain = file("plain.txt");
+    const auto target = file("linked.txt");
+    const auto link = (folder() / "link.txt").string();
+    fs::create_symlink(target, link);
+    const auto fifo = (folder() / "pipe.txt").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto environment = (folder() / "notes.txt").string();
+    fs::create_symlink("/proc/self/environ", environment);
+    const auto project = folder() / "project";
+    fs::create_directories(project);
+    std::ofstream(project / "plan.txt") << "the plan";
+    Strings uris;
+    for (const auto& path : {plain, link, fifo, environment, std::string("/dev/null"), project.string()}) {
+        uris.push_back(kit::URL::fileURLWithPath(path).absoluteString());
+    }
+    std::string problem;
+    ASSERT_TRUE(kit::ApplicationService::open(kBusName, uris, false, &problem)) << problem;
+    ASSERT_TRUE(eventually([&] { return uploadedNames().size() >= 3; }, kPatience));
+    EXPECT_EQ(uploadedNames(), (std::set<std::string>{"plain.txt", "linked.txt", "project.zip"}));
+
+    ASSERT_TRUE(kit::ApplicationService::activateAction(kBusName, "quit", false, &problem)) << problem;
+    ASSERT_TRUE(eventually([&] { return !instance_->isRunning(); }, kPatience));
+    const auto errors = instance_->standardError();
+    EXPECT_NE(errors.find("2 files into"), std::string::npos) << errors;
+    EXPECT_NE(errors.find(VNTAppDelegate::kFolderQuestionMessage), std::string::npos) << errors;
+    EXPECT_NE(errors.find("1 folder with"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("/proc/"), std::string::npos) << errors;
 }
 
 TEST_F(DesktopIntegrationTest, TheBusStartsTheClientFromItsServiceFile) {

@@ -148,6 +148,23 @@ TEST_F(AlertPresenterTest, ASheetClosedByItsTitleBarRunsItsCompletionAndLaterShe
     }
 }
 
+TEST_F(AlertPresenterTest, ReturnAnswersTheButtonTheAlertGaveItToAndEscapeCancels) {
+    auto alert = deleteAlert();
+    alert->buttons()[0]->setKeyEquivalent("");
+    alert->buttons()[1]->setKeyEquivalent("\r");
+    auto window = make<Window>(Rect{100, 100, 480, 300});
+    show(window);
+    std::optional<ModalResponse> answer;
+    alert->beginSheetModalForWindow(window, [&](ModalResponse response) { answer = response; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownBox() != nullptr; }, 2000));
+    QMessageBox* box = shownBox();
+    EXPECT_EQ(box->defaultButton(), buttonTitled(box, "Cancel"));
+    EXPECT_EQ(box->escapeButton(), buttonTitled(box, "Cancel"));
+    QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 2000));
+    EXPECT_EQ(*answer, kAlertSecondButtonReturn);
+}
+
 TEST_F(AlertPresenterTest, AnAlertAnsweredInCodeClosesItsBox) {
     auto alert = deleteAlert();
     auto window = make<Window>(Rect{100, 100, 480, 300});

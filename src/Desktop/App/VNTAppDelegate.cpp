@@ -1,5 +1,6 @@
 #include "Desktop/App/VNTAppDelegate.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include "Common/Target/Preferences/VNTPreferences.h"
 #include "Common/Utilities/Log/VNTLog.h"
 #include "Common/Utilities/VNTSupport.h"
+#include "Desktop/App/VNTFilesFromOtherPrograms.h"
 #include "Desktop/Main/VNTMainViewController.h"
 #include "Framework/RemoteList/VNTRemoteList.h"
 #include "Utilities/NSArray+VantoraUtils.h"
@@ -36,6 +38,11 @@ constexpr std::string_view kSharedFormWords[] = {"linkfile", "message"};
 
 // A path with a NUL names another file than the text shows: the system reads up to the NUL.
 bool holdsNul(std::string_view path) { return path.find('\0') != std::string_view::npos; }
+
+// "1 file", "3 files".
+std::string counted(std::size_t count, const std::string& noun) {
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
 
 // The share extension's form: none when the URL is not in it; else the decoded path when
 // it names an existing regular file, or no path.
@@ -210,25 +217,62 @@ void VNTAppDelegate::handleGetURLEvent(const kit::Ref<kit::AppleEventDescriptor>
     if (!url) {
         return;
     }
-    auto paths = filesInURL(*url);
     // Nothing is reported to the program that sent the URL.
-    if (!paths || paths->empty() || !confirmUploadFromOtherProgram(*paths)) {
-        return;
+    if (auto paths = filesInURL(*url); paths && !paths->empty()) {
+        uploadFilesFromOtherProgram(*paths);
     }
-    applicationOpenFiles(kit::Application::shared(), *paths);
 }
 
-bool VNTAppDelegate::confirmUploadFromOtherProgram(const std::vector<std::string>& paths) {
-    std::string list = kUploadQuestionInformative;
-    for (const auto& path : paths) {
-        list += "\n" + path;
+void VNTAppDelegate::uploadFilesFromOtherProgram(const std::vector<std::string>& paths) {
+    const auto taken = VNTFilesFromOtherPrograms::take(paths);
+    std::vector<std::string> agreed;
+    if (!taken.files.empty() &&
+        confirmUploadFromOtherProgram(kUploadQuestionMessage,
+                                      questionListing("Another program asks to upload " +
+                                                          counted(taken.files.size(), "file") +
+                                                          " into your file links:",
+                                                      taken.files),
+                                      kUploadButtonTitle)) {
+        agreed = taken.files;
     }
+    // A folder is zipped whole with everything in it, so it is asked for on its own.
+    if (!taken.folders.empty() &&
+        confirmUploadFromOtherProgram(kFolderQuestionMessage,
+                                      questionListing("Another program asks to zip and upload " +
+                                                          counted(taken.folders.size(), "folder") +
+                                                          " with everything inside into your file links:",
+                                                      taken.folders),
+                                      kZipButtonTitle)) {
+        agreed.insert(agreed.end(), taken.folders.begin(), taken.folders.end());
+    }
+    if (!agreed.empty()) {
+        applicationOpenFiles(kit::Application::shared(), agreed);
+    }
+}
+
+std::string VNTAppDelegate::questionListing(const std::string& introduction, const std::vector<std::string>& paths) {
+    std::string text = introduction;
+    const auto listed = std::min(paths.size(), kListedPathsLimit);
+    for (std::size_t index = 0; index < listed; ++index) {
+        text += "\n" + paths[index];
+    }
+    if (paths.size() > listed) {
+        text += "\nand " + std::to_string(paths.size() - listed) + " more";
+    }
+    return text;
+}
+
+bool VNTAppDelegate::confirmUploadFromOtherProgram(const std::string& message, const std::string& informative,
+                                                   const std::string& uploadTitle) {
     auto alert = kit::make<kit::Alert>();
     alert->setAlertStyle(kit::AlertStyle::Warning);
-    alert->setMessageText(kUploadQuestionMessage);
-    alert->setInformativeText(list);
-    alert->addButtonWithTitle(kUploadButtonTitle);
-    alert->addButtonWithTitle(kCancelButtonTitle);
+    alert->setMessageText(message);
+    alert->setInformativeText(informative);
+    auto upload = alert->addButtonWithTitle(uploadTitle);
+    auto cancel = alert->addButtonWithTitle(kCancelButtonTitle);
+    // Return answers Cancel: nothing leaves the computer unless the user chose Upload.
+    upload->setKeyEquivalent("");
+    cancel->setKeyEquivalent("\r");
     return alert->runModal() == kit::kAlertFirstButtonReturn;
 }
 

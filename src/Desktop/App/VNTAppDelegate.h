@@ -30,12 +30,14 @@ public:
     static constexpr const char* kRestartInformative =
         "Please press \"Restart\" button to relaunch application. Verbose logging will be enabled until the next "
         "application quit.";
-    // Texts of the question before uploading files that another program named.
+    // Texts of the questions before uploading files and folders that another program named.
     static constexpr const char* kUploadQuestionMessage = "Upload files from another program?";
-    static constexpr const char* kUploadQuestionInformative =
-        "Another program asks to upload these files into your file links:";
+    static constexpr const char* kFolderQuestionMessage = "Zip and upload folders from another program?";
     static constexpr const char* kUploadButtonTitle = "Upload";
+    static constexpr const char* kZipButtonTitle = "Zip and Upload";
     static constexpr const char* kCancelButtonTitle = "Cancel";
+    // How many of the named paths a question lists; the rest are counted.
+    static constexpr std::size_t kListedPathsLimit = 10;
     // The user default that makes an uncaught exception end the process.
     static constexpr const char* kCrashOnExceptionsDefault = "NSApplicationCrashOnExceptions";
     static constexpr const char* kMainStoryboardName = "Main";
@@ -86,10 +88,17 @@ public:
     // The user's own files: uploaded without a question.
     void applicationOpenFiles(const kit::Ref<kit::Application>& application,
                               const std::vector<std::string>& paths) override;
+    // Files and folders another program named: only regular files and folders are taken (see
+    // VNTFilesFromOtherPrograms), the files are uploaded only after the user agreed to the
+    // question that lists them, the folders only after a question of their own.
+    void uploadFilesFromOtherProgram(const std::vector<std::string>& paths);
+    // The text of such a question: the introduction, then at most kListedPathsLimit paths, one
+    // a line, and how many more there are.
+    static std::string questionListing(const std::string& introduction, const std::vector<std::string>& paths);
     // Without a visible window, the default view; answers true.
     bool applicationShouldHandleReopen(const kit::Ref<kit::Application>& application, bool hasVisibleWindows) override;
     // A URL of the application's scheme (see the .cpp for the two forms it reads). The files
-    // it names are uploaded only after the user agreed to the question that lists them.
+    // it names go to uploadFilesFromOtherProgram.
     void handleGetURLEvent(const kit::Ref<kit::AppleEventDescriptor>& event,
                            const kit::Ref<kit::AppleEventDescriptor>& reply);
     // The existing files a URL of the application's scheme names, in either form; none when
@@ -120,8 +129,9 @@ private:
     kit::Ref<VNTRemoteList> fileLinksList() const;
     // Shows the item that turns verbose logging on while it is off, the other while it is on.
     void showVerboseLoggingItems(bool verboseEnabled);
-    // Whether the user agrees to upload the files another program named.
-    static bool confirmUploadFromOtherProgram(const std::vector<std::string>& paths);
+    // Whether the user agrees to the question, whose default answer is Cancel.
+    static bool confirmUploadFromOtherProgram(const std::string& message, const std::string& informative,
+                                              const std::string& uploadTitle);
 
     kit::Ref<kit::Storyboard> mainStoryboard_;
     kit::WeakRef<kit::MenuItem> enableVerboseLoggingMenuItem_;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -320,6 +322,91 @@ TEST_F(AppDelegateTest, FilesFromAURLAreUploadedOnlyAfterTheUserAgreed) {
     answer = kit::kAlertFirstButtonReturn;
     sendURL("vantora://filelnk?&file=" + a + "&file=" + b);
     EXPECT_EQ(queuedPaths(), (Strings{a, b}));
+}
+
+TEST_F(AppDelegateTest, AQuestionNamesTheCountAndAtMostTenPathsAndCancelIsItsDefault) {
+    Strings paths;
+    for (int index = 0; index < 12; ++index) {
+        paths.push_back(file("file " + std::to_string(index) + ".txt"));
+    }
+    // Return, or a run without a person to answer, answers Cancel.
+    kit::Alert::setAnswerProvider(nullptr);
+    delegate->uploadFilesFromOtherProgram(paths);
+    EXPECT_TRUE(queuedPaths().empty()) << "the default answer uploads nothing";
+
+    kit::Alert::setAnswerProvider([this](const kit::Ref<kit::Alert>& alert) -> std::optional<kit::ModalResponse> {
+        shown.push_back(alert);
+        return kit::kAlertSecondButtonReturn;
+    });
+    delegate->uploadFilesFromOtherProgram(paths);
+    ASSERT_EQ(shown.size(), 1u);
+    const auto& question = *shown[0];
+    EXPECT_EQ(question.messageText(), VNTAppDelegate::kUploadQuestionMessage);
+    const auto& text = question.informativeText();
+    EXPECT_NE(text.find("12 files"), std::string::npos) << text;
+    for (int index = 0; index < 12; ++index) {
+        EXPECT_EQ(text.find(paths[index]) != std::string::npos, index < 10) << paths[index];
+    }
+    EXPECT_TRUE(text.ends_with("\nand 2 more")) << text;
+    ASSERT_EQ(question.buttons().size(), 2u);
+    EXPECT_EQ(question.buttons()[question.defaultResponse() - kit::kAlertFirstButtonReturn]->title(), "Cancel");
+    EXPECT_EQ(question.buttons()[0]->keyEquivalent(), "") << "Return does not upload";
+}
+
+TEST_F(AppDelegateTest, OnlyRegularFilesAndFoldersNamedByAnotherProgramAreTakenWithTheirLinksResolved) {
+    const auto plain = file("plain.txt");
+    const auto target = file("target.txt");
+    const auto link = (folder() / "link to target.txt").string();
+    fs::create_symlink(target, link);
+    const auto fifo = (folder() / "pipe").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto linkToFifo = (folder() / "link to pipe").string();
+    fs::create_symlink(fifo, linkToFifo);
+    const auto linkToEnvironment = (folder() / "notes.txt").string();
+    fs::create_symlink("/proc/self/environ", linkToEnvironment);
+    const auto dangling = (folder() / "dangling.txt").string();
+    fs::create_symlink(folder() / "gone.txt", dangling);
+    const auto sub = folder() / "project";
+    fs::create_directories(sub);
+    std::ofstream(sub / "inside.txt") << "inside";
+    const auto linkToSub = (folder() / "link to project").string();
+    fs::create_symlink(sub, linkToSub);
+
+    delegate->uploadFilesFromOtherProgram({plain, link, fifo, linkToFifo, "/proc/self/environ", linkToEnvironment,
+                                           "/sys/kernel/mm/transparent_hugepage/enabled", "/dev/null", dangling,
+                                           (folder() / "missing.txt").string(), "", sub.string(), linkToSub});
+    ASSERT_EQ(shown.size(), 2u) << "one question for the files, one for the folders";
+    EXPECT_EQ(shown[0]->messageText(), VNTAppDelegate::kUploadQuestionMessage);
+    EXPECT_NE(shown[0]->informativeText().find("2 files"), std::string::npos) << shown[0]->informativeText();
+    EXPECT_EQ(shown[1]->messageText(), VNTAppDelegate::kFolderQuestionMessage);
+    EXPECT_NE(shown[1]->informativeText().find("2 folders"), std::string::npos) << shown[1]->informativeText();
+    EXPECT_EQ(shown[1]->buttons()[0]->title(), VNTAppDelegate::kZipButtonTitle);
+    EXPECT_EQ(queuedPaths(), (Strings{plain, target, sub.string(), sub.string()}));
+
+    // The folders' own question answered Cancel: the files still go, the folders do not.
+    delegate = kit::make<RecordingAppDelegate>();
+    kit::Application::shared()->setDelegate(delegate);
+    shown.clear();
+    kit::Alert::setAnswerProvider([this](const kit::Ref<kit::Alert>& alert) -> std::optional<kit::ModalResponse> {
+        shown.push_back(alert);
+        return alert->messageText() == VNTAppDelegate::kFolderQuestionMessage ? kit::kAlertSecondButtonReturn
+                                                                               : kit::kAlertFirstButtonReturn;
+    });
+    delegate->uploadFilesFromOtherProgram({plain, sub.string()});
+    EXPECT_EQ(queuedPaths(), Strings{plain});
+}
+
+TEST_F(AppDelegateTest, AURLNamingAPipeOrALiveSystemFileAsksNothingAndUploadsNothing) {
+    const auto fifo = (folder() / "pipe").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto linkToEnvironment = (folder() / "notes.txt").string();
+    fs::create_symlink("/proc/self/environ", linkToEnvironment);
+    for (const auto& path : {fifo, linkToEnvironment, std::string("/proc/self/environ"), std::string("/dev/null")}) {
+        sendURL("vantora://filelnk?&file=" + path);
+        sendURL("vantora://linkfile" + path);
+        EXPECT_TRUE(shown.empty()) << path;
+        EXPECT_TRUE(queuedPaths().empty()) << path;
+    }
 }
 
 TEST_F(AppDelegateTest, UploadsGoIntoTheMainViewsFileLinkListWhenThereIsOne) {
