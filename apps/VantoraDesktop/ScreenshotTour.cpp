@@ -1,28 +1,33 @@
 #include "ScreenshotTour.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <iostream>
-#include <unistd.h>
+#include <string_view>
 #include <utility>
 
 #include "Common/API/FileLink/VNTFileLink.h"
 #include "Common/API/VNTAccount.h"
 #include "Desktop/Lists/VNTTabsControllerOSX.h"
 #include "Desktop/Preferences/VNTPreferencesWindowController.h"
+#include "Utilities/NSFileManager+VantoraUtils.h"
+#include "Utilities/NSURL+VantoraUtils.h"
 #include "Utilities/ui/VNTTabView.h"
 #include "appkit/Application.h"
 #include "appkit/Menu.h"
 #include "appkit/Toolbar.h"
 #include "foundation/Clock.h"
+#include "foundation/FileManager.h"
+#include "foundation/POSIXError.h"
 #include "foundation/RunLoop.h"
 #include "qt/QtPresenter.h"
 #include "qt/QtScreenshotStage.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using Stage = kit::qt::QtScreenshotStage;
 
 const std::pair<Stage::Theme, const char*> kThemes[] = {{Stage::Theme::Light, "light"}, {Stage::Theme::Dark, "dark"}};
@@ -32,6 +37,20 @@ std::string fileNamePart(std::string text) {
         c = std::isalnum(static_cast<unsigned char>(c)) ? char(std::tolower(static_cast<unsigned char>(c))) : '-';
     }
     return text;
+}
+
+// Makes a new file with the text, failing when anything (a link too) is at the path.
+bool writeNewFile(const std::string& path, std::string_view text, kit::Ref<kit::Error>* error) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    bool written = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    const int code = errno;
+    if (fd >= 0) {
+        written = ::close(fd) == 0 && written;
+    }
+    if (!written) {
+        *error = kit::makePOSIXError(code, "write", path);
+    }
+    return written;
 }
 
 // The window ordered in since `before` was taken; none when none was.
@@ -225,15 +244,28 @@ bool ScreenshotTour::uploadSampleFile() {
     if (hasLink()) {
         return true;
     }
-    const auto folder = fs::temp_directory_path() / ("vantora-screenshots-" + std::to_string(getpid()));
-    fs::create_directories(folder);
-    const auto file = folder / "Project plan.txt";
-    std::ofstream(file) << "Milestones, owners and dates of the project.\n";
-    kit::Application::shared()->openFiles({file.string()});
+    // A fresh folder of an unguessable name inside the program's private temporary folder,
+    // and a file made there exclusively: nothing another user planted is written to or sent.
+    kit::Ref<kit::Error> failure;
+    const auto staging = VantoraUtils::privateTemporaryDirectory(&failure);
+    if (!staging) {
+        std::cerr << "VantoraDesktop: no private temporary folder for the sample file: "
+                  << (failure ? failure->localizedDescription() : std::string("unknown error")) << "\n";
+        return false;
+    }
+    auto fileManager = kit::FileManager::defaultManager();
+    const auto folder = VantoraUtils::createTempDirectoryAtURL(*fileManager, *staging, &failure);
+    const auto file = folder.URLByAppendingPathComponent("Project plan.txt").path();
+    if (failure || !writeNewFile(file, "Milestones, owners and dates of the project.\n", &failure)) {
+        std::cerr << "VantoraDesktop: could not write the sample file: "
+                  << (failure ? failure->localizedDescription() : std::string("unknown error")) << "\n";
+        fileManager->removeItemAtPath(folder.path());
+        return false;
+    }
+    kit::Application::shared()->openFiles({file});
     const bool uploaded = waitFor(hasLink);
     settle();
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
+    fileManager->removeItemAtPath(folder.path());
     return uploaded;
 }
 

@@ -4,9 +4,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QDir>
 #include <QEvent>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QThread>
@@ -22,6 +20,7 @@
 #include "foundation/Clock.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
+#include "qt/PngFile.h"
 #include "qt/ScreenGeometry.h"
 #include "qt/WindowWidget.h"
 
@@ -408,9 +407,7 @@ bool PresenterCore::grab(const Ref<Window>& window, const std::string& pngPath) 
     if (!widget) {
         return false;
     }
-    QFileInfo info(QString::fromStdString(pngPath));
-    QDir().mkpath(info.absolutePath());
-    return widget->grab().save(info.absoluteFilePath(), "PNG");
+    return PngFile::write(widget->grab(), pngPath);
 }
 
 }  // namespace kit::qt

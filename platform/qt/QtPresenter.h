@@ -63,8 +63,8 @@ public:
     // Runs a frame now: widgets made or hidden for windows ordered in or out, the layout
     // and display pass, the widgets repainted. Frames also run on their own.
     void flushFrame();
-    // Paints the window as shown now into a PNG file (made with its folders); answers
-    // whether it was written.
+    // Paints the window as shown now into a PNG file (made with its folders; see PngFile
+    // for how a file at the path is replaced); answers whether it was written.
     bool grabWindow(const Ref<Window>& window, const std::string& pngPath);
 
     void setNeedsFrame() override;

@@ -3,10 +3,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
-#include <QFileInfo>
 #include <QPalette>
 #include <QStyleFactory>
+
+#include "qt/PngFile.h"
 
 namespace kit::qt {
 namespace {
@@ -72,9 +72,7 @@ bool QtScreenshotStage::grabDialog(const std::string& pngPath) {
     if (!dialog) {
         return false;
     }
-    QFileInfo info(QString::fromStdString(pngPath));
-    QDir().mkpath(info.absolutePath());
-    return dialog->grab().save(info.absoluteFilePath(), "PNG");
+    return PngFile::write(dialog->grab(), pngPath);
 }
 
 bool QtScreenshotStage::pressDialogButton(const std::string& title) {

@@ -14,7 +14,8 @@ public:
     // Draws every window with Qt's Fusion style in its light palette or a dark one.
     static void setTheme(Theme theme);
     // Paints the dialog on top (the active modal one, else the last shown) into a PNG file
-    // (made with its folders); answers whether there was one and it was written.
+    // (made with its folders, as PngFile writes); answers whether there was one and it was
+    // written.
     static bool grabDialog(const std::string& pngPath);
     // Clicks the button of the dialog on top whose text is the title, as the user does;
     // answers whether there was one.

@@ -11,6 +11,7 @@
 
 #include "foundation/Bundle.h"
 #include "foundation/FileManager.h"
+#include "foundation/POSIXError.h"
 #include "foundation/UTType.h"
 #include "foundation/URLComponents.h"
 
@@ -28,8 +29,8 @@ bool isPrivateFolder(const std::string& path) {
 
 // The private folder in use for each preferred path that was refused, made with a name
 // nobody can guess, so that a folder planted under the preferred name never blocks the
-// program.
-std::string privateFolderInsteadOf(const std::string& preferred) {
+// program. None when no such folder can be made.
+std::optional<std::string> privateFolderInsteadOf(const std::string& preferred, kit::Ref<kit::Error>* error) {
     static std::mutex mutex;
     static auto* replacements = new std::map<std::string, std::string>;  // outlives every worker
     std::lock_guard lock(mutex);
@@ -40,35 +41,48 @@ std::string privateFolderInsteadOf(const std::string& preferred) {
     std::string pattern = preferred + "-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) {
         replacement.clear();
-        return preferred + "-unavailable";
+        if (error) {
+            *error = kit::makePOSIXError(errno, "create the private temporary folder", pattern);
+        }
+        return std::nullopt;
     }
     replacement = pattern;
     return replacement;
 }
 
+// The folder named by the main bundle's identifier and the user id in the system's temporary
+// folder. That folder is shared by every user: the user id in the name keeps users apart, and
+// the folder is accepted only while it is this user's own and closed to others.
+std::string preferredTemporaryFolder() {
+    std::string identifier = kit::Bundle::mainBundle()->bundleIdentifier().value_or("");
+    std::string name = (identifier.empty() ? std::string("vantora") : identifier) + "-" + std::to_string(::geteuid());
+    return kit::FileManager::defaultManager()->temporaryDirectory().URLByAppendingPathComponent(name, true).path();
+}
+
 }  // namespace
 
-kit::URL temporaryDirectory() {
-    std::string identifier = kit::Bundle::mainBundle()->bundleIdentifier().value_or("");
-    // The system's temporary folder is shared by every user: the folder carries the user id
-    // in its name and is accepted only while it is this user's own and closed to others.
-    std::string name = (identifier.empty() ? std::string("vantora") : identifier) + "-" + std::to_string(::geteuid());
-    auto preferred = kit::FileManager::defaultManager()->temporaryDirectory().URLByAppendingPathComponent(name, true);
-    std::string path = preferred.path();
+std::optional<kit::URL> privateTemporaryDirectory(kit::Ref<kit::Error>* error) {
+    const std::string path = preferredTemporaryFolder();
     if (isPrivateFolder(path)) {
-        return preferred;
+        return kit::URL::fileURLWithPath(path, true);
     }
     struct stat info;
-    if (::lstat(path.c_str(), &info) != 0 && errno == ENOENT) {
-        if (::mkdir(path.c_str(), 0700) == 0) {
-            if (isPrivateFolder(path)) {
-                return preferred;
-            }
-        } else if (errno == ENOENT) {
-            return preferred;  // the system's temporary folder itself is missing: nothing to distrust
-        }
+    if (::lstat(path.c_str(), &info) != 0 && errno == ENOENT && ::mkdir(path.c_str(), 0700) == 0 &&
+        isPrivateFolder(path)) {
+        return kit::URL::fileURLWithPath(path, true);
     }
-    return kit::URL::fileURLWithPath(privateFolderInsteadOf(path), true);
+    auto replacement = privateFolderInsteadOf(path, error);
+    return replacement ? std::optional(kit::URL::fileURLWithPath(*replacement, true)) : std::nullopt;
+}
+
+kit::URL temporaryDirectory() {
+    if (auto folder = privateTemporaryDirectory()) {
+        return *folder;
+    }
+    // The folders the launch lays out keep a place to point at; whatever writes there fails
+    // unless the folder can be made. Callers that must not write anywhere else ask
+    // privateTemporaryDirectory, which reports the failure instead.
+    return kit::URL::fileURLWithPath(preferredTemporaryFolder() + "-unavailable", true);
 }
 
 kit::URL cachesDirectory() {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "foundation/Error.h"
 #include "foundation/URL.h"
 
 // Folder URLs, query parameters and the checks the client makes on URLs.
@@ -12,7 +13,11 @@ namespace VantoraUtils {
 // The program's own temporary folder inside the system's temporary folder, named by the main
 // bundle's identifier and the user id, and made only this user's (0700). A folder already
 // there under that name that is a link, someone else's or open to others is refused: a
-// fresh private folder of an unguessable name is used instead.
+// fresh private folder of an unguessable name is used instead. None, with the reason, when
+// no private folder can be made.
+std::optional<kit::URL> privateTemporaryDirectory(kit::Ref<kit::Error>* error = nullptr);
+// The same folder for the paths of the folders the launch lays out; when no private folder
+// can be made, a name beside it that nothing has made.
 kit::URL temporaryDirectory();
 // The user's caches folder.
 kit::URL cachesDirectory();

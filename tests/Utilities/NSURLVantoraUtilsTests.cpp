@@ -146,3 +146,16 @@ TEST(NSArrayVantoraUtilsTest, FileURLsFromPathsInOrder) {
     EXPECT_EQ(urls[1].absoluteString(), "file:///a/two%20words.pdf");
     EXPECT_TRUE(arrayWithUrlsFromPaths({}).empty());
 }
+
+TEST(NSURLVantoraUtilsTest, WithoutAPlaceForAPrivateTemporaryFolderTheCheckedFolderFailsWithItsReason) {
+    ScopedTemporaryHome home;
+    // The system's temporary folder names a plain file: nothing can be made inside it.
+    const fs::path notAFolder = home.temporary() / "not a folder";
+    std::ofstream(notAFolder) << "x";
+    ::setenv("TMPDIR", notAFolder.c_str(), 1);
+    kit::Ref<kit::Error> failure;
+    EXPECT_FALSE(privateTemporaryDirectory(&failure));
+    EXPECT_TRUE(failure);
+    ::setenv("TMPDIR", (home.temporary() / "missing").c_str(), 1);
+    EXPECT_FALSE(privateTemporaryDirectory()) << "a missing temporary folder is no place either";
+}

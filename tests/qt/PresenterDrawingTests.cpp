@@ -3,6 +3,12 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <unistd.h>
 
 #include "Eventually.h"
 #include "PresenterTestSupport.h"
@@ -337,6 +343,25 @@ TEST_F(DrawingTest, ScreenshotsInLightAndDarkPalettes) {
         EXPECT_EQ(saved.pixelColor(5, 5), palette.color(QPalette::Window)) << name;
     }
     QApplication::setPalette(light);
+}
+
+TEST_F(DrawingTest, APictureReplacesALinkPlantedAtItsPathInsteadOfWritingThroughIt) {
+    const std::filesystem::path folder = ::testing::TempDir() + "qt-planted-" + std::to_string(::getpid());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const auto victim = folder / "victim.txt";
+    std::ofstream(victim) << "the user's own file";
+    const auto picture = folder / "window.png";
+    std::filesystem::create_symlink(victim, picture);
+
+    auto window = windowWith(make<HalfRedView>(Rect{0, 0, 200, 100}), Rect{0, 0, 200, 100});
+    show(window);
+    ASSERT_TRUE(presenter().grabWindow(window, picture.string()));
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the user's own file");
+    EXPECT_FALSE(std::filesystem::is_symlink(picture));
+    EXPECT_EQ(QImage(QString::fromStdString(picture.string())).size(), QSize(200, 100));
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
