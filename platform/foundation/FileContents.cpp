@@ -51,7 +51,8 @@ std::optional<std::vector<std::uint8_t>> readFileContents(const std::string& pat
     return bytes;
 }
 
-bool writeFileContentsAtomically(const std::string& path, std::string_view bytes, Ref<Error>* error) {
+bool writeFileContentsAtomically(const std::string& path, std::string_view bytes, Ref<Error>* error,
+                                 std::optional<unsigned> permissions) {
     std::string partial = path + ".XXXXXX";
     int fd = ::mkstemp(partial.data());
     if (fd < 0) {
@@ -59,7 +60,9 @@ bool writeFileContentsAtomically(const std::string& path, std::string_view bytes
     }
     // A replaced file keeps its permissions; a new one is private to the user (mkstemp's 0600).
     struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0) {
+    if (permissions) {
+        ::fchmod(fd, *permissions);
+    } else if (::stat(path.c_str(), &existing) == 0) {
         ::fchmod(fd, existing.st_mode & 07777);
     }
     const char* next = bytes.data();

@@ -88,7 +88,7 @@ bool FileManager::createDirectoryAtPath(const std::string& path, bool withInterm
         }
         fs::path parent = fs::path(path).lexically_normal().parent_path();
         if (!parent.empty() && parent != fs::path(path).lexically_normal() &&
-            !createDirectoryAtPath(parent.string(), true, error)) {
+            !createDirectoryAtPath(parent.string(), true, error, posixPermissions)) {
             return false;
         }
     }

@@ -34,7 +34,8 @@ public:
     // Follows links: a link to nothing does not exist.
     bool fileExistsAtPath(const std::string& path, bool* isDirectory = nullptr) const;
     // Without intermediates a missing parent or an existing item fails; with them an
-    // existing folder is success. The new folder's permissions are reduced by the umask.
+    // existing folder is success. Every folder made (the intermediates too) gets the
+    // permissions reduced by the umask: 0700 keeps them the user's whatever the umask.
     bool createDirectoryAtPath(const std::string& path, bool withIntermediateDirectories, Ref<Error>* error = nullptr,
                                unsigned posixPermissions = 0777) const;
     // Removes a file, a link or a folder with everything in it.

@@ -198,7 +198,7 @@ bool createDirectoryIfNeededAtPath(kit::FileManager& files, const std::string& p
     if (files.fileExistsAtPath(path)) {
         return true;
     }
-    return files.createDirectoryAtPath(path, withIntermediateDirectories, error);
+    return files.createDirectoryAtPath(path, withIntermediateDirectories, error, kPrivateFolderPermissions);
 }
 
 bool cleanupDirectoryAtPath(kit::FileManager& files, const std::string& path, kit::Ref<kit::Error>* error) {

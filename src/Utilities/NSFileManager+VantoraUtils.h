@@ -25,7 +25,13 @@ void tempDirectory(kit::FileManager& files, const std::function<void(const std::
 // read, or a destination that cannot be written, fails the copy and leaves no part behind.
 bool copyItemAtPath(kit::FileManager& files, const std::string& source, const std::string& destination,
                     kit::Range range, kit::Ref<kit::Error>* error);
-// Creates a folder when nothing is at the path; an existing file or folder is left alone.
+// The client's folders and the files that hold what it keeps (the account, the logs) are the
+// user's alone, whatever the umask: they name the server, the user and the user's files.
+inline constexpr unsigned kPrivateFolderPermissions = 0700;
+inline constexpr unsigned kPrivateFilePermissions = 0600;
+
+// Creates a folder when nothing is at the path, with the user's permissions alone (the
+// intermediates too); an existing file or folder is left alone.
 bool createDirectoryIfNeededAtPath(kit::FileManager& files, const std::string& path, bool withIntermediateDirectories,
                                    kit::Ref<kit::Error>* error);
 // Removes every entry of the folder, keeping the folder; a failed removal does not stop the

@@ -6,8 +6,10 @@
 #include "foundation/FileContents.h"
 #include "foundation/FileManager.h"
 #include "foundation/KeyedArchiver.h"
+#include "foundation/RegularFileContents.h"
 #include "network/Redaction.h"
 #include "services/Keychain.h"
+#include "Utilities/NSFileManager+VantoraUtils.h"
 
 namespace {
 
@@ -47,6 +49,11 @@ std::string stringEntry(const kit::ArchiveValue& root, const char* key) {
     return text ? *text : std::string();
 }
 
+// The account file holds a server, a user name and a few host names. Anything that ends up in
+// its place is read only when it is a regular file of at most this size, so that a pipe, a
+// device or a link there cannot hold up or steer the start.
+constexpr std::uint64_t kMaximumAccountFileSize = 1024 * 1024;
+
 // The account file's dictionary; none when the file is missing, unreadable or malformed.
 std::optional<kit::ArchiveValue> readAccountFile() {
     auto file = Path::accountSharedDirectory();
@@ -54,13 +61,17 @@ std::optional<kit::ArchiveValue> readAccountFile() {
         return std::nullopt;
     }
     auto files = kit::FileManager::defaultManager();
-    auto old = Path::accountDirectory();
-    if (!files->fileExistsAtPath(file->path()) && files->fileExistsAtPath(old.path())) {
+    std::optional<std::vector<std::uint8_t>> bytes;
+    if (files->fileExistsAtPath(file->path())) {
+        bytes = kit::readRegularFileContents(file->path(), kMaximumAccountFileSize);
+    } else if ((bytes = kit::readRegularFileContents(Path::accountDirectory().path(), kMaximumAccountFileSize))) {
         // First launch after an update: the older file is copied once and stays where it is.
-        files->createDirectoryAtPath(file->URLByDeletingLastPathComponent().path(), true);
-        files->copyItemAtPath(old.path(), file->path());
+        files->createDirectoryAtPath(file->URLByDeletingLastPathComponent().path(), true, nullptr,
+                                     VantoraUtils::kPrivateFolderPermissions);
+        kit::writeFileContentsAtomically(file->path(),
+                                         std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
+                                         nullptr, VantoraUtils::kPrivateFilePermissions);
     }
-    auto bytes = kit::readFileContents(file->path());
     if (!bytes) {
         return std::nullopt;
     }
@@ -151,9 +162,11 @@ void VNTAccount::save() {
         return;
     }
     // The shared folder is not made by the system on Linux, so the save makes it.
-    kit::FileManager::defaultManager()->createDirectoryAtPath(file->URLByDeletingLastPathComponent().path(), true);
+    kit::FileManager::defaultManager()->createDirectoryAtPath(file->URLByDeletingLastPathComponent().path(), true,
+                                                              nullptr, VantoraUtils::kPrivateFolderPermissions);
     kit::writeFileContentsAtomically(file->path(),
-                                     std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+                                     std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
+                                     nullptr, VantoraUtils::kPrivateFilePermissions);
 }
 
 std::string VNTAccount::serverPath() const {

@@ -7,6 +7,7 @@
 #include "foundation/FileManager.h"
 #include "Utilities/NSBundle+VantoraUtils.h"
 #include "Utilities/NSURL+VantoraUtils.h"
+#include "Utilities/NSFileManager+VantoraUtils.h"
 
 namespace Path {
 
@@ -62,7 +63,7 @@ kit::URL applicationDirectory() {
         // The data folder itself may be missing on a fresh Linux account, so parents are
         // made too. Without this folder nothing of the client can be kept: end at once.
         kit::Ref<kit::Error> error;
-        if (!manager->createDirectoryAtPath(folder.path(), true, &error)) {
+        if (!manager->createDirectoryAtPath(folder.path(), true, &error, VantoraUtils::kPrivateFolderPermissions)) {
             std::fprintf(stderr, "Cannot create the application folder %s: %s\n", folder.path().c_str(),
                          error ? error->localizedDescription().c_str() : "unknown error");
             std::abort();

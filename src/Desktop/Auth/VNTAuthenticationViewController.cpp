@@ -15,13 +15,17 @@
 #include "appkit/SecureTextField.h"
 #include "appkit/Storyboard.h"
 #include "appkit/Window.h"
-#include "foundation/FileContents.h"
+#include "foundation/RegularFileContents.h"
 
 namespace {
 
 constexpr const char* kLoginAction = "onLoginButtonAction:";
 constexpr const char* kProtocolAction = "protocolPopUpButtonAction:";
 constexpr const char* kInsertNewlineCommand = "insertNewline:";
+
+// The configuration names one server: only a regular file of at most this size is read, so
+// that a pipe, a device or a link in its place cannot hold up or steer the sign-in view.
+constexpr std::uint64_t kMaximumClientConfigSize = 1024 * 1024;
 
 // The text under "serverPath" of the configuration file at the path; none when there is no
 // usable one.
@@ -31,7 +35,7 @@ std::optional<std::string> configuredServerPath(const std::filesystem::path& fil
         return std::nullopt;
     }
     kit::Ref<kit::Error> error;
-    auto bytes = kit::readFileContents(file.string(), &error);
+    auto bytes = kit::readRegularFileContents(file.string(), kMaximumClientConfigSize, &error);
     if (!bytes) {
         VNTLogWarn("The client configuration {} cannot be read: {}", file.string(), VNTLogErrorText(error));
         return std::nullopt;

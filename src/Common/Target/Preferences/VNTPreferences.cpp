@@ -9,6 +9,8 @@
 #include "foundation/FileContents.h"
 #include "foundation/FileManager.h"
 #include "foundation/KeyedArchiver.h"
+#include "foundation/RegularFileContents.h"
+#include "Utilities/NSFileManager+VantoraUtils.h"
 
 namespace {
 
@@ -19,8 +21,12 @@ constexpr const char* kHelperProgram = "VantoraLauncher";
 
 const std::set<std::string> kPreferencesFileClasses = {"NSDictionary", "NSDate", "NSNumber", "NSString"};
 
+// The preferences are a few numbers and a date: only a regular file of at most this size is
+// read, so that a pipe, a device or a link in its place cannot hold up or steer the start.
+constexpr std::uint64_t kMaximumPreferencesFileSize = 1024 * 1024;
+
 std::optional<kit::ArchiveValue> readPreferencesFile() {
-    auto bytes = kit::readFileContents(Path::preferencesDirectory().path());
+    auto bytes = kit::readRegularFileContents(Path::preferencesDirectory().path(), kMaximumPreferencesFileSize);
     if (!bytes) {
         return std::nullopt;
     }
@@ -112,7 +118,8 @@ void VNTPreferences::save() {
     }
     kit::URL file = Path::preferencesDirectory();
     // The application folder may not exist yet on a fresh account; the save makes it.
-    kit::FileManager::defaultManager()->createDirectoryAtPath(file.URLByDeletingLastPathComponent().path(), true);
+    kit::FileManager::defaultManager()->createDirectoryAtPath(file.URLByDeletingLastPathComponent().path(), true,
+                                                              nullptr, VantoraUtils::kPrivateFolderPermissions);
     kit::writeFileContentsAtomically(file.path(),
                                      std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }

@@ -224,7 +224,8 @@ void VNTLog::setVerboseEnabled(bool enabled) {
         kit::Ref<kit::Error> error;
         bool written = false;
         if (marker) {
-            files->createDirectoryAtPath(Path::logsSharedDirectory()->path(), true);
+            files->createDirectoryAtPath(Path::logsSharedDirectory()->path(), true, nullptr,
+                                         VantoraUtils::kPrivateFolderPermissions);
             written = kit::writeFileContentsAtomically(marker->path(), "", &error);
         } else {
             error = kit::Error::make(kit::kCocoaErrorDomain, kFileNoSuchFileError,

@@ -1,5 +1,9 @@
 #include "Common/Utilities/Log/VNTLogFileSink.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <ctime>
@@ -24,6 +28,38 @@ std::string timestamp(std::chrono::system_clock::time_point time) {
     std::snprintf(text, sizeof(text), "%04d-%02d-%02d--%02d-%02d-%02d-%03d", utc.tm_year + 1900, utc.tm_mon + 1,
                   utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
     return text;
+}
+
+// Log lines name the server, the user and the user's files: the folders and files are the
+// user's alone, whatever the umask.
+constexpr mode_t kFolderPermissions = 0700;
+constexpr mode_t kFilePermissions = 0600;
+
+// Makes the folder and its missing parents with the user's permissions alone.
+void createPrivateFolders(const fs::path& folder) {
+    std::error_code ec;
+    if (folder.empty() || fs::is_directory(folder, ec)) {
+        return;
+    }
+    if (folder.has_parent_path() && folder.parent_path() != folder) {
+        createPrivateFolders(folder.parent_path());
+    }
+    ::mkdir(folder.c_str(), kFolderPermissions);
+}
+
+// Opens the log file for appending, made when missing; a link at its place is not followed.
+// A file an older version made open to others is closed to them.
+std::FILE* openForAppending(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kFilePermissions);
+    if (fd < 0) {
+        return nullptr;
+    }
+    ::fchmod(fd, kFilePermissions);
+    std::FILE* file = ::fdopen(fd, "ab");
+    if (!file) {
+        ::close(fd);
+    }
+    return file;
 }
 
 }  // namespace
@@ -111,7 +147,7 @@ bool VNTLogFileSink::openLocked() {
         return true;
     }
     std::error_code ec;
-    fs::create_directories(folder_, ec);
+    createPrivateFolders(folder_);
     auto now = clock_();
 
     // Continue the newest file when it is neither too old nor too large.
@@ -141,7 +177,7 @@ bool VNTLogFileSink::openLocked() {
         auto stamp = stampOf(path_);
         created_ = stamp ? stamp->created : now;
     }
-    file_ = std::fopen(path_.c_str(), "ab");
+    file_ = openForAppending(path_);
     if (!file_) {
         return false;
     }
