@@ -41,6 +41,8 @@ void DesktopAppDelegate::registerMainStoryboard(const std::string& bundleKey) {
             auto window = kit::make<kit::Window>(kit::Rect{0, 0, 360, 420});
             window->setTitle("Vantora");
             window->setContentViewController(content);
+            // Made smaller than its design, the lists and the buttons would not fit.
+            window->setContentMinSize(window->frame().size);
             return window;
         });
         return controller;

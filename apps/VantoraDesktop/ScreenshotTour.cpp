@@ -11,6 +11,7 @@
 
 #include "Common/API/FileLink/VNTFileLink.h"
 #include "Common/API/VNTAccount.h"
+#include "Framework/RemoteList/VNTRemoteListCell.h"
 #include "Desktop/Lists/VNTTabsControllerOSX.h"
 #include "Desktop/Preferences/VNTPreferencesWindowController.h"
 #include "Utilities/NSFileManager+VantoraUtils.h"
@@ -107,6 +108,7 @@ void ScreenshotTour::takeSignedInWindows(const std::string& theme) {
     takeWindowOpenedBy(main->buttonFileRequest(), "request-files-" + theme);
     takeLinkOptions(theme);
     takePreferences(theme);
+    takeMenus(theme);
     takeMenuBarPanel(theme);
     takeAlert(theme);
 }
@@ -182,6 +184,43 @@ void ScreenshotTour::takePreferences(const std::string& theme) {
     preferences->window()->close();
 }
 
+void ScreenshotTour::takeMenus(const std::string& theme) {
+    auto main = delegate_->mainController();
+    if (!Stage::openMenuBar(main->view()->window())) {
+        std::cerr << "VantoraDesktop: the main window shows no application menu\n";
+        ++failures_;
+    } else {
+        takeMenu("application-menu-" + theme);
+    }
+    auto files = main->myFilesTableViewController();
+    auto table = files ? files->tableView() : nullptr;
+    auto cell = table ? std::dynamic_pointer_cast<VNTRemoteListCell>(table->viewAtColumn(0, 0, false)) : nullptr;
+    if (!cell || !cell->tools() || cell->tools()->subviews().size() < 2) {
+        std::cerr << "VantoraDesktop: the file-link list shows no row with its buttons\n";
+        ++failures_;
+        return;
+    }
+    Stage::rightClick(cell);
+    takeMenu("row-menu-" + theme);
+    auto more = std::dynamic_pointer_cast<kit::Button>(cell->tools()->subviews().back());
+    if (more) {
+        more->performClick(more);
+    }
+    takeMenu("row-more-menu-" + theme);
+}
+
+void ScreenshotTour::takeMenu(const std::string& name) {
+    const auto path = (folder_ / (name + ".png")).string();
+    if (!waitFor([] { return Stage::isMenuOpen(); })) {
+        std::cerr << "VantoraDesktop: no menu opened for " << name << "\n";
+        ++failures_;
+        return;
+    }
+    report(name, path, Stage::takeMenu(path));
+    Stage::closeMenu();
+    settle();
+}
+
 void ScreenshotTour::takeMenuBarPanel(const std::string& theme) {
     auto panel = delegate_->menuBarPanelController();
     if (!panel) {
@@ -210,12 +249,12 @@ void ScreenshotTour::takeAlert(const std::string& theme) {
     // The alert runs a modal session; the picture is taken and the alert cancelled from
     // inside it, as a person would answer it.
     const auto path = (folder_ / ("alert-" + theme + ".png")).string();
-    kit::RunLoop::main()->perform([this, path] {
-        if (!waitFor([&] { return Stage::grabDialog(path); })) {
+    kit::RunLoop::main()->perform([this, path, theme] {
+        if (!waitFor([] { return Stage::isDialogShown(); })) {
             std::cerr << "VantoraDesktop: no alert showed\n";
             ++failures_;
         } else {
-            std::cout << path << std::endl;
+            report("alert-" + theme, path, Stage::takeDialog(path));
         }
         if (!Stage::pressDialogButton("Cancel")) {
             kit::Application::shared()->abortModal();
@@ -285,8 +324,12 @@ void ScreenshotTour::settle() const {
 
 void ScreenshotTour::take(const kit::Ref<kit::Window>& window, const std::string& name) {
     const auto path = (folder_ / (name + ".png")).string();
-    if (!window || !kit::qt::QtPresenter::shared()->grabWindow(window, path)) {
-        std::cerr << "VantoraDesktop: could not take " << name << "\n";
+    report(name, path, window ? Stage::takeWindow(window, path) : std::string("it did not open"));
+}
+
+void ScreenshotTour::report(const std::string& name, const std::string& path, const std::string& problem) {
+    if (!problem.empty()) {
+        std::cerr << "VantoraDesktop: " << name << ": " << problem << "\n";
         ++failures_;
         return;
     }

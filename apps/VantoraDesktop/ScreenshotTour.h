@@ -12,7 +12,10 @@
 // folder, once in a light and once in a dark theme: the sign-in window, then (once signed in
 // through the given step) the main window on each of its tabs, New Message, Request Files,
 // the options of a file link it uploads for the purpose, every preferences pane, the
-// menu-bar panel and an alert. Main thread, with the Qt presenter running.
+// application menu, the menu of a file-link row (by a right click and by its More button),
+// the menu-bar panel and an alert. On a real display each picture is read from the screen
+// and checked: a window outside the screen or drawn in a single colour fails the tour.
+// Main thread, with the Qt presenter running.
 class ScreenshotTour {
 public:
     ScreenshotTour(std::filesystem::path folder, kit::Ref<DesktopAppDelegate> delegate, std::chrono::seconds timeout)
@@ -30,6 +33,9 @@ private:
     void takeWindowOpenedBy(const kit::Ref<kit::Button>& button, const std::string& name);
     void takeLinkOptions(const std::string& theme);
     void takePreferences(const std::string& theme);
+    void takeMenus(const std::string& theme);
+    // Takes the pop-up menu that opens, then closes it.
+    void takeMenu(const std::string& name);
     void takeMenuBarPanel(const std::string& theme);
     void takeAlert(const std::string& theme);
     // Uploads a small file into the file-link list, so that the list and the link options
@@ -40,6 +46,8 @@ private:
     // Waits until no task of the main view runs (lists loaded, uploads done).
     void settle() const;
     void take(const kit::Ref<kit::Window>& window, const std::string& name);
+    // Prints the picture's path, or counts the problem with it as a failure.
+    void report(const std::string& name, const std::string& path, const std::string& problem);
 
     std::filesystem::path folder_;
     kit::Ref<DesktopAppDelegate> delegate_;

@@ -187,6 +187,33 @@ void Menu::performActionForItemAtIndex(long index) {
     Application::shared()->sendAction(item->action(), item->target(), item);
 }
 
+bool Menu::performKeyEquivalent(const Ref<Event>& event) {
+    if (!event || event->type() != EventType::KeyDown) {
+        return false;
+    }
+    update();
+    constexpr std::uint64_t relevant =
+        kEventModifierFlagShift | kEventModifierFlagControl | kEventModifierFlagOption | kEventModifierFlagCommand;
+    for (const auto& item : std::vector<Ref<MenuItem>>(items_)) {
+        if (item->isHidden()) {
+            continue;
+        }
+        if (auto submenu = item->submenu()) {
+            if (submenu->performKeyEquivalent(event)) {
+                return true;
+            }
+            continue;
+        }
+        if (item->isEnabled() && !item->keyEquivalent().empty() &&
+            event->charactersIgnoringModifiers() == item->keyEquivalent() &&
+            (event->modifierFlags() & relevant) == (item->keyEquivalentModifierMask() & relevant)) {
+            performActionForItemAtIndex(indexOfItem(item));
+            return true;
+        }
+    }
+    return false;
+}
+
 void Menu::setTrackingHandler(TrackingHandler handler) { trackingState().handler = std::move(handler); }
 
 }  // namespace kit

@@ -73,6 +73,9 @@ public:
     void userChooseItem(const Ref<MenuItem>& item);
     // Sends the action of the item at the index, as a choice of the user would.
     void performActionForItemAtIndex(long index);
+    // Sends the action of the enabled item, here or in a submenu (validated first), whose
+    // key equivalent is the pressed key with exactly its modifiers; answers whether one did.
+    bool performKeyEquivalent(const Ref<Event>& event);
 
     using TrackingHandler = std::function<std::optional<long>(const Ref<Menu>& menu)>;
     static void setTrackingHandler(TrackingHandler handler);

@@ -16,6 +16,9 @@ public:
     const std::vector<Ref<ToolbarItem>>& items() const { return items_; }
     void insertItem(const Ref<ToolbarItem>& item, std::size_t index);
     void removeItemAtIndex(std::size_t index);
+    // The item shown as chosen, such as the pane a preferences window shows; empty for none.
+    const std::string& selectedItemIdentifier() const { return selectedItemIdentifier_; }
+    void setSelectedItemIdentifier(std::string identifier) { selectedItemIdentifier_ = std::move(identifier); }
     bool isVisible() const { return visible_; }
     void setVisible(bool value) { visible_ = value; }
     // Validates each item that validates itself.
@@ -24,6 +27,7 @@ public:
 private:
     std::string identifier_;
     std::vector<Ref<ToolbarItem>> items_;
+    std::string selectedItemIdentifier_;
     bool visible_ = true;
 };
 

@@ -47,7 +47,8 @@ void collectVisibleViews(const Ref<View>& view, std::vector<Ref<View>>& out) {
 
 }  // namespace
 
-Window::Window(Rect contentRect, unsigned long styleMask) : frame_(contentRect), styleMask_(styleMask) {}
+Window::Window(Rect contentRect, unsigned long styleMask)
+    : frame_(contentRect), styleMask_(styleMask), placed_(contentRect.origin != Point{0, 0}) {}
 
 void Window::postInit() {
     Responder::postInit();
@@ -61,6 +62,9 @@ void Window::postInit() {
 Ref<Window> Window::windowWithContentViewController(const Ref<ViewController>& controller) {
     auto window = make<Window>();
     window->setContentViewController(controller);
+    if (controller) {
+        window->setTitle(controller->title());
+    }
     return window;
 }
 
@@ -122,6 +126,11 @@ void Window::setFrame(const Rect& frame, bool display, bool animate) {
             contentView_->setFrameSize(frame.size);
         }
         postNotice(kWindowDidResizeNotification);
+    }
+    // A new size that keeps the origin or the top edge resizes the window in place; any
+    // other change of the origin moves it.
+    if (frame.origin.x != old.origin.x || (frame.origin.y != old.origin.y && frame.maxY() != old.maxY())) {
+        placed_ = true;
     }
     if (old.origin != frame.origin) {
         postNotice(kWindowDidMoveNotification);
@@ -420,7 +429,10 @@ void Window::sendEvent(const Ref<Event>& event) {
             }
             break;
         case EventType::KeyDown:
-            if (!(contentView_ && contentView_->performKeyEquivalent(event))) {
+            // The window's own key equivalents first, then the application menu's, which
+            // every window reaches.
+            if (!(contentView_ && contentView_->performKeyEquivalent(event)) &&
+                !(application->mainMenu() && application->mainMenu()->performKeyEquivalent(event))) {
                 firstResponder()->keyDown(event);
             }
             break;

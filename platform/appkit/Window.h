@@ -22,6 +22,7 @@ class Cursor;
 class Event;
 class ButtonCell;
 class TextView;
+class Toolbar;
 class TrackingArea;
 
 // Notices of a window; the window is the notice's object.
@@ -54,7 +55,8 @@ public:
                                               kWindowStyleMaskMiniaturizable | kWindowStyleMaskResizable);
     void postInit() override;
 
-    // A titled window whose content is the controller's view, sized to it.
+    // A titled window whose content is the controller's view, sized to it, with the
+    // controller's title.
     static Ref<Window> windowWithContentViewController(const Ref<ViewController>& controller);
     // The windows that exist, in the order they were made.
     static std::vector<Ref<Window>> windows();
@@ -82,6 +84,10 @@ public:
         bool display;
         bool animate;
     };
+    // Whether the window was given its place on the screen: made with an origin other than
+    // the screen's corner, or moved since (a resize that keeps its origin or its top edge
+    // does not place it). A presenter chooses the place of a window that was not placed.
+    bool isPlaced() const { return placed_; }
     // Every frame the window was given, in order.
     const std::vector<FrameChange>& frameChanges() const { return frameChanges_; }
     // Changes through the window's animator, made inside an animation grouping: the window
@@ -96,6 +102,9 @@ public:
     void animateFrame(const Rect& frame, bool display);
     void animateAlphaValue(double alpha);
     const std::vector<AnimatedChange>& animatedChanges() const { return animatedChanges_; }
+    // The smallest size the person can make the window's content; none by default.
+    Size contentMinSize() const { return contentMinSize_; }
+    void setContentMinSize(Size size) { contentMinSize_ = size; }
     Rect convertRectToScreen(const Rect& rect) const;
     Rect convertRectFromScreen(const Rect& rect) const;
     Point convertPointToScreen(Point point) const;
@@ -118,6 +127,9 @@ public:
     void setBackgroundColor(std::optional<Color> color) { backgroundColor_ = std::move(color); }
     bool acceptsMouseMovedEvents() const { return acceptsMouseMovedEvents_; }
     void setAcceptsMouseMovedEvents(bool value) { acceptsMouseMovedEvents_ = value; }
+    // The toolbar along the top of the window, above its content; none by default.
+    Ref<Toolbar> toolbar() const { return toolbar_; }
+    void setToolbar(const Ref<Toolbar>& toolbar) { toolbar_ = toolbar; }
     // A window that stands for a dialog the system shows in its place (an alert, a file
     // chooser): a presenter shows that dialog and makes no window of its own for it.
     bool isPresentedBySystem() const { return presentedBySystem_; }
@@ -190,6 +202,8 @@ private:
 
     Rect frame_;
     unsigned long styleMask_;
+    bool placed_;
+    Size contentMinSize_;
     std::vector<FrameChange> frameChanges_;
     std::vector<AnimatedChange> animatedChanges_;
     Ref<View> contentView_;
@@ -201,6 +215,7 @@ private:
     double alphaValue_ = 1;
     bool opaque_ = true;
     std::optional<Color> backgroundColor_;
+    Ref<Toolbar> toolbar_;
     bool acceptsMouseMovedEvents_ = false;
     bool presentedBySystem_ = false;
     bool visible_ = false;

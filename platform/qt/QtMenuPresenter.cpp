@@ -55,6 +55,9 @@ std::optional<long> QtMenuPresenter::open(const Ref<Menu>& menu) {
     }
     QMenu* qmenu = new QtLiveMenu(menu, QString::fromStdString(menu->title()), parent);
     qmenu->setAttribute(Qt::WA_DeleteOnClose);
+    // A menu made for this pop-up alone (a row's) has no other owner: the shown menu keeps it
+    // until it is gone, so that it stays open and a choice reaches it.
+    QObject::connect(qmenu, &QObject::destroyed, [kept = menu] {});
     WeakRef<Menu> weakMenu = menu;
     // Qt hides the menu before it triggers the chosen action; the model closes its tracking
     // either way, and a choice still goes through after.

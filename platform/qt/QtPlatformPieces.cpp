@@ -1,6 +1,7 @@
 #include "qt/QtPlatformPieces.h"
 
 #include "qt/QtAlertPresenter.h"
+#include "qt/QtAppearance.h"
 #include "qt/QtClipboard.h"
 #include "qt/QtDatePickerEditor.h"
 #include "qt/QtDragSource.h"
@@ -24,9 +25,11 @@ void QtPlatformPieces::install() {
     QtDropTarget::install();
     QtDragSource::install();
     QtStatusItemPresenter::install();
+    QtAppearance::install();
 }
 
 void QtPlatformPieces::uninstall() {
+    QtAppearance::uninstall();
     QtStatusItemPresenter::uninstall();
     QtDragSource::uninstall();
     QtDropTarget::uninstall();

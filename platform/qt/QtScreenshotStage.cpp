@@ -3,48 +3,30 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QPalette>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScreen>
 #include <QStyleFactory>
+#include <QWindow>
+#include <chrono>
 
+#include "appkit/View.h"
+#include "appkit/Window.h"
+#include "foundation/Clock.h"
+#include "foundation/RunLoop.h"
 #include "qt/PngFile.h"
+#include "qt/QtAppearance.h"
+#include "qt/QtPresenter.h"
 
 namespace kit::qt {
 namespace {
-
-// Fusion's dark counterpart of its standard palette: every role the painters use, with
-// disabled text dimmed and links readable on the dark base.
-QPalette darkPalette() {
-    const QColor window(0x2b, 0x2b, 0x2e);
-    const QColor base(0x1f, 0x1f, 0x22);
-    const QColor text(0xe8, 0xe8, 0xea);
-    const QColor disabledText(0x80, 0x80, 0x86);
-    QPalette palette;
-    palette.setColor(QPalette::Window, window);
-    palette.setColor(QPalette::WindowText, text);
-    palette.setColor(QPalette::Base, base);
-    palette.setColor(QPalette::AlternateBase, window);
-    palette.setColor(QPalette::ToolTipBase, base);
-    palette.setColor(QPalette::ToolTipText, text);
-    palette.setColor(QPalette::PlaceholderText, disabledText);
-    palette.setColor(QPalette::Text, text);
-    palette.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3e));
-    palette.setColor(QPalette::ButtonText, text);
-    palette.setColor(QPalette::BrightText, Qt::white);
-    palette.setColor(QPalette::Light, QColor(0x4a, 0x4a, 0x4f));
-    palette.setColor(QPalette::Midlight, QColor(0x3f, 0x3f, 0x44));
-    palette.setColor(QPalette::Mid, QColor(0x55, 0x55, 0x5a));
-    palette.setColor(QPalette::Dark, QColor(0x18, 0x18, 0x1a));
-    palette.setColor(QPalette::Shadow, Qt::black);
-    palette.setColor(QPalette::Highlight, QColor(0x35, 0x74, 0xc6));
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    palette.setColor(QPalette::Link, QColor(0x6c, 0xa8, 0xf0));
-    palette.setColor(QPalette::LinkVisited, QColor(0xa7, 0x8b, 0xe8));
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-        palette.setColor(QPalette::Disabled, role, disabledText);
-    }
-    palette.setColor(QPalette::Disabled, QPalette::Highlight, QColor(0x50, 0x50, 0x55));
-    return palette;
-}
 
 QDialog* dialogOnTop() {
     if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
@@ -59,20 +41,114 @@ QDialog* dialogOnTop() {
     return last;
 }
 
+bool isSingleColour(const QImage& image) {
+    const QRgb first = image.isNull() ? 0 : image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != first) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+std::string describe(const QRect& rect) {
+    return std::to_string(rect.width()) + "x" + std::to_string(rect.height()) + " at " + std::to_string(rect.x()) +
+           "," + std::to_string(rect.y());
+}
+
+std::string take(QWidget* shownWidget, const std::string& pngPath) {
+    // A menu or dialog may close while the picture waits for the screen.
+    QPointer<QWidget> widget = shownWidget;
+    if (!widget || !widget->isVisible()) {
+        return "it is not shown";
+    }
+    if (QGuiApplication::platformName() == "offscreen") {
+        return PngFile::write(widget->grab(), pngPath) ? std::string() : "the picture could not be written";
+    }
+    // Mapped, framed by the window manager and painted: then it is read from the screen.
+    auto loop = RunLoop::current();
+    loop->runUntil([widget] { return widget->windowHandle() && widget->windowHandle()->isExposed(); },
+                   Clock::now() + std::chrono::seconds(10));
+    loop->runUntil([] { return false; }, Clock::now() + std::chrono::milliseconds(400));
+    if (!widget || !widget->isVisible()) {
+        return "it closed before it was read from the screen";
+    }
+    QScreen* screen = widget->screen();
+    if (!screen) {
+        return "it is on no screen";
+    }
+    const QRect outer = widget->frameGeometry();
+    const QRect inner = widget->geometry();
+    const QPixmap picture = screen->grabWindow(0, outer.x(), outer.y(), outer.width(), outer.height());
+    const QImage shown = picture.toImage();
+    if (!PngFile::write(picture, pngPath)) {
+        return "the picture could not be written";
+    }
+    if (!screen->geometry().contains(outer)) {
+        return "it lies outside the screen: " + describe(outer) + " on a screen of " + describe(screen->geometry());
+    }
+    if (isSingleColour(shown.copy(inner.translated(-outer.topLeft())))) {
+        return "its content shows a single colour";
+    }
+    return {};
+}
+
 }  // namespace
 
 void QtScreenshotStage::setTheme(Theme theme) {
     auto* style = QStyleFactory::create("Fusion");
     QApplication::setStyle(style);  // the application takes the style over
-    QApplication::setPalette(theme == Theme::Dark ? darkPalette() : style->standardPalette());
+    QApplication::setPalette(theme == Theme::Dark ? QtAppearance::darkPalette() : style->standardPalette());
 }
 
-bool QtScreenshotStage::grabDialog(const std::string& pngPath) {
-    auto* dialog = dialogOnTop();
-    if (!dialog) {
+std::string QtScreenshotStage::takeWindow(const Ref<Window>& window, const std::string& pngPath) {
+    auto* presenter = QtPresenter::shared();
+    if (presenter) {
+        presenter->flushFrame();
+    }
+    return take(presenter && window ? presenter->widgetForWindow(window) : nullptr, pngPath);
+}
+
+std::string QtScreenshotStage::takeDialog(const std::string& pngPath) { return take(dialogOnTop(), pngPath); }
+
+bool QtScreenshotStage::isDialogShown() { return dialogOnTop() != nullptr; }
+
+std::string QtScreenshotStage::takeMenu(const std::string& pngPath) {
+    return take(qobject_cast<QMenu*>(QApplication::activePopupWidget()), pngPath);
+}
+
+bool QtScreenshotStage::isMenuOpen() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }
+
+bool QtScreenshotStage::openMenuBar(const Ref<Window>& window) {
+    auto* presenter = QtPresenter::shared();
+    auto* widget = presenter && window ? presenter->widgetForWindow(window) : nullptr;
+    auto* bar = widget ? widget->findChild<QMenuBar*>() : nullptr;
+    if (!bar || bar->actions().isEmpty()) {
         return false;
     }
-    return PngFile::write(dialog->grab(), pngPath);
+    bar->setActiveAction(bar->actions().first());
+    return true;
+}
+
+void QtScreenshotStage::closeMenu() {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        menu->close();
+    }
+}
+
+void QtScreenshotStage::rightClick(const Ref<View>& view) {
+    auto* presenter = QtPresenter::shared();
+    auto* widget = presenter && view && view->window() ? presenter->widgetForWindow(view->window()) : nullptr;
+    if (!widget) {
+        return;
+    }
+    const QPointF at = presenter->rectInWidget(view).center();
+    const QPointF global = widget->mapToGlobal(at);
+    // The press opens a context menu; its release belongs to the menu that then has the mouse.
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
 }
 
 bool QtScreenshotStage::pressDialogButton(const std::string& title) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -20,6 +21,7 @@
 #include "qt/KeyTranslator.h"
 #include "qt/PresenterCore.h"
 #include "qt/QtMenuBar.h"
+#include "qt/QtToolbar.h"
 #include "qt/ScreenGeometry.h"
 #include "qt/ViewPainter.h"
 
@@ -70,6 +72,7 @@ WindowWidget::WindowWidget(PresenterCore& core, const Ref<Window>& window)
     if (QtMenuBar::showsIn(*window)) {
         menuBar_ = std::make_unique<QtMenuBar>(*this);
     }
+    toolbar_ = std::make_unique<QtToolbar>(*this);
 }
 
 WindowWidget::~WindowWidget() {
@@ -82,13 +85,13 @@ WindowWidget::~WindowWidget() {
 
 double WindowWidget::contentHeight() const {
     auto w = window();
-    return w ? w->frame().height() + menuBarHeight() : height();
+    return w ? w->frame().height() + barsHeight() : height();
 }
 
-int WindowWidget::menuBarHeight() const { return appliedMenuBarHeight_; }
+int WindowWidget::barsHeight() const { return appliedMenuBarHeight_ + appliedToolbarHeight_; }
 
 Rect WindowWidget::frameOf(const QRect& geometry) const {
-    return ScreenGeometry::frameFromScreen(geometry.adjusted(0, menuBarHeight(), 0, 0));
+    return ScreenGeometry::frameFromScreen(geometry.adjusted(0, barsHeight(), 0, 0));
 }
 
 void WindowWidget::showFromModel() {
@@ -108,6 +111,7 @@ void WindowWidget::showFromModel() {
     setWindowModality(modalityWanted());
     show();
     applying_ = false;
+    shown_ = true;
     if (w->isKeyWindow()) {
         activateWindow();
     }
@@ -143,6 +147,10 @@ bool WindowWidget::syncFromModel() {
         barChanged = menuBar_->height() != appliedMenuBarHeight_;
         appliedMenuBarHeight_ = menuBar_->height();
     }
+    toolbar_->sync(w->toolbar());
+    barChanged = barChanged || toolbar_->height() != appliedToolbarHeight_;
+    appliedToolbarHeight_ = toolbar_->height();
+    toolbar_->setGeometry(appliedMenuBarHeight_, width());
     const bool frameChanged = w->frame() != appliedFrame_ || barChanged;
     if (frameChanged) {
         applyFrame(w->frame());
@@ -166,43 +174,82 @@ Qt::WindowModality WindowWidget::modalityWanted() const {
 }
 
 void WindowWidget::applyFrame(const Rect& frame) {
+    const Rect previous = appliedFrame_;
     appliedFrame_ = frame;
     applying_ = true;
     QRect target = ScreenGeometry::frameToScreen(frame);
-    // The menu bar sits above the content, which stays where the model has it.
-    target.setTop(target.top() - menuBarHeight());
-    if (auto parent = window() ? window()->sheetParent() : nullptr) {
+    // The bars sit above the content, which stays where the model has it.
+    target.setTop(target.top() - barsHeight());
+    bool moved = false;
+    auto w = window();
+    if (auto parent = w ? w->sheetParent() : nullptr) {
         // A sheet hangs from the top of its parent, centred.
         if (auto* parentWidget = core_.widgetFor(parent)) {
             QPoint top = parentWidget->mapToGlobal(
-                QPoint((parentWidget->width() - target.width()) / 2, parentWidget->menuBarHeight()));
+                QPoint((parentWidget->width() - target.width()) / 2, parentWidget->barsHeight()));
             target.moveTopLeft(top);
         }
+    } else if (w && !w->isPlaced() && !shown_) {
+        // A window the model has not placed opens centred on the window the person works
+        // in, else on the screen.
+        target.moveCenter(placementArea().center());
+        moved = true;
+    } else if (shown_ && frame.origin == previous.origin && frame.maxY() != previous.maxY()) {
+        // A window that grows or shrinks on the screen keeps its top edge.
+        target.moveTop(ScreenGeometry::frameToScreen(previous).top() - barsHeight());
+        moved = true;
     }
-    const bool moved = keepOnScreen(target);
+    moved = keepOnScreen(target) || moved;
     // The model's frame is the content rectangle: Qt's geometry without the decorations.
-    if (!(window() && window()->styleMask() & kWindowStyleMaskResizable) || window()->isSheet()) {
+    if (!(w && w->styleMask() & kWindowStyleMaskResizable) || (w && w->isSheet())) {
         setFixedSize(target.size());
+    } else if (w) {
+        setMinimumSize(int(w->contentMinSize().width), int(w->contentMinSize().height) + barsHeight());
     }
     setGeometry(target);
-    if (moved) {
+    if (moved && w && !w->isSheet()) {
         appliedFrame_ = frameOf(target);
-        window()->setFrameOrigin(appliedFrame_.origin);
+        w->setFrameOrigin(appliedFrame_.origin);
     }
     applying_ = false;
 }
 
-bool WindowWidget::keepOnScreen(QRect& target) const {
-    // Window managers keep decorated windows on the screen themselves; a borderless panel
-    // (the one below the tray icon) would open past the edge where the tray sits at the
-    // bottom or the side, so it is moved onto the screen's free area.
+QRect WindowWidget::placementArea() const {
+    auto* active = QApplication::activeWindow();
+    if (active && active != this && dynamic_cast<WindowWidget*>(active) && active->isVisible()) {
+        return active->frameGeometry();
+    }
+    auto* screen = QGuiApplication::screenAt(QCursor::pos());
+    screen = screen ? screen : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+QMargins WindowWidget::decorationMargins() const {
     auto w = window();
-    if (!w || w->isSheet() || (w->styleMask() & kWindowStyleMaskTitled)) {
+    if (!w || !(w->styleMask() & kWindowStyleMaskTitled)) {
+        return {};
+    }
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    if (isVisible() && outer != inner) {
+        return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                outer.bottom() - inner.bottom()};
+    }
+    // Not framed by the window manager yet: room for a title bar.
+    return {0, style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 0};
+}
+
+bool WindowWidget::keepOnScreen(QRect& target) const {
+    // Every window, with its title bar and borders, stays inside the free area of its screen
+    // (not under panels and docks), so that its controls can be reached; a window larger
+    // than that area keeps its top left corner on it.
+    auto w = window();
+    if (!w || w->isSheet()) {
         return false;
     }
     auto* screen = QGuiApplication::screenAt(target.center());
     screen = screen ? screen : QGuiApplication::primaryScreen();
-    const QRect room = screen ? screen->availableGeometry() : QRect();
+    const QRect room = screen ? screen->availableGeometry().marginsRemoved(decorationMargins()) : QRect();
     if (room.isEmpty() || room.contains(target)) {
         return false;
     }
@@ -234,9 +281,10 @@ void WindowWidget::resizeEvent(QResizeEvent* event) {
     if (menuBar_) {
         menuBar_->setWidth(width());
     }
+    toolbar_->setGeometry(appliedMenuBarHeight_, width());
     auto w = window();
     if (applying_ || !w ||
-        (size().width() == int(w->frame().width()) && size().height() == int(w->frame().height()) + menuBarHeight())) {
+        (size().width() == int(w->frame().width()) && size().height() == int(w->frame().height()) + barsHeight())) {
         return;
     }
     // The user resized the window: the model resizes its content (autoresizing) and lays out.

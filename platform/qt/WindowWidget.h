@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QRect>
 #include <QWidget>
 #include <memory>
@@ -19,6 +20,7 @@ namespace kit::qt {
 
 class PresenterCore;
 class QtMenuBar;
+class QtToolbar;
 
 // The top-level widget of one shown window: it takes the window's title, frame and kind,
 // paints the window's views and turns Qt's input into the model's events. The user's
@@ -39,9 +41,9 @@ public:
     bool syncFromModel();
     // Whether the last paint drew something that moves by itself (a spinning indicator).
     bool animates() const { return animates_; }
-    // The height of the menu bar above the window's content; 0 without one.
-    int menuBarHeight() const;
-    // The height of the window's content with the menu bar above it: the window's y runs up
+    // The height of the menu bar and the toolbar above the window's content; 0 without them.
+    int barsHeight() const;
+    // The height of the window's content with the bars above it: the window's y runs up
     // from the widget's bottom edge.
     double contentHeight() const;
 
@@ -66,11 +68,16 @@ private:
     // Application modal while the window's modal session runs, window modal for a sheet.
     Qt::WindowModality modalityWanted() const;
     void applyFrame(const Rect& frame);
-    // The model's frame of a geometry of the widget: its content, below the menu bar.
+    // The model's frame of a geometry of the widget: its content, below the bars.
     Rect frameOf(const QRect& geometry) const;
-    // Moves a borderless window's target geometry onto the free area of its screen; answers
-    // whether it moved.
+    // Moves the target geometry of a window that is no sheet onto the free area of its
+    // screen; answers whether it moved.
     bool keepOnScreen(QRect& target) const;
+    // Where a window the model has not placed is centred: the active window of the program,
+    // else the free area of the screen under the pointer.
+    QRect placementArea() const;
+    // The window manager's title bar and borders around the widget.
+    QMargins decorationMargins() const;
     void sendMouse(EventType type, QPointF position, Qt::KeyboardModifiers modifiers, long clickCount,
                    double deltaX = 0, double deltaY = 0);
     void sendKey(EventType type, QKeyEvent* event);
@@ -86,6 +93,7 @@ private:
     Rect appliedFrame_;      // the model's frame as last given to Qt
     std::string appliedTitle_;
     bool applying_ = false;  // Qt's echo of a change from the model is not sent back
+    bool shown_ = false;     // shown once: the window has its place on the screen
     long clickCount_ = 1;
     ulong leftPressTime_ = 0;
     QPointF leftPressPosition_;
@@ -97,6 +105,8 @@ private:
     // The application's menu, for windows that show it.
     std::unique_ptr<QtMenuBar> menuBar_;
     int appliedMenuBarHeight_ = 0;
+    std::unique_ptr<QtToolbar> toolbar_;
+    int appliedToolbarHeight_ = 0;
 };
 
 }  // namespace kit::qt

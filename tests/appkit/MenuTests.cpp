@@ -126,6 +126,29 @@ TEST_F(MenuTest, AClickOnAPopUpButtonOpensItsMenuAndTheChoiceSelectsAndSends) {
 
 namespace {
 
+// Any window reaches the application menu's key equivalents (Quit from a window without a
+// menu bar); only enabled items answer, with exactly their modifiers.
+TEST_F(MenuTest, EveryWindowReachesTheApplicationMenusKeyEquivalents) {
+    auto mainMenu = make<Menu>("App");
+    auto fileMenu = make<Menu>("File");
+    fileMenu->addItemWithTitle("Copy", "copy:", "c")->setTarget(handler);
+    fileMenu->addItemWithTitle("Delete", "delete:", "d")->setTarget(handler);
+    mainMenu->addItemWithTitle("File", "")->setSubmenu(fileMenu);
+    Application::shared()->setMainMenu(mainMenu);
+    auto window = make<Window>(Rect{0, 0, 200, 100}, kWindowStyleMaskTitled | kWindowStyleMaskClosable);
+    window->makeKeyAndOrderFront();
+    const auto press = [&](const char* key, std::uint64_t modifiers) {
+        window->sendEvent(Event::keyEvent(EventType::KeyDown, window, {key, "", 0, modifiers, false}));
+    };
+    press("c", kEventModifierFlagCommand);
+    press("c", 0);                                                   // no Command: typed, no item
+    press("c", kEventModifierFlagCommand | kEventModifierFlagShift);  // other modifiers
+    handler->allowDelete = false;
+    press("d", kEventModifierFlagCommand);  // disabled by validation
+    EXPECT_EQ(handler->log, std::vector<std::string>{"copy tag 0"});
+    Application::shared()->setMainMenu(nullptr);
+}
+
 TEST(MenuItemViewTest, ViewsInsideAnItemsViewKnowTheItem) {
     auto item = make<kit::MenuItem>("Done");
     auto row = make<kit::View>();

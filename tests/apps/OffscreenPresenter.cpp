@@ -10,7 +10,7 @@
 // are excused from the leak check.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libQt6Core\nleak:libQt6Gui\nleak:libQt6Widgets\nleak:libfontconfig\nleak:libglib-2.0\n"
-           "leak:libgobject-2.0\nleak:libqoffscreen\n";
+           "leak:libgobject-2.0\nleak:libqoffscreen\nleak:libdbus-1\nleak:libQt6DBus\n";
 }
 
 kit::qt::QtPresenter& OffscreenPresenter::start() {

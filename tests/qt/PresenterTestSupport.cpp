@@ -7,11 +7,12 @@
 
 #include "foundation/Thread.h"
 
-// Qt (with its X11 platform), fontconfig and glib keep caches for the whole process on
-// purpose; only their frames are excused from the leak check.
+// Qt (with its X11 platform and its session bus connection), fontconfig and glib keep caches
+// for the whole process on purpose; only their frames are excused from the leak check.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libQt6Core\nleak:libQt6Gui\nleak:libQt6Widgets\nleak:libfontconfig\nleak:libglib-2.0\n"
-           "leak:libgobject-2.0\nleak:libqoffscreen\nleak:libQt6XcbQpa\nleak:libxcb\nleak:libX11\nleak:libdbus-1\n";
+           "leak:libgobject-2.0\nleak:libqoffscreen\nleak:libQt6XcbQpa\nleak:libxcb\nleak:libX11\nleak:libdbus-1\n"
+           "leak:libQt6DBus\n";
 }
 
 namespace kit::qt::testing {

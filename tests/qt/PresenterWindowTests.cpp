@@ -56,6 +56,83 @@ TEST_F(WindowPresentationTest, ABorderlessPanelPastTheScreensEdgesOpensOnTheScre
     EXPECT_EQ(ScreenGeometry::frameToScreen(panel->frame()), widget->geometry());
 }
 
+// Windows the model made without a place (at the screen's corner, some grown past the
+// screen's bottom edge by their content) open centred on the screen, or on the window the
+// person works in, always inside the screen's free area with room for the title bar; the
+// model learns where.
+TEST_F(WindowPresentationTest, AWindowTheModelDidNotPlaceOpensCentredInsideTheScreen) {
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* name;
+        Rect frame;
+    };
+    for (const auto& [name, frame] : std::vector<Case>{
+             {"small", {0, 0, 360, 150}},
+             {"grown below the screen by its content", {0, -310, 560, 500}},
+             {"taller than the screen", {0, 0, 400, double(room.height()) + 200}}}) {
+        auto window = make<Window>(Rect{0, 0, frame.width(), 100});
+        window->setContentSize(frame.size);  // grows keeping its top edge, as new content does
+        ASSERT_FALSE(window->isPlaced()) << name;
+        auto* widget = show(window);
+        ASSERT_NE(widget, nullptr) << name;
+        const QRect shown = widget->geometry();
+        EXPECT_GE(shown.top(), room.top()) << name << ": the title bar is off the screen";
+        EXPECT_GE(shown.left(), room.left()) << name;
+        if (frame.height() <= room.height() - 40) {
+            EXPECT_TRUE(room.contains(shown)) << name;
+            EXPECT_LE(std::abs(shown.center().x() - room.center().x()), 1) << name;
+        }
+        EXPECT_EQ(ScreenGeometry::frameToScreen(window->frame()), shown) << name;
+        window->orderOut();
+        presenter().flushFrame();
+    }
+    // A window placed by the model keeps its place.
+    auto placed = make<Window>(Rect{120, 140, 300, 200});
+    EXPECT_EQ(show(placed)->geometry().topLeft(), ScreenGeometry::frameToScreen(placed->frame()).topLeft());
+    // A second window opens centred on the active one.
+    auto* active = presenter().widgetForWindow(placed);
+    QApplication::setActiveWindow(active);
+    auto child = make<Window>(Rect{0, 0, 200, 100});
+    EXPECT_EQ(show(child)->geometry().center(), active->frameGeometry().center());
+}
+
+// A shown window that grows (its origin kept, as the sign-in window does when it asks for
+// the password) keeps its top edge on the screen and grows downwards.
+TEST_F(WindowPresentationTest, AShownWindowThatGrowsKeepsItsTopEdge) {
+    auto window = make<Window>(Rect{200, 300, 360, 150});
+    auto* widget = show(window);
+    const int top = widget->geometry().top();
+    Rect grown = window->frame();
+    grown.size.height += 120;
+    window->setFrame(grown, true, true);
+    presenter().flushFrame();
+    EXPECT_EQ(widget->geometry().top(), top);
+    EXPECT_EQ(widget->height(), 270);
+    EXPECT_EQ(ScreenGeometry::frameToScreen(window->frame()), widget->geometry());
+    Rect shrunk = window->frame();
+    shrunk.size.height -= 120;
+    window->setFrame(shrunk, true);
+    presenter().flushFrame();
+    EXPECT_EQ(widget->geometry().top(), top);
+    EXPECT_EQ(widget->height(), 150);
+}
+
+// A resizable window cannot be made smaller than its content's minimum size; one that is
+// not resizable keeps its size.
+TEST_F(WindowPresentationTest, TheWindowsMinimumSizeBoundsTheUsersResize) {
+    auto window = make<Window>(Rect{100, 100, 360, 420});
+    window->setContentMinSize({360, 420});
+    auto* widget = show(window);
+    EXPECT_EQ(widget->minimumSize(), QSize(360, 420 + (widget->height() - 420)));
+    widget->resize(200, 150);
+    presenter().flushFrame();
+    EXPECT_GE(window->frame().width(), 360);
+    EXPECT_GE(window->frame().height(), 420);
+    auto fixed = make<Window>(Rect{100, 100, 300, 200}, kWindowStyleMaskTitled | kWindowStyleMaskClosable);
+    auto* fixedWidget = show(fixed);
+    EXPECT_EQ(fixedWidget->minimumSize(), fixedWidget->maximumSize());
+}
+
 TEST_F(WindowPresentationTest, CloseButtonGoesThroughTheDelegate) {
     for (bool agrees : {false, true}) {
         auto window = make<Window>();

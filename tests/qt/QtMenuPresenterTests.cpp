@@ -63,6 +63,33 @@ TEST_F(MenuPresenterTest, ARightClickShowsTheMenuValidatedAndAChoiceRunsTheActio
     EXPECT_FALSE(menu->isTracking());
 }
 
+// A view that makes a new menu for each right click (as a list makes its row's menu) and
+// keeps none.
+class FreshMenuView : public View {
+public:
+    using View::View;
+    Ref<Menu> menuForEvent(const Ref<Event>&) override {
+        auto fresh = make<Menu>();
+        fresh->addItemWithTitle("Copy Link", "copyLink:")->setTarget(handler.lock());
+        return fresh;
+    }
+    WeakRef<Handler> handler;
+};
+
+TEST_F(MenuPresenterTest, AMenuMadeForOnePopUpStaysOpenAndItsChoiceRuns) {
+    auto fresh = make<FreshMenuView>(Rect{20, 20, 280, 160});
+    fresh->handler = handler;
+    window->contentView()->addSubview(fresh);
+    auto* widget = show(window);
+    QTest::mouseClick(widget, Qt::RightButton, Qt::NoModifier, centreOf(fresh));
+    ASSERT_TRUE(QTest::qWaitFor([] { return openMenu() != nullptr; }, 2000));
+    pump(300);  // longer than the presenter takes to see a menu the model closed
+    QMenu* shown = openMenu();
+    ASSERT_TRUE(shown) << "the menu closed on its own";
+    choose(shown, actionTitled(shown, "Copy Link"));
+    EXPECT_EQ(handler->log, std::vector<std::string>{"copy"});
+}
+
 TEST_F(MenuPresenterTest, ClosingTheMenuWithoutAChoiceEndsTheModelsTracking) {
     handler->allowDelete = true;
     auto* widget = show(window);

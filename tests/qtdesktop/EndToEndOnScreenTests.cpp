@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QMenu>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
+#include <QToolBar>
 #include <QUrl>
 #include <algorithm>
 #include <chrono>
@@ -25,7 +27,9 @@
 #include "Desktop/FileLinks/VNTFileLinkOptionsViewControllerOSX.h"
 #include "Desktop/FileLinks/VNTFileLinkOptionsWindowController.h"
 #include "Desktop/Lists/VNTMessagesViewControllerOSX.h"
+#include "Desktop/Preferences/VNTPreferencesNetworkViewController.h"
 #include "Framework/RemoteList/VNTRemoteListCell.h"
+#include "Utilities/ui/VNTTableRowView.h"
 #include "HostSupport/HostProcess.h"
 #include "PresenterTestSupport.h"
 #include "ScopedTemporaryHome.h"
@@ -296,6 +300,106 @@ TEST_F(EndToEndOnScreenTest, APersonSendsAMessageLinksAFileAndRequestsFilesThrou
     click(request->sendButton());
     ASSERT_TRUE(waitFor([&] { return server_->fileRequests(kEmail).size() == 1; })) << "no file request was sent";
     EXPECT_EQ(server_->fileRequests(kEmail).front()["subject"], "Your receipts");
+}
+
+TEST_F(EndToEndOnScreenTest, PreferencesShowEachPaneChosenInTheirToolbar) {
+    auto preferences = windowOpenedBy([&] { kit::Application::shared()->sendAction("showPreferences:", nullptr, nullptr); });
+    ASSERT_TRUE(preferences);
+    auto* widget = widgetOf(preferences->contentView());
+    ASSERT_TRUE(widget);
+    EXPECT_EQ(widget->windowTitle(), "General");
+    auto* toolbar = widget->findChild<QToolBar*>();
+    ASSERT_TRUE(toolbar && toolbar->isVisible()) << "the preferences show no toolbar of panes";
+    for (const char* pane : {"Network", "Account", "General"}) {
+        QAction* item = nullptr;
+        for (auto* action : toolbar->actions()) {
+            item = action->text() == pane ? action : item;
+        }
+        ASSERT_TRUE(item) << "no toolbar item " << pane;
+        QTest::mouseClick(toolbar->widgetForAction(item), Qt::LeftButton);
+        pump();
+        ASSERT_TRUE(waitFor([&] { return widgetOf(preferences->contentView())->windowTitle() == pane; }))
+            << "the window did not switch to " << pane;
+        EXPECT_TRUE(item->isChecked());
+        EXPECT_EQ(preferences->title(), pane);
+        if (std::string(pane) == "Network") {
+            EXPECT_TRUE(std::dynamic_pointer_cast<VNTPreferencesNetworkViewController>(
+                preferences->contentViewController()));
+        }
+    }
+}
+
+// The menu of a file-link row opens where the person asked for it: at the pointer for a
+// right click, at the row's More button for a click on it; the row is outlined while the
+// menu is open.
+TEST_F(EndToEndOnScreenTest, AFileLinkRowsMenuOpensAtThePointerOrItsMoreButtonWithTheRowOutlined) {
+    signInThroughTheWindow();
+    ASSERT_FALSE(HasFatalFailure());
+    auto table = main()->myFilesTableViewController()->tableView();
+    dropFile(table, file("plan.txt"));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(waitFor([&] { return server_->fileLinks(kEmail).size() == 1 && table->numberOfRows() == 1; }));
+    auto cell = std::dynamic_pointer_cast<VNTRemoteListCell>(table->viewAtColumn(0, 0, false));
+    auto row = std::dynamic_pointer_cast<VNTTableRowView>(table->rowViewAtRow(0, false));
+    ASSERT_TRUE(cell && row && cell->tools());
+    auto* widget = widgetOf(cell);
+    const auto openMenu = [] {
+        QMenu* menu = nullptr;
+        waitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) && menu->isVisible(); });
+        return menu;
+    };
+    const auto titles = [](QMenu* menu) {
+        QStringList shown;
+        for (auto* action : menu->actions()) {
+            if (!action->isSeparator()) {
+                shown << action->text();
+            }
+        }
+        return shown;
+    };
+
+    const QPoint pointer = centreOf(cell) + QPoint(-40, 0);
+    QTest::mouseClick(widget, Qt::RightButton, Qt::NoModifier, pointer);
+    QMenu* menu = openMenu();
+    ASSERT_TRUE(menu) << "a right click on the row opened no menu";
+    EXPECT_EQ(titles(menu), QStringList({"Copy link", "Show Options", "Delete"}));
+    EXPECT_LE((menu->pos() - widget->mapToGlobal(pointer)).manhattanLength(), 4) << "the menu is not at the pointer";
+    EXPECT_TRUE(row->isHighlighted()) << "the row is not outlined while its menu is open";
+    QTest::keyClick(menu, Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([&] { return !row->isHighlighted(); }));
+    EXPECT_TRUE(waitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+
+    QTest::mouseMove(widget, centreOf(cell));
+    ASSERT_TRUE(waitFor([&] { return !cell->tools()->isHidden(); }));
+    auto more = cell->tools()->subviews().back();
+    click(more);
+    menu = openMenu();
+    ASSERT_TRUE(menu) << "More opened no menu";
+    EXPECT_EQ(titles(menu), QStringList({"Copy link", "Show Options", "Delete"}));
+    const QRect button(widget->mapToGlobal(presenter().rectInWidget(more).topLeft()), presenter().rectInWidget(more).size());
+    EXPECT_LE(std::abs(menu->pos().x() - button.left()), 4) << "the menu is not at the More button";
+    EXPECT_LE(std::abs(menu->pos().y() - button.bottom()), button.height() + 4) << "the menu is not at the More button";
+    EXPECT_TRUE(row->isHighlighted());
+    menu->close();
+    EXPECT_TRUE(waitFor([&] { return !row->isHighlighted(); }));
+}
+
+// Closing the sign-in window leaves no window; an activation from outside (a second start,
+// the launcher, the desktop entry) then opens the default window again.
+TEST_F(EndToEndOnScreenTest, ActivationWithNoWindowShownOpensTheDefaultWindow) {
+    auto auth = delegate_->authWindowController();
+    ASSERT_TRUE(auth && auth->window()->isVisible());
+    auto* widget = widgetOf(auth->window()->contentView());
+    ASSERT_TRUE(widget);
+    widget->close();  // the close button
+    ASSERT_TRUE(waitFor([&] { return !auth->window()->isVisible(); }));
+    pump();
+    kit::Application::shared()->reopen();
+    ASSERT_TRUE(waitFor([&] {
+        auto shown = delegate_->authWindowController();
+        auto* shownWidget = shown ? widgetOf(shown->window()->contentView()) : nullptr;
+        return shownWidget && shownWidget->isVisible();
+    })) << "the activation showed no window";
 }
 
 }  // namespace

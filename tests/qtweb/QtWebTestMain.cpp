@@ -11,7 +11,7 @@
 // libraries it loads); the sanitizers pass over exactly that. Its page processes run
 // unsanitized anyway.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libQt6WebEngineCore.so\nleak:libfontconfig.so\nleak:libudev.so\n";
+    return "leak:libQt6WebEngineCore.so\nleak:libfontconfig.so\nleak:libudev.so\nleak:libdbus-1\nleak:libQt6DBus\n";
 }
 extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
 

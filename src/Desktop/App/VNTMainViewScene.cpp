@@ -24,7 +24,9 @@ kit::Ref<kit::View> loadMainView(kit::ViewController& c) {
     auto& main = static_cast<VNTMainViewController&>(c);
     auto self = main.sharedAs<VNTMainViewController>();
     auto view = kit::make<VNTView>(kit::Rect{0, 0, 360, 420});
-    auto server = kit::make<DSClickableURLTextField>(kit::Rect{20, 390, 200, 20});
+    // The server's name is a link on the window's background, not a field to type in.
+    auto server = kit::TextField::labelWithString<DSClickableURLTextField>("");
+    server->setFrame({20, 390, 200, 20});
     auto reload = kit::Button::buttonWithTitle("Reload", self, "reloadFileLinks:");
     reload->setFrame({230, 386, 60, 26});
     auto menu = kit::Button::buttonWithTitle("Menu", self, "showApplicationMenu:");
@@ -46,6 +48,17 @@ kit::Ref<kit::View> loadMainView(kit::ViewController& c) {
     spinner->setDisplayedWhenStopped(false);
     auto status = kit::TextField::labelWithString("");
     status->setFrame({44, 10, 296, 20});
+    // The server and the buttons beside it stay along the top, the buttons and the status
+    // line along the bottom; the lists take what the window gains.
+    server->setAutoresizingMask(kit::kViewWidthSizable | kit::kViewMinYMargin);
+    for (const auto& topRight : {reload, menu}) {
+        topRight->setAutoresizingMask(kit::kViewMinXMargin | kit::kViewMinYMargin);
+    }
+    area->setAutoresizingMask(kit::kViewWidthSizable | kit::kViewHeightSizable);
+    for (const auto& bottom : std::vector<kit::Ref<kit::View>>{upload, newMessage, fileRequest, spinner}) {
+        bottom->setAutoresizingMask(kit::kViewMaxXMargin | kit::kViewMaxYMargin);
+    }
+    status->setAutoresizingMask(kit::kViewWidthSizable | kit::kViewMaxYMargin);
     for (const auto& subview :
          std::vector<kit::Ref<kit::View>>{server, reload, menu, area, upload, newMessage, fileRequest, spinner, status}) {
         view->addSubview(subview);

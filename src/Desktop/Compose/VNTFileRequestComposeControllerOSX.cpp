@@ -72,6 +72,7 @@ void VNTFileRequestComposeControllerOSX::registerScenes(const std::string& bundl
                                                         const std::string& storyboardName) {
     const auto factory = [](const kit::Ref<kit::StoryboardScene>& scene) -> kit::Ref<kit::Object> {
         auto controller = kit::make<VNTFileRequestComposeControllerOSX>();
+        controller->setTitle("Request Files");
         auto composer = kit::make<VNTFileRequestController>();
         controller->setFileRequestCompose(composer);
         controller->setComposer(composer);

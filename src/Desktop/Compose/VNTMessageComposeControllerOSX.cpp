@@ -89,6 +89,7 @@ kit::Ref<kit::View> makeComposeView(VNTMessageComposeControllerOSX& controller,
 void VNTMessageComposeControllerOSX::registerScenes(const std::string& bundleKey, const std::string& storyboardName) {
     const auto factory = [](const kit::Ref<kit::StoryboardScene>& scene) -> kit::Ref<kit::Object> {
         auto controller = kit::make<VNTMessageComposeControllerOSX>();
+        controller->setTitle("New Message");
         auto composer = kit::make<VNTMessageController>();
         controller->setMessageCompose(composer);
         controller->setComposer(composer);

@@ -12,8 +12,11 @@
 namespace DesktopScene {
 namespace {
 
+// The height of a file's row: its name above its size.
+constexpr double kFileRowHeight = 40;
+
 kit::Ref<kit::View> makeFileCell(const kit::Ref<VNTRemoteList>& list, bool withCheckbox) {
-    auto cell = kit::make<VNTRemoteListCell>(kit::Rect{0, 0, 360, 40});
+    auto cell = kit::make<VNTRemoteListCell>(kit::Rect{0, 0, 360, kFileRowHeight});
     std::vector<kit::Ref<kit::View>> subviews;
     if (withCheckbox) {
         auto checkbox = kit::Button::checkboxWithTitle("", list, "checkboxAction:");
@@ -56,6 +59,7 @@ kit::Ref<kit::View> makeFileCell(const kit::Ref<VNTRemoteList>& list, bool withC
 kit::Ref<VNTTableView> makeFilesTable(const kit::Ref<VNTRemoteList>& list, bool withCheckboxes) {
     auto table = kit::make<VNTTableView>(kit::Rect{0, 0, 360, 0});
     table->addTableColumn(kit::make<kit::TableColumn>("name"));
+    table->setRowHeight(kFileRowHeight);
     table->setAllowsMultipleSelection(true);
     kit::WeakRef<VNTRemoteList> weakList = list;
     table->registerViewFactory(VNTRemoteListCellID, [weakList, withCheckboxes](const kit::Ref<kit::Object>&) {

@@ -179,7 +179,7 @@ void VNTFileLinksViewControllerOSX::registerScene(const std::string& bundleKey, 
             list->setRemoveOperation(kit::make<VNTFileLinksDeleteOperation>());
             list->setCacheWithStorage(VNTFileLinksSharedStorage::shared());
             controller->setRemoteList(list);
-            controller->setRowConfiguration(scene->keep(kit::make<VNTTableRowConfiguration>()));
+            controller->setRowConfiguration(scene->keep(DesktopScene::makeRowConfiguration()));
             controller->setViewLoader([](kit::ViewController& c) {
                 auto& self = static_cast<VNTFileLinksViewControllerOSX&>(c);
                 auto view = kit::make<VNTView>(kit::Rect{0, 0, 320, 400});

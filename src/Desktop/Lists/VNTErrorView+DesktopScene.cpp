@@ -39,4 +39,14 @@ kit::Ref<VNTErrorView> addScrollingTableWithErrorView(const kit::Ref<kit::View>&
     return errorView;
 }
 
+kit::Ref<VNTTableRowConfiguration> makeRowConfiguration() {
+    auto configuration = kit::make<VNTTableRowConfiguration>();
+    configuration->setFillColorSelected(kit::Color::named("selectedContentBackgroundColor"));
+    configuration->setFillColorNotEmphasized(kit::Color::named("unemphasizedSelectedContentBackgroundColor"));
+    configuration->setStrokeColorHighlighted(kit::Color::named("controlAccentColor"));
+    configuration->setHorizontalInset(1);
+    configuration->setVerticalInset(1);
+    return configuration;
+}
+
 }  // namespace DesktopScene

@@ -1,10 +1,17 @@
 #pragma once
 
 #include "Utilities/ui/VNTErrorView.h"
+#include "Utilities/ui/VNTTableRowConfiguration.h"
 #include "appkit/TableView.h"
 
-// The error view of the desktop's list scenes.
+// The error view and the row colours of the desktop's list scenes.
 namespace DesktopScene {
+
+// How the rows of a list draw selection and highlight: the system's selection colours
+// (the accent colour while the list has the focus, a muted one otherwise; each shows its
+// text readably in light and dark themes) and the accent colour around a row whose menu
+// is open.
+kit::Ref<VNTTableRowConfiguration> makeRowConfiguration();
 
 // An error view over a list, hidden until an error is shown: what failed, why, and a retry
 // button.

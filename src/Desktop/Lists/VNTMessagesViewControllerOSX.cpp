@@ -87,11 +87,13 @@ kit::Ref<kit::View> makeMessageCell(const kit::Ref<kit::Object>& controller) {
     auto cell = kit::make<VNTMessageListCell>();
     cell->setFrame({0, 0, 320, 44});
     auto title = kit::TextField::labelWithString("");
-    title->setFrame({8, 22, 220, 18});
+    title->setFrame({8, 22, 180, 18});
     auto subtitle = kit::TextField::labelWithString("");
     subtitle->setFrame({8, 4, 220, 16});
+    // Room for a whole date with its year ("Dec 17, 2026"), set against the right edge.
     auto date = kit::TextField::labelWithString("");
-    date->setFrame({232, 22, 84, 18});
+    date->setFrame({192, 22, 124, 18});
+    date->setAlignment(kit::TextAlignment::Right);
     auto show = kit::Button::buttonWithTitle("Show", controller, "showMessageAction:");
     show->setFrame({260, 2, 56, 20});
     for (const auto& view : std::vector<kit::Ref<kit::View>>{title, subtitle, date, show}) {
@@ -120,7 +122,7 @@ void VNTMessagesViewControllerOSX::registerScene(const std::string& bundleKey, c
             auto list = scene->keep(kit::make<VNTRemoteMessages>());
             list->setLoadOperation(kit::make<VNTMessageListOperation>());
             controller->setRemoteList(list);
-            controller->setRowConfiguration(scene->keep(kit::make<VNTTableRowConfiguration>()));
+            controller->setRowConfiguration(scene->keep(DesktopScene::makeRowConfiguration()));
             if (!showScene.empty()) {
                 kit::SegueDeclaration show;
                 show.identifier = VNTMessageShowSegueIdentifier;

@@ -38,7 +38,7 @@ void VNTPreferencesWindowController::selectToolbarItem(const std::string& itemId
         panes_.erase(itemIdentifier);
         return;
     }
-    selectedItemIdentifier_ = itemIdentifier;
+    toolbar_->setSelectedItemIdentifier(itemIdentifier);
     if (auto shown = window()) {
         shown->setTitle(pane->title());
         shown->setContentViewController(pane);
@@ -77,6 +77,7 @@ void VNTPreferencesWindowController::registerStoryboard(const std::string& bundl
             auto window = kit::make<kit::Window>(kit::Rect{0, 0, 420, 190},
                                                  kit::kWindowStyleMaskTitled | kit::kWindowStyleMaskClosable);
             window->setDelegate(std::dynamic_pointer_cast<kit::WindowDelegate>(c.shared_from_this()));
+            window->setToolbar(static_cast<VNTPreferencesWindowController&>(c).toolbar());
             return window;
         });
         return controller;

@@ -27,7 +27,8 @@ public:
     // The toolbar of the window, made with the window by the interface file.
     kit::Ref<kit::Toolbar> toolbar() const { return toolbar_; }
     void setToolbar(const kit::Ref<kit::Toolbar>& toolbar) { toolbar_ = toolbar; }
-    const std::string& selectedItemIdentifier() const { return selectedItemIdentifier_; }
+    // The toolbar's selected item.
+    std::string selectedItemIdentifier() const { return toolbar_ ? toolbar_->selectedItemIdentifier() : std::string(); }
     // Selects the toolbar item and shows its pane in the window; an identifier that names no
     // item changes nothing.
     void selectToolbarItem(const std::string& itemIdentifier);
@@ -45,6 +46,5 @@ public:
 
 private:
     kit::Ref<kit::Toolbar> toolbar_;
-    std::string selectedItemIdentifier_;
     std::map<std::string, kit::Ref<kit::ViewController>> panes_;
 };

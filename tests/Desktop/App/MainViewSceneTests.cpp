@@ -96,6 +96,7 @@ TEST_F(MainViewSceneTest, NewMessageOpensTheMessageComposeWindowWithItsComposerA
     auto compose = std::dynamic_pointer_cast<VNTMessageComposeControllerOSX>(press(main->buttonNewMessage()));
     ASSERT_TRUE(compose);
     EXPECT_TRUE(compose->view()->window()->isVisible());
+    EXPECT_EQ(compose->view()->window()->title(), "New Message");
     ASSERT_TRUE(compose->messageCompose());
     EXPECT_EQ(compose->composer(), compose->messageCompose());
     // Uploads into the window's attachments report to the window, which lists them among
@@ -111,8 +112,29 @@ TEST_F(MainViewSceneTest, RequestFilesOpensTheFileRequestComposeWindow) {
     auto compose = std::dynamic_pointer_cast<VNTFileRequestComposeControllerOSX>(press(main->buttonFileRequest()));
     ASSERT_TRUE(compose);
     EXPECT_TRUE(compose->view()->window()->isVisible());
+    EXPECT_EQ(compose->view()->window()->title(), "Request Files");
     ASSERT_TRUE(compose->fileRequestCompose());
     EXPECT_EQ(compose->composer(), compose->fileRequestCompose());
+}
+
+// Made larger, the lists take the room and the buttons keep to their corners; the server's
+// name is a link on the background, not an input field.
+TEST_F(MainViewSceneTest, TheMainViewLaysOutWhenItsWindowIsResized) {
+    auto window = kit::Window::windowWithContentViewController(main);
+    const kit::Rect before = main->view()->frame();
+    const kit::Rect area = main->fileLinksView()->frame();
+    const kit::Rect menu = main->buttonShowMainMenu()->frame();
+    const kit::Rect upload = main->buttonUpload()->frame();
+    window->setContentSize({before.width() + 240, before.height() + 200});
+    main->view()->layoutSubtreeIfNeeded();
+    EXPECT_EQ(main->fileLinksView()->frame().size, (kit::Size{area.width() + 240, area.height() + 200}));
+    EXPECT_EQ(main->buttonShowMainMenu()->frame().origin, (kit::Point{menu.minX() + 240, menu.minY() + 200}))
+        << "the menu button stays at the top right";
+    EXPECT_EQ(main->buttonUpload()->frame().origin, upload.origin) << "Upload stays at the bottom left";
+    auto server = main->serverPathTextField();
+    EXPECT_FALSE(server->isBezeled());
+    EXPECT_FALSE(server->drawsBackground());
+    EXPECT_FALSE(server->isEditable());
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "ComposeTestSupport.h"
 #include "Common/API/Attachment/VNTAttachmentRemoveOperation.h"
 #include "Desktop/Compose/VNTAttachmentsListOSX.h"
+#include "Desktop/Compose/VNTRemoteListCell+DesktopScene.h"
+#include "Framework/RemoteList/VNTRemoteListCell.h"
 #include "Framework/VNTTargetOperationQueue.h"
 #include "appkit/Event.h"
 #include "appkit/Window.h"
@@ -65,3 +67,15 @@ TEST_F(AttachmentsListDeleteKeyTest, TheTableDoesNotKeepAListThatIsGone) {
 }
 
 }  // namespace
+
+// The compose windows' file rows are as tall as their cells, so that the file's name shows
+// above its size.
+TEST(AttachmentRowsTest, ARowIsTallEnoughForTheFilesNameAboveItsSize) {
+    for (bool withCheckboxes : {false, true}) {
+        auto list = kit::make<VNTAttachmentsListOSX>();
+        auto table = DesktopScene::makeFilesTable(list, withCheckboxes);
+        auto cell = std::dynamic_pointer_cast<VNTRemoteListCell>(table->makeViewWithIdentifier(VNTRemoteListCellID, list));
+        ASSERT_TRUE(cell && cell->titleLabel());
+        EXPECT_GE(table->rowHeight(), cell->titleLabel()->frame().maxY()) << "the name is cut off";
+    }
+}
