@@ -284,9 +284,10 @@ TEST_F(DesktopIntegrationTest, AHeadlessInstanceAnswersTheRestartQuestionWithCan
 }
 
 TEST(ProgramHelpTest, EveryProgramAnswersHelp) {
-    for (const char* name : {"VantoraDesktop", "VantoraMail", "VantoraShareSheet", "VantoraLauncher"}) {
-        SCOPED_TRACE(name);
-        const auto run = runToEnd(program(name), {"--help"});
+    for (const fs::path& path : {program("VantoraDesktop"), program("VantoraMail"), program("VantoraShareSheet"),
+                                 program("VantoraLauncher"), fs::path(VNT_TESTSERVER_PROGRAM)}) {
+        SCOPED_TRACE(path.filename().string());
+        const auto run = runToEnd(path, {"--help"});
         EXPECT_EQ(run.status, 0) << run.errors;
         EXPECT_NE(run.output.find("usage: "), std::string::npos);
         EXPECT_NE(run.output.find("--help"), std::string::npos);
