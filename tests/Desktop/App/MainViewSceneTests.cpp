@@ -90,6 +90,13 @@ TEST_F(MainViewSceneTest, TheListTabsAreEmbeddedAndTheirFileLinkListTakesTheMain
     auto files = main->myFilesTableViewController();
     ASSERT_TRUE(files);
     EXPECT_EQ(tabs->activeController(), files);
+    // A selected row fills with the system's selection colours, focused or not, so that the
+    // light text of a selected row shows on them; its menu outlines it.
+    auto rows = files->rowConfiguration();
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->fillColorSelected(), kit::Color::named("selectedContentBackgroundColor"));
+    EXPECT_EQ(rows->fillColorNotEmphasized(), kit::Color::named("unemphasizedSelectedContentBackgroundColor"));
+    EXPECT_TRUE(rows->strokeColorHighlighted());
 }
 
 TEST_F(MainViewSceneTest, NewMessageOpensTheMessageComposeWindowWithItsComposerAndAttachments) {
