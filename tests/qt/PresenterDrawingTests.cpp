@@ -360,7 +360,8 @@ TEST_F(DrawingTest, APictureReplacesALinkPlantedAtItsPathInsteadOfWritingThrough
     std::ifstream in(victim);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the user's own file");
     EXPECT_FALSE(std::filesystem::is_symlink(picture));
-    EXPECT_EQ(QImage(QString::fromStdString(picture.string())).size(), QSize(200, 100));
+    EXPECT_EQ(QImage(QString::fromStdString(picture.string())).size(),
+              QSize(200, 100) * qGuiApp->devicePixelRatio());
     std::filesystem::remove_all(folder);
 }
 
