@@ -249,22 +249,6 @@ TEST_F(DrawingTest, OnlyWindowsThatNeedItAreRepaintedAndAMovingPointerRepaintsNo
     EXPECT_EQ(pointedPaints.paints, 0);
 }
 
-// The first and last columns of the picture's rectangle with dark (text) pixels; -1 for none.
-std::pair<int, int> inkColumns(const QImage& image, const QRect& rect) {
-    int first = -1;
-    int last = -1;
-    for (int x = rect.left(); x <= rect.right(); ++x) {
-        for (int y = rect.top(); y <= rect.bottom(); ++y) {
-            if (image.pixelColor(x, y).lightness() < 110) {
-                first = first < 0 ? x : first;
-                last = x;
-                break;
-            }
-        }
-    }
-    return {first, last};
-}
-
 TEST_F(DrawingTest, RightToLeftTextIsAlignedRightUnlessTheViewSaysOtherwise) {
     const std::string hebrew = "\u05e9\u05dc\u05d5\u05dd";
     AttributedString styled(hebrew);

@@ -79,4 +79,19 @@ void PresenterTest::pump(int milliseconds) {
     } while (timer.elapsed() < milliseconds);
 }
 
+std::pair<int, int> inkColumns(const QImage& image, const QRect& rect) {
+    int first = -1;
+    int last = -1;
+    for (int x = rect.left(); x <= rect.right(); ++x) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            if (image.pixelColor(x, y).lightness() < 110) {
+                first = first < 0 ? x : first;
+                last = x;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
 }  // namespace kit::qt::testing

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <utility>
 #include <QWidget>
 #include <string>
 
@@ -36,5 +37,8 @@ protected:
     // Dispatches Qt's events and the main run loop for a little while.
     static void pump(int milliseconds = 20);
 };
+
+// The first and last columns of the picture's rectangle with dark (text) pixels; -1 for none.
+std::pair<int, int> inkColumns(const QImage& image, const QRect& rect);
 
 }  // namespace kit::qt::testing

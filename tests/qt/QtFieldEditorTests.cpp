@@ -157,17 +157,7 @@ TEST_F(FieldEditorTest, ATokenFieldTurnsTypedTextIntoTokens) {
 
 // The width of the darkest ink in the rectangle of the picture.
 int inkWidth(const QImage& image, const QRect& rect) {
-    int first = -1;
-    int last = -1;
-    for (int x = rect.left(); x <= rect.right(); ++x) {
-        for (int y = rect.top(); y <= rect.bottom(); ++y) {
-            if (image.pixelColor(x, y).lightness() < 110) {
-                first = first < 0 ? x : first;
-                last = x;
-                break;
-            }
-        }
-    }
+    const auto [first, last] = inkColumns(image, rect);
     return first < 0 ? 0 : last - first + 1;
 }
 
