@@ -1,6 +1,7 @@
 #include "appkit/ContactPicker.h"
 
 #include "appkit/View.h"
+#include "foundation/NotificationCenter.h"
 
 namespace kit {
 
@@ -9,6 +10,7 @@ void ContactPicker::showRelativeToRect(const Rect& rect, const Ref<View>& view, 
     positioningView_ = view;
     preferredEdge_ = preferredEdge;
     shown_ = true;
+    NotificationCenter::defaultCenter().post(kContactPickerDidShowNotification, sharedAs<ContactPicker>());
 }
 
 void ContactPicker::userSelectContact(const Ref<Contact>& contact) {

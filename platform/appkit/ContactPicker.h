@@ -12,6 +12,9 @@ namespace kit {
 
 class View;
 
+// Posted with the picker as object when it is shown, for the presenter that draws it.
+inline constexpr const char* kContactPickerDidShowNotification = "ContactPickerDidShow";
+
 // The address book's picker of contacts: which properties of a contact it shows (by the contact
 // keys, such as "emailAddresses"). Shown next to a view, it remembers where it was asked to
 // point; a pick tells the delegate and closes the picker. Main thread only.
@@ -23,7 +26,7 @@ public:
     void setDelegate(const Ref<ContactPickerDelegate>& delegate) { delegate_ = delegate; }
 
     // Shows the picker pointing at the rectangle of the view, on the preferred edge (the
-    // rectangle edges of Popover.h).
+    // rectangle edges of Popover.h), and posts kContactPickerDidShowNotification.
     void showRelativeToRect(const Rect& rect, const Ref<View>& view, unsigned preferredEdge);
     bool isShown() const { return shown_; }
     void close() { shown_ = false; }

@@ -1,8 +1,11 @@
 #include "qt/QtLiveMenu.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QKeySequence>
+#include <QWidgetAction>
 
+#include "appkit/Button.h"
 #include "appkit/Event.h"
 
 namespace kit::qt {
@@ -33,6 +36,20 @@ QKeySequence shortcutOf(const Ref<MenuItem>& item) {
         modifiers |= Qt::ShiftModifier;
     }
     return QKeySequence(modifiers | QKeySequence(text.toUpper())[0].key());
+}
+
+// The check box that an item's view holds, found depth first; none without one.
+Ref<Button> checkBoxIn(const Ref<View>& view) {
+    auto button = std::dynamic_pointer_cast<Button>(view);
+    if (button && button->buttonType() == kButtonTypeSwitch) {
+        return button;
+    }
+    for (const auto& subview : view->subviews()) {
+        if (auto found = checkBoxIn(subview)) {
+            return found;
+        }
+    }
+    return nullptr;
 }
 
 std::vector<Ref<MenuItem>> shownItems(const Menu& menu) {
@@ -104,6 +121,8 @@ void QtLiveMenu::rebuild(const std::vector<Ref<MenuItem>>& shown) {
         } else if (auto submenu = item->submenu()) {
             entry.submenu = new QtLiveMenu(submenu, QString::fromStdString(item->title()), this);
             entry.action = addMenu(entry.submenu);
+        } else if (auto* row = makeViewRow(item, entry)) {
+            entry.action = row;
         } else {
             entry.action = makeAction(item);
         }
@@ -127,8 +146,40 @@ QAction* QtLiveMenu::makeAction(const Ref<MenuItem>& item) {
     return action;
 }
 
+QAction* QtLiveMenu::makeViewRow(const Ref<MenuItem>& item, Entry& entry) {
+    auto view = item->view();
+    if (!view) {
+        return nullptr;
+    }
+    auto checkBox = checkBoxIn(view);
+    if (!checkBox) {
+        return item->title().empty() ? addSeparator() : nullptr;
+    }
+    entry.checkBox = new QCheckBox(QString::fromStdString(checkBox->title()), this);
+    auto* action = new QWidgetAction(this);
+    action->setDefaultWidget(entry.checkBox);
+    addAction(action);
+    WeakRef<Button> weakCheckBox = checkBox;
+    connect(entry.checkBox, &QCheckBox::toggled, this, [weakCheckBox](bool checked) {
+        auto clicked = weakCheckBox.lock();
+        if (clicked && (clicked->state() != kControlStateValueOff) != checked) {
+            clicked->performClick(clicked);
+        }
+    });
+    return action;
+}
+
 void QtLiveMenu::update(const Entry& entry, const Ref<MenuItem>& item) {
-    if (item->isSeparatorItem()) {
+    if (item->isSeparatorItem() || entry.action->isSeparator()) {
+        return;
+    }
+    if (entry.checkBox) {
+        if (auto checkBox = checkBoxIn(item->view())) {
+            const QSignalBlocker quiet(entry.checkBox);
+            entry.checkBox->setText(QString::fromStdString(checkBox->title()));
+            entry.checkBox->setChecked(checkBox->state() != kControlStateValueOff);
+            entry.checkBox->setEnabled(item->isEnabled() && checkBox->isEnabled());
+        }
         return;
     }
     entry.action->setText(QString::fromStdString(item->title()));

@@ -3,6 +3,7 @@
 #include "qt/QtAlertPresenter.h"
 #include "qt/QtAppearance.h"
 #include "qt/QtClipboard.h"
+#include "qt/QtContactPickerPresenter.h"
 #include "qt/QtDatePickerEditor.h"
 #include "qt/QtDragSource.h"
 #include "qt/QtDropTarget.h"
@@ -22,6 +23,7 @@ void QtPlatformPieces::install() {
     QtFieldEditor::install();
     QtDatePickerEditor::install();
     QtPopoverPresenter::install();
+    QtContactPickerPresenter::install();
     QtDropTarget::install();
     QtDragSource::install();
     QtStatusItemPresenter::install();
@@ -33,6 +35,7 @@ void QtPlatformPieces::uninstall() {
     QtStatusItemPresenter::uninstall();
     QtDragSource::uninstall();
     QtDropTarget::uninstall();
+    QtContactPickerPresenter::uninstall();
     QtPopoverPresenter::uninstall();
     QtDatePickerEditor::uninstall();
     QtFieldEditor::uninstall();

@@ -1,16 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
+#include <QCompleter>
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QMenu>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 #include <QToolBar>
 #include <QUrl>
+#include <QWidgetAction>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -37,6 +45,7 @@
 #include "VantoraDesktop/DesktopAppDelegate.h"
 #include "appkit/Storyboard.h"
 #include "qt/QtFieldEditor.h"
+#include "qt/QtTokenEditor.h"
 #include "foundation/Bundle.h"
 #include "foundation/Clock.h"
 #include "testserver/TestServer.h"
@@ -400,6 +409,68 @@ TEST_F(EndToEndOnScreenTest, ActivationWithNoWindowShownOpensTheDefaultWindow) {
         auto* shownWidget = shown ? widgetOf(shown->window()->contentView()) : nullptr;
         return shownWidget && shownWidget->isVisible();
     })) << "the activation showed no window";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EndToEndOnScreenTest, APersonTakesRecipientsFromTheAddressBookInANewMessage) {
+    fs::create_directories(home_.dataHome() / "contacts");
+    std::ofstream(home_.dataHome() / "contacts" / "book.vcf")
+        << "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Smith;John;;;\r\nFN:John Smith\r\nEMAIL:john@example.com\r\n"
+           "EMAIL:js@work.example.com\r\nEND:VCARD\r\n";
+    signInThroughTheWindow();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(waitFor([&] { return main()->buttonNewMessage()->isEnabled(); }));
+    auto composeWindow = windowOpenedBy([&] { click(main()->buttonNewMessage()); });
+    ASSERT_TRUE(composeWindow);
+    auto compose = std::dynamic_pointer_cast<VNTMessageComposeControllerOSX>(composeWindow->contentViewController());
+    ASSERT_TRUE(compose);
+
+    // The "+" beside To opens the address book next to it; a click on an address adds it.
+    click(compose->recipientsPlusButton());
+    ASSERT_TRUE(waitFor([] { return QApplication::activePopupWidget() != nullptr; })) << "no contact picker";
+    QWidget* picker = QApplication::activePopupWidget();
+    const QRect plus = presenter().rectInWidget(compose->recipientsPlusButton());
+    EXPECT_LE(std::abs(picker->geometry().top() - widgetOf(compose->recipientsPlusButton())->mapToGlobal(plus.bottomLeft()).y()), 2);
+    saveScreenshot(picker, "compose-contact-picker");
+    auto* rows = picker->findChild<QListWidget*>();
+    ASSERT_TRUE(rows && rows->count() == 2);
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, rows->visualItemRect(rows->item(1)).center());
+    ASSERT_TRUE(waitFor([&] { return compose->toTokenField()->objectValue().size() == 1; })) << "nothing was added";
+    EXPECT_EQ(compose->toTokenField()->stringValue(), "John Smith");
+
+    // Typing in Cc offers the address book's people in the editor's completion list.
+    type(compose->ccTokenField(), "Jo");
+    auto* cc = dynamic_cast<kit::qt::QtTokenEditor*>(kit::qt::QtFieldEditor::shared()->currentEditor());
+    ASSERT_TRUE(cc);
+    QAbstractItemView* completions = cc->completer()->popup();
+    ASSERT_TRUE(waitFor([&] { return completions->isVisible(); })) << "no completions";
+    EXPECT_EQ(completions->model()->index(0, 0).data().toString().toStdString(), "John Smith \u2014 john@example.com");
+    saveScreenshot(completions, "compose-completions");
+    QTest::keyClick(completions, Qt::Key_Return);
+    ASSERT_EQ(compose->ccTokenField()->objectValue().size(), 1u);
+
+    // The token's menu lists the person's addresses with check boxes, the first one ticked.
+    QContextMenuEvent menuClick(QContextMenuEvent::Mouse, QPoint(10, cc->height() / 2),
+                                cc->mapToGlobal(QPoint(10, cc->height() / 2)));
+    QApplication::sendEvent(cc, &menuClick);
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }));
+    saveScreenshot(menu, "compose-token-menu");
+    QList<QCheckBox*> boxes;
+    for (auto* action : menu->actions()) {
+        if (auto* row = qobject_cast<QWidgetAction*>(action)) {
+            boxes << qobject_cast<QCheckBox*>(row->defaultWidget());
+        }
+    }
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[0]->text().toStdString(), "john@example.com");
+    EXPECT_TRUE(boxes[0]->isChecked());
+    EXPECT_FALSE(boxes[1]->isChecked());
+    EXPECT_EQ(menu->actions().back()->text().toStdString(), "Done");
+    menu->close();
 }
 
 }  // namespace
