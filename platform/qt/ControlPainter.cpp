@@ -100,6 +100,10 @@ bool ControlPainter::paint(const Ref<View>& view, const QRectF& rect, bool& anim
         } else if (auto item = popUp->itemAtIndex(selected)) {
             option.currentText = QString::fromStdString(item->title());
         }
+        // A title longer than the field ends in an ellipsis instead of being cut mid-word.
+        const QRect field = style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &widget_);
+        option.currentText = painter_.fontMetrics().elidedText(option.currentText, Qt::ElideRight,
+                                                               std::max(field.width() - 2, 0));
         style->drawComplexControl(QStyle::CC_ComboBox, &option, &painter_, &widget_);
         style->drawControl(QStyle::CE_ComboBoxLabel, &option, &painter_, &widget_);
         return true;

@@ -2,6 +2,8 @@
 
 #include "Common/API/FileRequest/VNTFileRequestOptionsController.h"
 #include "Desktop/Compose/VNTComposeOptionsController+DesktopScene.h"
+#include "Utilities/NSError+VantoraUtils.h"
+#include "Utilities/ui/VNTErrorButton.h"
 #include "appkit/Popover.h"
 #include "appkit/Storyboard.h"
 #include "appkit/ViewController.h"
@@ -13,6 +15,17 @@ void VNTFileRequestComposeOptionsController::viewDidLoad() {
         content->loadViewIfNeeded();
     }
     VNTComposeOptionsController::viewDidLoad();
+    // A file request has neither option; their caution signs say so when pressed.
+    const std::pair<kit::Ref<VNTErrorButton>, const char*> unavailable[] = {
+        {expiresAfterErrorButton(), "A file request does not expire after a number of downloads."},
+        {privateErrorButton(), "A file request cannot be a private message."},
+    };
+    for (const auto& [button, why] : unavailable) {
+        if (button) {
+            button->setPresentingError(VantoraUtils::defaultDomainErrorWithCode(
+                VNTLocalFailureErrorCode, "Not available for file requests", why));
+        }
+    }
 }
 
 void VNTFileRequestComposeOptionsController::registerScene(const std::string& bundleKey,

@@ -36,6 +36,7 @@ kit::Ref<kit::Object> makePicker(const kit::Ref<kit::StoryboardScene>& scene) {
         // A VNTView, so that the picker hears its view enter the window and loads its list.
         auto view = kit::make<VNTView>(kit::Rect{0, 0, 400, 360});
         auto search = kit::make<kit::SearchField>(kit::Rect{20, 320, 360, 22});
+        search->setPlaceholderString("Search by file name");
         search->setTarget(list);
         search->setAction("filterByNameChanged:");
         auto table = DesktopScene::makeFilesTable(list, true);

@@ -1,5 +1,8 @@
 #include "Utilities/ui/VNTErrorButton.h"
 
+#include <string>
+#include <utility>
+
 #include "appkit/Image.h"
 #include "appkit/Nib.h"
 #include "appkit/Window.h"
@@ -7,11 +10,33 @@
 #include "Utilities/NSError+VantoraUtils.h"
 #include "Utilities/ui/VNTErrorPopover.h"
 
+namespace {
+
+// The title and the details the popover shows for the error: what failed and why, or the
+// word "Error" and what failed when no reason is known.
+std::pair<std::string, std::string> textsOf(const kit::Ref<kit::Error>& error) {
+    auto why = VantoraUtils::whyRecursive(error);
+    auto what = VantoraUtils::whatRecursive(error);
+    if (why && !why->empty()) {
+        return {what.value_or("Error"), *why};
+    }
+    return {"Error", what.value_or("")};
+}
+
+}  // namespace
+
 void VNTErrorButton::setPresentingError(const kit::Ref<kit::Error>& error) {
     if (error == presentingError_) {
         return;
     }
     presentingError_ = error;
+    // Resting the pointer on the sign tells what the press would show.
+    std::string tip;
+    if (error) {
+        const auto [title, details] = textsOf(error);
+        tip = title.empty() || details.empty() ? title + details : title + ": " + details;
+    }
+    setToolTip(tip);
     if (autoShow_) {
         fadeView(sharedAs<kit::View>(), error != nullptr);
     }
@@ -56,14 +81,12 @@ void VNTErrorButton::showPopover() {
         previous->close();
     }
 
-    auto why = VantoraUtils::whyRecursive(presentingError_);
-    auto what = VantoraUtils::whatRecursive(presentingError_);
-    bool hasWhy = why && !why->empty();
+    const auto [titleText, detailsText] = textsOf(presentingError_);
     if (auto title = titleLabel()) {
-        title->setStringValue(hasWhy ? what.value_or("Error") : "Error");
+        title->setStringValue(titleText);
     }
     if (auto details = detailsLabel()) {
-        details->setStringValue(hasWhy ? *why : what.value_or(""));
+        details->setStringValue(detailsText);
     }
 
     shown->setBehavior(kit::PopoverBehavior::Transient);

@@ -7,6 +7,7 @@
 #include "Desktop/Compose/VNTFileRequestComposeOptionsController.h"
 #include "Desktop/Compose/VNTMessageComposeControllerOSX.h"
 #include "Desktop/Compose/VNTMessageOptionsControllerOSX.h"
+#include "Utilities/ui/VNTErrorButton.h"
 #include "appkit/Storyboard.h"
 #include "appkit/Window.h"
 
@@ -78,8 +79,22 @@ TEST_F(ComposeScenesTest, TheFileRequestSceneAsksForTheMissingFieldsInItsSheet) 
     auto compose = show<VNTFileRequestComposeControllerOSX>(VNTFileRequestComposeControllerOSX::kSceneIdentifier);
     ASSERT_TRUE(compose);
     ASSERT_TRUE(compose->fileRequestCompose());
-    EXPECT_TRUE(std::dynamic_pointer_cast<VNTFileRequestComposeOptionsController>(compose->optionsController()));
+    auto options = std::dynamic_pointer_cast<VNTFileRequestComposeOptionsController>(compose->optionsController());
+    ASSERT_TRUE(options);
     EXPECT_TRUE(compose->sendButton()->isEnabled());
+    // The caution signs of the options a file request does not have say why when pressed or
+    // pointed at.
+    int shown = 0;
+    for (const auto& sign : {options->expirationErrorButton(), options->expiresAfterErrorButton(),
+                             options->privateErrorButton(), options->bccMyselfErrorButton()}) {
+        ASSERT_TRUE(sign);
+        if (!sign->isHidden()) {
+            ++shown;
+            EXPECT_TRUE(sign->presentingError());
+            EXPECT_NE(sign->toolTip(), "");
+        }
+    }
+    EXPECT_EQ(shown, 2);
 
     compose->sendButton()->performClick(nullptr);
     ASSERT_EQ(compose->presentedViewControllers().size(), 1u);

@@ -71,8 +71,11 @@ TEST_F(RecentUploadsSheetTest, TheStoryboardMakesThePickerWithItsListTableAndSea
     EXPECT_EQ(list->uploadOperation()->selectedIDs(), list->selectedAttachmentsIDs())
         << "uploads into the picker tick their rows";
 
+    // Rows as tall as their cells, so that the file's name in a cell's upper half shows.
+    EXPECT_EQ(table->rowHeight(), 40);
     auto search = findView<kit::SearchField>(picker->view());
     ASSERT_TRUE(search);
+    EXPECT_EQ(search->placeholderString(), "Search by file name");
     search->setStringValue("rep");
     search->sendAction(search->action(), search->target());
     EXPECT_EQ(list->filterByName()->filterString(), std::optional<std::string>("rep"));

@@ -135,18 +135,22 @@ TEST_F(ErrorButtonTest, PopoverShowsTheErrorTextsAboveTheButton) {
         Ref<kit::Error> error;
         std::string title;
         std::string details;
+        std::string toolTip;
     };
     const std::vector<Case> cases = {
-        {"what and why", failure("Upload failed", "The file is too large."), "Upload failed", "The file is too large."},
+        {"what and why", failure("Upload failed", "The file is too large."), "Upload failed", "The file is too large.",
+         "Upload failed: The file is too large."},
         // A why-only error's what text is the empty string, not none.
-        {"why only", failure("", "No connection."), "", "No connection."},
+        {"why only", failure("", "No connection."), "", "No connection.", "No connection."},
         {"no why in the chain", whatOnly("Sending failed", whatOnly("Upload failed")), "Error",
-         "Upload failed\nSending failed"},
+         "Upload failed\nSending failed", "Error: Upload failed\nSending failed"},
         {"chain", failure("Sending failed", "", failure("Upload failed", "Too large.")), "Upload failed\nSending failed",
-         "Too large."},
+         "Too large.", "Upload failed\nSending failed: Too large."},
     };
     for (const auto& c : cases) {
         button->setPresentingError(c.error);
+        // Resting the pointer on the sign tells the same texts.
+        EXPECT_EQ(button->toolTip(), c.toolTip) << c.name;
         auto popover = press();
         ASSERT_NE(popover, nullptr) << c.name;
         EXPECT_EQ(button->titleLabel()->stringValue(), c.title) << c.name;
