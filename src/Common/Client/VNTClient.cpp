@@ -68,6 +68,20 @@ void VNTClient::startMonitoringNetworkReachability() {
     monitor->startMonitoring();
 }
 
+void VNTClient::stopMonitoringNetworkReachability() {
+    kit::Ref<kit::Reachability> previous;
+    {
+        std::lock_guard lock(mutex_);
+        previous = std::exchange(monitor_, nullptr);
+    }
+    if (!previous) {
+        return;
+    }
+    previous->stopMonitoring();
+    kit::NotificationCenter::defaultCenter().post(VNTClientNetworkReachabilityChangedNotification, nullptr,
+                                                  {{VNTClientNetworkReachableKey, false}});
+}
+
 void VNTClient::reachabilityStatusChanged(kit::ReachabilityStatus status) {
     bool reachable = status != kit::ReachabilityStatus::NotReachable;
     if (reachable) {

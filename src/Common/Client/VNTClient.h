@@ -23,6 +23,9 @@ public:
     // Makes the monitor for the host of the stored server path and starts it; a second call
     // replaces the monitor. Main thread.
     void startMonitoringNetworkReachability();
+    // Stops and drops the monitor and announces the server as not reachable, as before any
+    // monitoring (the signed-out client has no server to watch). Main thread.
+    void stopMonitoringNetworkReachability();
     // The monitor's change callback: logs the change and posts the notice. Unknown counts as
     // reachable. Main thread.
     void reachabilityStatusChanged(kit::ReachabilityStatus status);

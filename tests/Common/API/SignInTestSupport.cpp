@@ -5,6 +5,7 @@
 #include "Common/API/VNTApiFormat.h"
 #include "Common/API/VNTFeatures.h"
 #include "Common/API/VNTLogout.h"
+#include "Common/Client/VNTClient.h"
 #include "foundation/Clock.h"
 #include "foundation/RunLoop.h"
 
@@ -24,4 +25,13 @@ void installSignInSerializers() {
 
 bool runMainUntil(const std::function<bool()>& condition, std::chrono::seconds bound) {
     return kit::RunLoop::current()->runUntil(condition, kit::Clock::now() + bound);
+}
+
+std::string takeWatchedServer() {
+    auto monitor = VNTClient::sharedInstance()->reachabilityMonitor();
+    if (!monitor || !monitor->isMonitoring()) {
+        return {};
+    }
+    VNTClient::sharedInstance()->stopMonitoringNetworkReachability();
+    return monitor->host() + ":" + std::to_string(monitor->port());
 }

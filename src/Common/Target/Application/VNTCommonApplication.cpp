@@ -137,6 +137,7 @@ void VNTCommonApplication::logOut() {
     auto task = VNTTargetLogout::targetLogout();
     VNTApi::shared()->logOut();
     VNTAccount::shared()->logOut();
+    VNTClient::sharedInstance()->stopMonitoringNetworkReachability();
     VNTApi::shared()->queue()->addOperation(task);
     // The next account must not see this one's lists.
     VNTFileLinksSharedStorage::shared()->setItems(std::nullopt);

@@ -272,6 +272,7 @@ TEST_F(ApplicationTest, SignOutTellsTheServerWithTheKeyThenForgetsIt) {
     apiQueue()->runLoopUntilFinished();
     drainMainRunLoop();
     ASSERT_TRUE(VNTApi::shared()->clientInfoLoaded());
+    ASSERT_TRUE(VNTClient::sharedInstance()->reachabilityMonitor());
     const auto before = apiQueue();
     VNTRemoteAttachmentsCacheStorage::shared()->setItems(VNTRemoteListItemArray{kit::make<VNTAttachment>()});
     VNTFileLinksSharedStorage::shared()->setItems(VNTRemoteListItemArray{kit::make<VNTFileLink>()});
@@ -285,6 +286,9 @@ TEST_F(ApplicationTest, SignOutTellsTheServerWithTheKeyThenForgetsIt) {
     EXPECT_FALSE(account()->authenticated());
     EXPECT_EQ(account()->token(), "");
     EXPECT_FALSE(keychain_->contains(kVNTMakerPrefix, VantoraCommon::serverOrigin(server().baseURL()).value()));
+    // The signed-out client watches no server, and says so.
+    EXPECT_FALSE(VNTClient::sharedInstance()->reachabilityMonitor());
+    EXPECT_FALSE(VNTClient::sharedInstance()->connected());
     EXPECT_FALSE(VNTRemoteAttachmentsCacheStorage::shared()->items());
     EXPECT_FALSE(VNTFileLinksSharedStorage::shared()->items());
     EXPECT_FALSE(VNTInboxMessagesSharedStorage::shared()->items());

@@ -2,6 +2,7 @@
 
 #include "Common/API/NSURL+VNTServerOrigin.h"
 #include "Common/API/VNTAccount.h"
+#include "Common/Client/VNTClient.h"
 #include "Common/API/VNTTargetAuthOperation.h"
 #include "Common/Utilities/Log/VNTLog.h"
 #include "Framework/VNTTargetOperationQueue.h"
@@ -136,6 +137,8 @@ void VNTAuthenticationController::authDidFinished() {
 
 void VNTAuthenticationController::authLucky() {
     authDidFinished();
+    // The account's server is known now: watch it from here on, not only from the next launch.
+    VNTClient::sharedInstance()->startMonitoringNetworkReachability();
     if (auto completed = userAccountVerificationCompleted()) {
         completed();
     }

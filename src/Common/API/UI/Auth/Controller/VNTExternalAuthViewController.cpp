@@ -3,6 +3,7 @@
 #include "Common/API/NSURL+VNTServerOrigin.h"
 #include "Common/API/UI/Auth/Controller/WKWebView+VantoraCommon.h"
 #include "Common/API/VNTAccount.h"
+#include "Common/Client/VNTClient.h"
 #include "Common/Utilities/Log/VNTLog.h"
 
 void VNTExternalAuthViewController::open(const kit::Ref<VNTFeatures>& features, bool autoSelected) {
@@ -102,6 +103,7 @@ void VNTExternalAuthViewController::didFinishNavigation(const kit::Ref<kit::WebV
             account->setToken(key->text);
             account->setUsername(email());
             account->save();
+            VNTClient::sharedInstance()->startMonitoringNetworkReachability();
             close();
             if (auto completed = userAccountVerificationCompleted()) {
                 completed();

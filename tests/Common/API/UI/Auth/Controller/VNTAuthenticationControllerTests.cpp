@@ -166,6 +166,8 @@ TEST_F(AuthControllerTest, PressingTwiceProbesThenSignsInWithThePasswordOverHttp
     EXPECT_FALSE(keychain_->secret(kVNTMakerPrefix, VantoraCommon::serverOrigin(server().baseURL()).value()).value_or("").empty());
     EXPECT_TRUE(alerts_.empty());
     EXPECT_FALSE(label_->presentingError());
+    // From the sign-in on the server's reachability is watched, not only from the next launch.
+    EXPECT_EQ(takeWatchedServer(), "127.0.0.1:" + std::to_string(server().port()));
     TestLogFolder::rememberApiKey(account()->token());
 }
 

@@ -158,6 +158,7 @@ TEST_F(WebSignInTest, ASamlSignInNamesTheUserFromTheAssertion) {
     EXPECT_EQ(account()->token(), key);
     EXPECT_EQ(account()->username(), kEmail);
     EXPECT_EQ(controller_->closed, 1);
+    EXPECT_EQ(takeWatchedServer(), "127.0.0.1:" + std::to_string(server().port()));
 }
 
 TEST_F(WebSignInTest, AKeyOnAPageOfAnotherServerIsRefusedAndItsFormGetsNoStoredAddress) {
