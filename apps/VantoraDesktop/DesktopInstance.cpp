@@ -46,10 +46,12 @@ DesktopInstance::OpenRequest DesktopInstance::requestOf(const std::vector<std::s
     OpenRequest request;
     for (const auto& uri : uris) {
         auto url = kit::URL::URLWithString(uri);
-        if (url && url->isFileURL()) {
-            request.files.push_back(url->path());
-        } else if (url && url->scheme() == "vantora") {
+        if (uri.starts_with("vantora:")) {
+            // Browsers and xdg-open hand over paths with plain blanks, which make no valid
+            // URL but name the files all the same: the handler reads them as they came.
             request.urls.push_back(uri);
+        } else if (url && url->isFileURL()) {
+            request.files.push_back(url->path());
         } else {
             request.ignored.push_back(uri);
         }

@@ -118,13 +118,14 @@ protected:
         }
         return names;
     }
-    // The share extension's form of a file's URL.
-    static std::string sharedURL(const std::string& path) {
-        return "vantora://linkfile" +
-               kit::PercentEncoding::encode(path, kit::CharacterSet::withCharacters(
+    // A path percent-encoded as a URL's path.
+    static std::string encoded(const std::string& path) {
+        return kit::PercentEncoding::encode(path, kit::CharacterSet::withCharacters(
                                                       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
                                                       "-._~/"));
     }
+    // The share extension's form of a file's URL.
+    static std::string sharedURL(const std::string& path) { return "vantora://linkfile" + encoded(path); }
 
     ScopedTemporaryHome home_;
     PrivateSessionBus bus_{home_.root() / "bus"};
@@ -147,10 +148,17 @@ TEST_F(DesktopIntegrationTest, ASecondStartHandsItsFilesAndURLsToTheRunningInsta
 TEST_F(DesktopIntegrationTest, AVantoraURLOpenedThroughTheBusReachesTheURLHandler) {
     startInstance();
     const auto shared = file("from xdg-open.txt");
+    // The handler's own form as browsers and xdg-open hand it over: blanks plain or escaped.
+    const auto plain = file("plain blank.txt");
+    const auto escaped = file("escaped blank.txt");
     std::string problem;
-    ASSERT_TRUE(kit::ApplicationService::open(kBusName, {sharedURL(shared)}, true, &problem)) << problem;
-    ASSERT_TRUE(eventually([&] { return uploadedNames().size() == 1; }, kPatience));
-    EXPECT_EQ(uploadedNames(), std::set<std::string>{"from xdg-open.txt"});
+    ASSERT_TRUE(kit::ApplicationService::open(kBusName,
+                                              {sharedURL(shared), "vantora://filelnk?&file=" + plain,
+                                               "vantora://filelnk?&file=" + encoded(escaped)},
+                                              true, &problem))
+        << problem;
+    ASSERT_TRUE(eventually([&] { return uploadedNames().size() == 3; }, kPatience)) << instance_->standardError();
+    EXPECT_EQ(uploadedNames(), (std::set<std::string>{"from xdg-open.txt", "plain blank.txt", "escaped blank.txt"}));
 
     // Quit through the application's action; the question before the upload named the file.
     ASSERT_TRUE(kit::ApplicationService::activateAction(kBusName, "quit", false, &problem)) << problem;

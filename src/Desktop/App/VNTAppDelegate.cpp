@@ -26,8 +26,8 @@ namespace {
 
 constexpr std::string_view kScheme = "vantora://";
 // The handler's own form: a seven-letter command after the scheme (whose characters are not
-// compared), one character that is not compared either, then file paths as they are,
-// separated by "&file=":
+// compared), one character that is not compared either, then file paths, as they are or
+// percent-encoded, separated by "&file=":
 //   vantora://filelnk?&file=/home/me/a.pdf&file=/home/me/b.pdf
 constexpr std::string_view kCommandFormPrefix = "vantora://message?";
 constexpr std::size_t kCommandLength = 7;
@@ -69,6 +69,21 @@ std::optional<std::vector<std::string>> pathsInSharedForm(std::string_view url) 
     return std::nullopt;
 }
 
+// The file a piece of the command form names: the piece as it is, else the piece decoded
+// once (browsers send blanks as %20); none when neither names a file that is no folder.
+std::optional<std::string> fileOfPiece(std::string_view piece) {
+    const auto fileManager = kit::FileManager::defaultManager();
+    const auto isFile = [&](const std::string& path) {
+        bool isDirectory = false;
+        return !path.empty() && !holdsNul(path) && fileManager->fileExistsAtPath(path, &isDirectory) && !isDirectory;
+    };
+    if (isFile(std::string(piece))) {
+        return std::string(piece);
+    }
+    const auto decoded = kit::PercentEncoding::decode(piece);
+    return decoded && isFile(*decoded) ? decoded : std::nullopt;
+}
+
 // The handler's own form: the non-empty pieces that name existing files that are not
 // folders, in order; none when the URL is too short or carries another command.
 std::optional<std::vector<std::string>> pathsInCommandForm(std::string_view url) {
@@ -81,14 +96,10 @@ std::optional<std::vector<std::string>> pathsInCommandForm(std::string_view url)
     }
     std::vector<std::string> paths;
     auto rest = url.substr(kCommandFormPrefix.size());
-    const auto fileManager = kit::FileManager::defaultManager();
     while (true) {
         const auto end = rest.find(kFileSeparator);
-        const auto piece = rest.substr(0, end);
-        bool isDirectory = false;
-        if (!piece.empty() && !holdsNul(piece) && fileManager->fileExistsAtPath(std::string(piece), &isDirectory) &&
-            !isDirectory) {
-            paths.emplace_back(piece);
+        if (auto file = fileOfPiece(rest.substr(0, end))) {
+            paths.push_back(std::move(*file));
         }
         if (end == std::string_view::npos) {
             break;

@@ -283,7 +283,9 @@ TEST_F(AppDelegateTest, URLsOfBothFormsQueueTheExistingFilesTheyName) {
         {"vantora://filelnk?&file=" + a, {a}},
         {"vantora://message?" + a, {a}},
         {"vantora://filelnk?&file=" + dir + "&file=" + missing + "&file=&file=" + a + "&file=" + a, {a, a}},
-        {"vantora://filelnk?&file=" + encode(spaced), {}},  // no decoding in this form
+        {"vantora://filelnk?&file=" + encode(spaced), {spaced}},
+        {"vantora://filelnk?&file=" + encode(literalEscape), {literalEscape}},  // decoded once only
+        {"vantora://filelnk?&file=" + literalEscape, {literalEscape}},         // as it is first
         {"vantora://filelnk?&file=" + spaced, {spaced}},
         {"vantora://openxyz?&file=" + a, {}},
         {"vantora://linkfile" + encode(spaced), {spaced}},
