@@ -204,7 +204,9 @@ public:
         }
         if (!VNTAccount::shared()->authenticated()) {
             if (options_.keepRunning) {
-                return 0;  // the sign-in window waits for the user
+                // The sign-in window waits for the user; the files wait for the sign-in.
+                handFilesToApplication();
+                return 0;
             }
             std::cerr << "VantoraDesktop: not signed in; give --server and --email\n";
             return 1;
@@ -220,12 +222,7 @@ public:
             return 1;
         }
         const auto before = uploadsOf(list);
-        for (const auto& url : options_.urls) {
-            kit::AppleEventManager::sharedAppleEventManager().dispatch(kit::AppleEventDescriptor::getURLEvent(url));
-        }
-        if (!options_.files.empty()) {
-            kit::Application::shared()->openFiles(options_.files);
-        }
+        handFilesToApplication();
         std::vector<kit::Ref<VNTFileLinkUploadOperation>> started;
         for (const auto& upload : uploadsOf(list)) {
             if (std::find(before.begin(), before.end(), upload) == before.end()) {
@@ -273,6 +270,17 @@ public:
     }
 
 private:
+    // The command line's URLs go to the application as the desktop's URL events, its files as
+    // files opened with it.
+    void handFilesToApplication() const {
+        for (const auto& url : options_.urls) {
+            kit::AppleEventManager::sharedAppleEventManager().dispatch(kit::AppleEventDescriptor::getURLEvent(url));
+        }
+        if (!options_.files.empty()) {
+            kit::Application::shared()->openFiles(options_.files);
+        }
+    }
+
     bool waitFor(const std::function<bool()>& condition) const {
         return kit::RunLoop::current()->runUntil(condition, kit::Clock::now() + options_.timeout);
     }

@@ -230,6 +230,26 @@ TEST_F(DesktopIntegrationTest, TheBusStartsTheClientFromItsServiceFile) {
     EXPECT_TRUE(eventually([] { return !kit::ApplicationService::isRunning(kBusName); }, kPatience));
 }
 
+TEST_F(DesktopIntegrationTest, ALinkOpenedWhileNoClientRunsIsUploadedOnceTheStartedClientHasSignedIn) {
+    // The bus starts the client for the link; the client signs in as it starts, and the
+    // link arrives while it does, before the account's limits are known.
+    std::string exec = "/usr/bin/env \"VANTORA_PASSWORD=" + std::string(kPassword) + "\" " +
+                       program("VantoraDesktop").string() + " --headless --keep-running --yes";
+    for (const auto& argument : signInArguments()) {
+        exec += " " + argument;
+    }
+    std::ofstream(bus_.serviceFolder() / "com.vantora.desktop.service")
+        << "[D-BUS Service]\nName=com.vantora.desktop\nExec=" << exec << "\n";
+    const auto linked = file("opened before the client ran.txt");
+    std::string problem;
+    ASSERT_TRUE(kit::ApplicationService::open(kBusName, {"vantora://filelnk?&file=" + linked}, true, &problem))
+        << problem;
+    EXPECT_TRUE(eventually([&] { return uploadedNames().size() == 1; }, kPatience));
+    EXPECT_EQ(uploadedNames(), std::set<std::string>{"opened before the client ran.txt"});
+    ASSERT_TRUE(kit::ApplicationService::activateAction(kBusName, "quit", false, &problem)) << problem;
+    EXPECT_TRUE(eventually([] { return !kit::ApplicationService::isRunning(kBusName); }, kPatience));
+}
+
 TEST_F(DesktopIntegrationTest, TheShareHostsFilesArriveInTheRunningClient) {
     startInstance();
     const auto shared = file("shared from the file manager.pdf");

@@ -2,13 +2,13 @@
 
 #include <vector>
 
+#include "Common/API/VNTAPIOperationQueue.h"
 #include "Desktop/App/VNTComposingMainViewController.h"
 #include "Desktop/Compose/VNTFileRequestComposeControllerOSX.h"
 #include "Desktop/Compose/VNTMessageComposeControllerOSX.h"
 #include "Desktop/Compose/VNTMessageRecentAttachmentsWindowController.h"
 #include "Desktop/Lists/NSBundle+TargetOSX.h"
 #include "Desktop/Lists/VNTTabsControllerOSX.h"
-#include "Framework/VNTTargetOperationQueue.h"
 #include "Utilities/ui/VNTView.h"
 #include "appkit/Button.h"
 #include "appkit/ProgressIndicator.h"
@@ -101,8 +101,10 @@ kit::SegueDeclaration showingWindow(const char* identifier, const char* destinat
 void VNTMainViewScene::registerScene(const std::string& bundleKey, const std::string& storyboardName) {
     const auto factory = [](const kit::Ref<kit::StoryboardScene>& scene) -> kit::Ref<kit::Object> {
         auto controller = kit::make<VNTComposingMainViewController>(kit::fromInterfaceFile);
-        // The tasks of the main view and of the lists it embeds run on its queue.
-        controller->setOperationQueue(kit::make<VNTTargetOperationQueue>());
+        // The tasks of the main view and of the lists it embeds run on its queue, each after
+        // the client info: an upload handed over at a cold start or at the sign-in checks the
+        // file against the account's limits, which come with it.
+        controller->setOperationQueue(kit::make<VNTAPIOperationQueue>());
         controller->setViewLoader(loadMainView);
         kit::SegueDeclaration embed;
         embed.kind = kit::SegueKind::Embed;
