@@ -124,6 +124,10 @@ Ref<Error> Task::launch() {
     if (!directory_.empty()) {
         posix_spawn_file_actions_addchdir_np(&actions, directory_.c_str());
     }
+    // The program gets the three standard streams only: a descriptor of this process left
+    // open in it (a socket to a helper process of the browser engine, say) would keep the
+    // other end waiting for as long as the program runs.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     pid_t pid = -1;
     int result = ::posix_spawn(&pid, path->c_str(), &actions, nullptr, argv.data(), envArray);
     posix_spawn_file_actions_destroy(&actions);

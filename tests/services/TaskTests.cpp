@@ -41,6 +41,21 @@ TEST(TaskTest, ExitCodeAndErrorOutputAreKept) {
     EXPECT_EQ(task->standardError(), "err\n");
 }
 
+TEST(TaskTest, TheProgramInheritsOnlyTheStandardStreams) {
+    // A descriptor this process holds open without close-on-exec, as a socket to a helper
+    // process may be.
+    const int held = ::dup(STDIN_FILENO);
+    ASSERT_GE(held, 3);
+    auto task = make<Task>();
+    task->setExecutablePath("/bin/sh");
+    task->setArguments({"-c", "test -e /proc/$$/fd/" + std::to_string(held) + " && echo open || echo closed"});
+    task->setCapturesOutput(true);
+    ASSERT_EQ(task->launch(), nullptr);
+    task->waitUntilExit();
+    ::close(held);
+    EXPECT_EQ(task->standardOutput(), "closed\n");
+}
+
 TEST(TaskTest, MissingExecutableFailsWithAPOSIXError) {
     Ref<Error> error;
     EXPECT_EQ(Task::launchedTask("no-such-program-anywhere", {}, &error), nullptr);
