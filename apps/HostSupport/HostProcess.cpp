@@ -35,16 +35,22 @@ std::optional<std::string> prepare(bool memoryKeychain, const std::string& caFil
             return "cannot use the CA file: " + reason(error);
         }
     }
-    // The program's own folder stands for the application bundle.
+    // The folder of the program's resources stands for the application bundle.
     std::error_code error;
     const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    kit::Bundle::configureMainBundle(
-        error ? std::filesystem::current_path().string() : executable.parent_path().string(), bundleIdentifier);
+    const auto programFolder = error ? std::filesystem::current_path() : executable.parent_path();
+    kit::Bundle::configureMainBundle(resourceFolder(programFolder).string(), bundleIdentifier);
     // The interface file of the error buttons' popover (a locked setting's reason).
     if (auto utilities = VantoraUtils::loadBundleWithName(*kit::Bundle::mainBundle(), VNTErrorPopover::kBundleName)) {
         VNTErrorPopover::registerNib(utilities);
     }
     return std::nullopt;
+}
+
+std::filesystem::path resourceFolder(const std::filesystem::path& programFolder) {
+    const auto installed = programFolder / VNT_RESOURCES_FROM_PROGRAMS;
+    std::error_code error;
+    return std::filesystem::is_directory(installed, error) ? installed.lexically_normal() : programFolder;
 }
 
 std::string reason(const kit::Ref<kit::Error>& error) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -10,10 +11,14 @@ namespace HostProcess {
 
 // Keeps the API key in memory for this run when asked (otherwise in the desktop's keychain,
 // telling once on standard error when no Secret Service keeps it), trusts the certificates
-// of `caFile` too when one is given, makes the program's own folder the main bundle under
-// `bundleIdentifier` and registers the interface files of its resource bundles. Answers
-// none on success, else what went wrong.
+// of `caFile` too when one is given, makes the folder of its resources (resourceFolder) the
+// main bundle under `bundleIdentifier` and registers the interface files of its resource
+// bundles. Answers none on success, else what went wrong.
 std::optional<std::string> prepare(bool memoryKeychain, const std::string& caFile, const std::string& bundleIdentifier);
+
+// Where the resource bundles of a program in the folder are: the install's share/vantora
+// beside its bin/ when there is one, else the program's own folder (a build tree).
+std::filesystem::path resourceFolder(const std::filesystem::path& programFolder);
 
 // The text a program prints for a failure: the nearest reason in the error's chain, as the
 // interface's error label shows it, else the nearest description.

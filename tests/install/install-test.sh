@@ -25,6 +25,12 @@ for program in VantoraDesktop VantoraMail VantoraShareSheet VantoraLauncher; do
   [ -x "$installed/bin/$program" ] || fail "$program is not installed as a program"
 done
 
+# Resources go under share/, where the programs look for them, and not beside the programs.
+for bundle in TargetBundleOSX.bundle UtilsBundleOSX.bundle; do
+  [ -d "$installed/share/vantora/$bundle" ] || fail "no resource bundle share/vantora/$bundle"
+  [ ! -e "$installed/bin/$bundle" ] || fail "the resource bundle $bundle is in bin/"
+done
+
 applications="$installed/share/applications"
 for entry in com.vantora.desktop.desktop com.vantora.desktop.send.desktop; do
   [ -f "$applications/$entry" ] || fail "no $entry"
