@@ -214,6 +214,8 @@ void VNTAuthenticationViewController::registerScenes(const std::string& bundleKe
             auto server = kit::make<kit::TextField>(kit::Rect{20, 110, 320, 22});
             server->setPlaceholderString("Server address");
             auto protocol = kit::make<kit::PopUpButton>(kit::Rect{250, 110, 90, 22});
+            // The choice has no caption beside it: its tip names it (and reads as its label).
+            protocol->setToolTip("Connection protocol");
             protocol->setTarget(self);
             protocol->setAction(kProtocolAction);
             server->setFrame({20, 110, 220, 22});

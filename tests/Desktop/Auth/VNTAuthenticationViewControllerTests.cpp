@@ -103,6 +103,7 @@ TEST_F(SignInViewTest, TheSchemeChoiceShowsTheStoredSchemeAndTakesThePick) {
     auto popUp = view->protocolPopUpButton();
     ASSERT_TRUE(popUp);
     EXPECT_EQ(popUp->itemTitles(), VNTAuthenticationController::protocols());
+    EXPECT_EQ(popUp->toolTip(), "Connection protocol") << "the choice says what it chooses";
     EXPECT_EQ(popUp->titleOfSelectedItem(), "HTTP");
     view->serverPathTextField()->userSetText("vault.example/api");
     popUp->userSelectItemAtIndex(2);
