@@ -6,6 +6,7 @@
 #include "appkit/Event.h"
 #include "appkit/PopUpButton.h"
 #include "appkit/View.h"
+#include "appkit/WindowServer.h"
 
 namespace kit {
 namespace {
@@ -158,6 +159,8 @@ void Menu::cancelTracking() {
     if (trackingState().open.lock() == self) {
         trackingState().open.reset();
     }
+    // The screen closes its menu too.
+    requestFrame();
     if (auto d = delegate()) {
         d->menuDidClose(self);
     }

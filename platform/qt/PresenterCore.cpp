@@ -384,6 +384,14 @@ int PresenterCore::addGeometryObserver(const Ref<View>& view, std::function<void
 
 void PresenterCore::removeGeometryObserver(int id) { observers_.erase(id); }
 
+int PresenterCore::addFrameObserver(std::function<void()> framed) {
+    int id = nextObserver_++;
+    frameObservers_.emplace(id, std::move(framed));
+    return id;
+}
+
+void PresenterCore::removeFrameObserver(int id) { frameObservers_.erase(id); }
+
 void PresenterCore::notifyGeometryObservers() {
     std::vector<std::function<void()>> calls;
     for (auto& [id, observer] : observers_) {
@@ -395,6 +403,9 @@ void PresenterCore::notifyGeometryObservers() {
             observer.visible = visible;
             calls.push_back(observer.changed);
         }
+    }
+    for (const auto& [id, framed] : frameObservers_) {
+        calls.push_back(framed);
     }
     for (auto& call : calls) {
         call();

@@ -56,6 +56,8 @@ public:
     QRect rectInWidget(const Ref<View>& view, const Rect& rect) const;
     int addGeometryObserver(const Ref<View>& view, std::function<void()> changed);
     void removeGeometryObserver(int id);
+    int addFrameObserver(std::function<void()> framed);
+    void removeFrameObserver(int id);
     bool grab(const Ref<Window>& window, const std::string& pngPath);
 
     bool event(QEvent* event) override;
@@ -97,6 +99,7 @@ private:
     std::map<const Window*, Shown> shown_;
     std::map<int, Observer> observers_;
     NotificationCenter::Token orderFrontObserver_ = 0;
+    std::map<int, std::function<void()>> frameObservers_;
     int nextObserver_ = 1;
 };
 

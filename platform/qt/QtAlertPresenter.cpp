@@ -4,7 +4,7 @@
 #include <QCheckBox>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
+#include <QPointer>
 
 #include "appkit/Button.h"
 #include "qt/QtPresenter.h"
@@ -35,9 +35,6 @@ std::size_t escapeIndex(const Alert& alert) {
     }
     return buttons.size() - 1;
 }
-
-// How often an open box looks whether its alert was answered in code.
-constexpr int kAnsweredCheckMilliseconds = 100;
 
 }  // namespace
 
@@ -88,13 +85,18 @@ std::optional<ModalResponse> QtAlertPresenter::show(const Ref<Alert>& alert) {
         }
         alert->userPressButton(it != boxButtons.end() ? std::size_t(it - boxButtons.begin()) : escape);
     });
-    auto* answered = new QTimer(box);
-    QObject::connect(answered, &QTimer::timeout, box, [alert, box] {
-        if (!alert->isShown()) {
-            box->close();
+    // An alert answered in code orders its own panel out: the frame after that closes the box.
+    QPointer<QMessageBox> shown = box;
+    const int observer = presenter->addGeometryObserver(alert->window()->contentView(), [alert, shown] {
+        if (shown && shown->isVisible() && !alert->isShown()) {
+            shown->close();
         }
     });
-    answered->start(kAnsweredCheckMilliseconds);
+    QObject::connect(box, &QObject::destroyed, [observer] {
+        if (auto* running = QtPresenter::shared()) {
+            running->removeGeometryObserver(observer);
+        }
+    });
     box->show();
     return std::nullopt;
 }

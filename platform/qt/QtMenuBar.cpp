@@ -68,8 +68,15 @@ void QtMenuBar::sync() {
         } else if (auto menu = barMenu.menu.lock()) {
             qmenu->setTitle(QString::fromStdString(menu->title()));
         }
-        // Validated in each frame, so that the shortcuts of enabled items work while closed.
-        qmenu->sync();
+    }
+}
+
+void QtMenuBar::validate() {
+    if (isOpen()) {
+        return;
+    }
+    for (const auto& entry : shown_) {
+        entry.second->sync();
     }
 }
 

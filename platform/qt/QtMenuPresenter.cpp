@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QCursor>
 #include <QMenu>
-#include <QTimer>
+#include <QPointer>
 #include <QWidget>
 
 #include "appkit/Event.h"
@@ -13,12 +13,6 @@
 #include "qt/QtPresenter.h"
 
 namespace kit::qt {
-namespace {
-
-// How often an open menu looks whether the model closed it.
-constexpr int kClosedCheckMilliseconds = 50;
-
-}  // namespace
 
 void QtMenuPresenter::install() { Menu::setTrackingHandler(&QtMenuPresenter::open); }
 
@@ -66,15 +60,19 @@ std::optional<long> QtMenuPresenter::open(const Ref<Menu>& menu) {
             closed->cancelTracking();
         }
     });
-    // A menu the model closes in code (cancelTracking) closes on the screen too.
-    auto* closedInModel = new QTimer(qmenu);
-    QObject::connect(closedInModel, &QTimer::timeout, qmenu, [qmenu, weakMenu] {
+    // A menu the model closes in code (cancelTracking) closes on the screen after that frame.
+    auto* presenter = QtPresenter::shared();
+    const int observer = presenter->addFrameObserver([shown = QPointer<QMenu>(qmenu), weakMenu] {
         auto open = weakMenu.lock();
-        if (!open || !open->isTracking()) {
-            qmenu->close();
+        if (shown && shown->isVisible() && (!open || !open->isTracking())) {
+            shown->close();
         }
     });
-    closedInModel->start(kClosedCheckMilliseconds);
+    QObject::connect(qmenu, &QObject::destroyed, [observer] {
+        if (auto* running = QtPresenter::shared()) {
+            running->removeFrameObserver(observer);
+        }
+    });
     QAction* at = nullptr;
     if (auto item = popUp->positioningItem.lock()) {
         long index = 0;

@@ -73,6 +73,10 @@ int QtPresenter::addGeometryObserver(const Ref<View>& view, std::function<void()
 
 void QtPresenter::removeGeometryObserver(int id) { core_->removeGeometryObserver(id); }
 
+int QtPresenter::addFrameObserver(std::function<void()> framed) { return core_->addFrameObserver(std::move(framed)); }
+
+void QtPresenter::removeFrameObserver(int id) { core_->removeFrameObserver(id); }
+
 void QtPresenter::flushFrame() {
     core_->touchAll();
     core_->runFrame();

@@ -59,6 +59,10 @@ public:
     // that a Qt widget placed over it can follow. Answers an id for removeGeometryObserver.
     int addGeometryObserver(const Ref<View>& view, std::function<void()> changed);
     void removeGeometryObserver(int id);
+    // Calls back after every frame: for what the model changes without a notice of its own
+    // (a menu it closed, a status item's drawing). Answers an id for removeFrameObserver.
+    int addFrameObserver(std::function<void()> framed);
+    void removeFrameObserver(int id);
 
     // Runs a frame now: widgets made or hidden for windows ordered in or out, the layout
     // and display pass, the widgets repainted. Frames also run on their own.

@@ -22,7 +22,6 @@
 namespace kit::qt {
 namespace {
 
-constexpr int kSyncIntervalMilliseconds = 250;
 // The system's default that names its interface style, "Dark" when dark.
 constexpr const char* kInterfaceStyleKey = "AppleInterfaceStyle";
 
@@ -31,14 +30,38 @@ std::unique_ptr<QtStatusItemPresenter>& installedPiece() {
     return piece;
 }
 
+// How often the views were drawn, all told: the picture changes only when this grows.
+long displayCount(const Ref<View>& view) {
+    long count = view->displayCount();
+    for (const auto& subview : view->subviews()) {
+        count += displayCount(subview);
+    }
+    return count;
+}
+
 }  // namespace
 
 QtStatusItemPresenter::QtStatusItemPresenter() {
-    connect(&timer_, &QTimer::timeout, this, [this] { sync(); });
-    timer_.start(kSyncIntervalMilliseconds);
+    // The bar's items and their drawings change with the model, which runs a frame then;
+    // the desktop's theme changes with Qt's palette.
+    if (auto* presenter = QtPresenter::shared()) {
+        frameObserver_ = presenter->addFrameObserver([this] { sync(); });
+    }
+    qApp->installEventFilter(this);
 }
 
-QtStatusItemPresenter::~QtStatusItemPresenter() = default;
+QtStatusItemPresenter::~QtStatusItemPresenter() {
+    if (auto* presenter = QtPresenter::shared(); presenter && frameObserver_) {
+        presenter->removeFrameObserver(frameObserver_);
+    }
+}
+
+bool QtStatusItemPresenter::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange) {
+        sync();
+    }
+    return false;
+}
 
 void QtStatusItemPresenter::install() {
     installedPiece().reset(new QtStatusItemPresenter());
@@ -87,7 +110,11 @@ void QtStatusItemPresenter::sync() {
                         }
                     });
         }
-        QImage picture = draw(item);
+        QImage picture = shown.picture;
+        if (auto drawn = drawingOf(item); drawn != shown.drawn) {
+            shown.drawn = drawn;
+            picture = draw(item);
+        }
         if (picture != shown.picture) {
             shown.picture = picture;
             shown.icon->setIcon(QIcon(QPixmap::fromImage(picture)));
@@ -115,6 +142,17 @@ void QtStatusItemPresenter::followDesktopTheme(const std::vector<Ref<StatusItem>
             view->setNeedsDisplay(true);
         }
     }
+}
+
+QtStatusItemPresenter::Drawing QtStatusItemPresenter::drawingOf(const Ref<StatusItem>& item) {
+    auto window = item->window();
+    auto content = window ? window->contentView() : nullptr;
+    if (!content) {
+        return {};
+    }
+    content->layoutSubtreeIfNeeded();
+    content->displayIfNeeded();
+    return {displayCount(content), window->frame().size.width, window->frame().size.height, qApp->devicePixelRatio()};
 }
 
 QImage QtStatusItemPresenter::draw(const Ref<StatusItem>& item) {

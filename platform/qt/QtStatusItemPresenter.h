@@ -5,11 +5,11 @@
 #include <QPoint>
 #include <QRect>
 #include <QSystemTrayIcon>
-#include <QTimer>
 #include <QWidget>
 #include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include "appkit/StatusItem.h"
@@ -34,7 +34,7 @@ public:
     static QtStatusItemPresenter* installed();
 
     // Matches the tray icons to the bar's items and their icons to what the views draw;
-    // runs on its own a few times a second.
+    // runs on its own after each frame and when the desktop's palette changes.
     void sync();
     // The tray icon of an item in the bar; none for another item.
     QSystemTrayIcon* trayIcon(const Ref<StatusItem>& item) const;
@@ -44,7 +44,14 @@ public:
     void click(const Ref<StatusItem>& item, const QRect& iconGeometry, QPoint pointer,
                Qt::KeyboardModifiers modifiers);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // What an item's picture is made of: how often its views were drawn, its size and the
+    // screen's pixel ratio; a picture is drawn again only when this changed.
+    using Drawing = std::tuple<long, double, double, double>;
+
     QtStatusItemPresenter();
     ~QtStatusItemPresenter() override;
     friend struct std::default_delete<QtStatusItemPresenter>;
@@ -53,13 +60,16 @@ private:
         WeakRef<StatusItem> item;
         std::unique_ptr<QSystemTrayIcon> icon;
         QImage picture;
+        Drawing drawn{-1, 0, 0, 0};
     };
+    // Lays the item's view out and displays what needs it; answers what its picture is made of.
+    Drawing drawingOf(const Ref<StatusItem>& item);
     // The item's view drawn as the model draws it, at the screen's pixel ratio.
     QImage draw(const Ref<StatusItem>& item);
     // Publishes the desktop theme's style when it changed and redraws the items' views.
     void followDesktopTheme(const std::vector<Ref<StatusItem>>& items);
 
-    QTimer timer_;
+    int frameObserver_ = 0;
     // Stands for a window of the item's size when its view is painted: gives the painter
     // the palette and the area; never shown.
     QWidget canvas_;

@@ -351,6 +351,10 @@ bool WindowWidget::event(QEvent* event) {
         }
         return true;
     }
+    // Qt looks up a key's shortcut after this: the menus' items are validated first.
+    if (event->type() == QEvent::ShortcutOverride && menuBar_) {
+        menuBar_->validate();
+    }
     // Tab belongs to the model's key view loop, not to Qt's focus chain.
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
