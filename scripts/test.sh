@@ -32,7 +32,7 @@ bash scripts/run-tests.sh build/asan -j "$jobs"
 # inputs pass every time (clang, AddressSanitizer and UBSan); scripts/fuzz.sh SECONDS runs
 # every harness for longer.
 FUZZ_JOBS="$jobs" FUZZ_BUILD_JOBS="$jobs" bash scripts/fuzz.sh 0 keyed_archive url html_import vcard web_document \
-  log_file_name
+  log_file_name bus_open file_link_url
 
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVNT_SANITIZE=thread -DVNT_BENCHMARKS=OFF "${launcher[@]}"
 cmake --build build/tsan -j "$jobs" --target threaded_tests
