@@ -297,6 +297,9 @@ void PresenterCore::runFrame() {
         shown.widget->update();
     }
     notifyGeometryObservers();
+    for (const auto& [id, done] : std::map<int, std::function<void()>>(frameObservers_)) {
+        done();
+    }
     inFrame_ = false;
     if (animating) {
         scheduleFrame();

@@ -168,8 +168,11 @@ bool QtFieldEditor::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         bool textView = dynamic_cast<QtTextViewEditor*>(editor_.data()) != nullptr;
-        // A text view keeps Return and Tab as text; it hands on Escape only.
-        if (isCommandKey(key->key()) && (!textView || key->key() == Qt::Key_Escape)) {
+        // A text view keeps Return and Tab as text; it hands on Escape, and Tab with Ctrl held,
+        // which moves the focus on as in other editors, so that the keyboard can leave it.
+        const bool leaving = (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+                             (key->modifiers() & Qt::ControlModifier);
+        if (isCommandKey(key->key()) && (!textView || key->key() == Qt::Key_Escape || leaving)) {
             if (auto* tokens = dynamic_cast<QtTokenEditor*>(editor_.data()); tokens && key->key() != Qt::Key_Escape) {
                 if (tokens->tokenizePending() && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
                     return true;  // Return made a token; it is not also the default button's

@@ -20,7 +20,8 @@ namespace kit::qt {
 // token editor, a text edit) sits over it in its window's widget, follows it as it moves
 // and keeps the model in step as the user types, so input methods, selection, undo and
 // the clipboard are Qt's. Return, Tab, Shift-Tab and Escape go to the model as its key
-// presses (default button, key view loop, end of the edit); the editor losing the focus
+// presses (default button, key view loop, end of the edit), from a text view only Escape
+// and Ctrl-Tab; the editor losing the focus
 // to another widget ends the edit. A secure field's editor never gives its text away: no
 // copy, cut or drag out of it.
 class QtFieldEditor : public QObject, public FieldEditorHost {

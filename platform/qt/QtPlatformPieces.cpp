@@ -12,6 +12,7 @@
 #include "qt/QtMenuPresenter.h"
 #include "qt/QtPopoverPresenter.h"
 #include "qt/QtStatusItemPresenter.h"
+#include "qt/accessibility/AccessibleViews.h"
 
 namespace kit::qt {
 
@@ -28,9 +29,11 @@ void QtPlatformPieces::install() {
     QtDragSource::install();
     QtStatusItemPresenter::install();
     QtAppearance::install();
+    AccessibleViews::install();
 }
 
 void QtPlatformPieces::uninstall() {
+    AccessibleViews::uninstall();
     QtAppearance::uninstall();
     QtStatusItemPresenter::uninstall();
     QtDragSource::uninstall();

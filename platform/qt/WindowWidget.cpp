@@ -18,6 +18,7 @@
 #include "appkit/ScrollView.h"
 #include "appkit/View.h"
 #include "appkit/Window.h"
+#include "qt/FocusRingPainter.h"
 #include "qt/KeyTranslator.h"
 #include "qt/PresenterCore.h"
 #include "qt/QtMenuBar.h"
@@ -270,6 +271,7 @@ void WindowWidget::paintEvent(QPaintEvent* event) {
     if (w && w->contentView()) {
         ViewPainter views(painter, *this, contentHeight());
         views.paintTree(w->contentView());
+        FocusRingPainter::paint(painter, palette(), w);
         animates_ = views.animating();
         if (animates_) {
             core_.scheduleFrame();

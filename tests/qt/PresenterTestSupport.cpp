@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMetaEnum>
 #include <cstdlib>
 
 #include "foundation/Thread.h"
@@ -92,6 +93,45 @@ std::pair<int, int> inkColumns(const QImage& image, const QRect& rect) {
         }
     }
     return {first, last};
+}
+
+namespace {
+
+void describe(QAccessibleInterface* object, int depth, std::string& out) {
+    if (!object || depth > 30) {
+        return;
+    }
+    const auto roles = QMetaEnum::fromType<QAccessible::Role>();
+    const auto state = object->state();
+    QStringList notable;
+    for (auto [on, label] : {std::pair{bool(state.focused), "focused"}, {bool(state.checked), "checked"},
+                             {bool(state.disabled), "disabled"}, {bool(state.selected), "selected"},
+                             {bool(state.invisible), "invisible"}, {bool(state.offscreen), "offscreen"},
+                             {bool(state.passwordEdit), "password"}, {bool(state.defaultButton), "default"}}) {
+        if (on) {
+            notable << QString::fromLatin1(label);
+        }
+    }
+    QString line = QString(depth * 2, QLatin1Char(' ')) + QString::fromLatin1(roles.valueToKey(object->role())) +
+                   QStringLiteral(" \"%1\"").arg(object->text(QAccessible::Name));
+    if (const auto value = object->text(QAccessible::Value); !value.isEmpty()) {
+        line += QStringLiteral(" = \"%1\"").arg(value);
+    }
+    if (!notable.isEmpty()) {
+        line += QStringLiteral(" [%1]").arg(notable.join(QLatin1Char(' ')));
+    }
+    out += line.toStdString() + "\n";
+    for (int index = 0; index < object->childCount(); ++index) {
+        describe(object->child(index), depth + 1, out);
+    }
+}
+
+}  // namespace
+
+std::string accessibleTree(QAccessibleInterface* root) {
+    std::string out;
+    describe(root, 0, out);
+    return out;
 }
 
 }  // namespace kit::qt::testing

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QImage>
 #include <utility>
 #include <QWidget>
@@ -40,5 +41,9 @@ protected:
 
 // The first and last columns of the picture's rectangle with dark (text) pixels; -1 for none.
 std::pair<int, int> inkColumns(const QImage& image, const QRect& rect);
+// The accessible tree from the object down as a screen reader reads it: one line per
+// object, indented two spaces a level, with its role, its name in quotes, " = " and its value
+// when it has one, and its notable states in brackets.
+std::string accessibleTree(QAccessibleInterface* root);
 
 }  // namespace kit::qt::testing

@@ -1,0 +1,210 @@
+#include "qt/accessibility/AccessibleViews.h"
+
+#include <QAccessible>
+#include <QWidget>
+#include <map>
+#include <memory>
+#include <tuple>
+
+#include "appkit/TableRowView.h"
+#include "appkit/TableView.h"
+#include "appkit/Window.h"
+#include "qt/QtPresenter.h"
+#include "qt/WindowWidget.h"
+#include "qt/accessibility/AccessibilityAnnouncer.h"
+#include "qt/accessibility/AccessibleTable.h"
+#include "qt/accessibility/AccessibleTableCell.h"
+#include "qt/accessibility/AccessibleTableRow.h"
+#include "qt/accessibility/AccessibleView.h"
+#include "qt/accessibility/AccessibleWindow.h"
+#include "qt/accessibility/ViewDescription.h"
+
+namespace kit::qt {
+namespace {
+
+// The interfaces made so far, by view and by table row and column (-1 for the row itself);
+// Qt owns them once registered, and deletes them when asked to forget them.
+struct Registry {
+    std::map<const View*, std::pair<WeakRef<View>, QAccessible::Id>> views;
+    std::map<std::tuple<const TableView*, long, long>, std::pair<WeakRef<TableView>, QAccessible::Id>> rows;
+    std::unique_ptr<AccessibilityAnnouncer> announcer;
+};
+
+Registry* registry = nullptr;
+
+QAccessibleInterface* windowWidgetInterface(const QString&, QObject* object) {
+    if (auto* widget = dynamic_cast<WindowWidget*>(object)) {
+        return new AccessibleWindow(widget);
+    }
+    return nullptr;
+}
+
+QAccessibleInterface* tableEntry(const Ref<TableView>& table, long row, long column) {
+    if (!registry || !table || row < 0 || row >= table->numberOfRows() || column >= table->numberOfColumns()) {
+        return nullptr;
+    }
+    auto key = std::make_tuple(table.get(), row, column);
+    auto it = registry->rows.find(key);
+    if (it != registry->rows.end() && it->second.first.lock() == table) {
+        return QAccessible::accessibleInterface(it->second.second);
+    }
+    if (it != registry->rows.end()) {
+        QAccessible::deleteAccessibleInterface(it->second.second);
+    }
+    QAccessibleInterface* made = column < 0 ? static_cast<QAccessibleInterface*>(new AccessibleTableRow(table, row))
+                                            : new AccessibleTableCell(table, row, column);
+    registry->rows[key] = {table, QAccessible::registerAccessibleInterface(made)};
+    return made;
+}
+
+}  // namespace
+
+void AccessibleViews::install() {
+    if (registry) {
+        return;
+    }
+    registry = new Registry();
+    QAccessible::installFactory(windowWidgetInterface);
+    registry->announcer = std::make_unique<AccessibilityAnnouncer>();
+}
+
+void AccessibleViews::uninstall() {
+    if (!registry) {
+        return;
+    }
+    QAccessible::removeFactory(windowWidgetInterface);
+    for (const auto& [key, entry] : registry->views) {
+        QAccessible::deleteAccessibleInterface(entry.second);
+    }
+    for (const auto& [key, entry] : registry->rows) {
+        QAccessible::deleteAccessibleInterface(entry.second);
+    }
+    delete registry;
+    registry = nullptr;
+}
+
+QAccessibleInterface* AccessibleViews::forView(const Ref<View>& view) {
+    if (!registry || !view) {
+        return nullptr;
+    }
+    auto it = registry->views.find(view.get());
+    if (it != registry->views.end() && it->second.first.lock() == view) {
+        return QAccessible::accessibleInterface(it->second.second);
+    }
+    if (it != registry->views.end()) {
+        QAccessible::deleteAccessibleInterface(it->second.second);
+    }
+    auto table = std::dynamic_pointer_cast<TableView>(view);
+    QAccessibleInterface* made = table ? new AccessibleTable(table) : new AccessibleView(view);
+    registry->views[view.get()] = {view, QAccessible::registerAccessibleInterface(made)};
+    return made;
+}
+
+QAccessibleInterface* AccessibleViews::forRow(const Ref<TableView>& table, long row) {
+    return tableEntry(table, row, -1);
+}
+
+QAccessibleInterface* AccessibleViews::forCell(const Ref<TableView>& table, long row, long column) {
+    return column < 0 ? nullptr : tableEntry(table, row, column);
+}
+
+QAccessibleInterface* AccessibleViews::forWindow(const Ref<Window>& window) {
+    auto* presenter = QtPresenter::shared();
+    auto* widget = presenter && window ? presenter->widgetForWindow(window) : nullptr;
+    return widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+}
+
+QAccessibleInterface* AccessibleViews::parentOf(const Ref<View>& view) {
+    for (auto above = view ? view->superview() : nullptr; above; above = above->superview()) {
+        if (auto table = std::dynamic_pointer_cast<TableView>(above)) {
+            const long row = table->rowForView(view);
+            const long column = table->columnForView(view);
+            if (row >= 0) {
+                return column >= 0 ? forCell(table, row, column) : forRow(table, row);
+            }
+            return forView(table);
+        }
+        if (ViewDescription::isExposed(above)) {
+            return forView(above);
+        }
+    }
+    return view ? forWindow(view->window()) : nullptr;
+}
+
+std::vector<Ref<View>> AccessibleViews::childrenOf(const Ref<View>& view) {
+    std::vector<Ref<View>> children;
+    if (!view) {
+        return children;
+    }
+    for (const auto& subview : view->subviews()) {
+        if (subview->isHidden()) {
+            continue;
+        }
+        if (ViewDescription::isExposed(subview)) {
+            children.push_back(subview);
+        } else {
+            auto below = childrenOf(subview);
+            children.insert(children.end(), below.begin(), below.end());
+        }
+    }
+    return children;
+}
+
+QAccessibleInterface* AccessibleViews::childAt(const std::vector<QAccessibleInterface*>& children, int x, int y) {
+    for (auto* child : children) {
+        if (child && child->rect().contains(x, y)) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+QRect AccessibleViews::screenRect(const Ref<View>& view, const Rect& rect) {
+    auto* presenter = QtPresenter::shared();
+    auto window = view ? view->window() : nullptr;
+    auto* widget = presenter && window && window->isVisible() ? presenter->widgetForWindow(window) : nullptr;
+    if (!widget) {
+        return {};
+    }
+    const QRect inWidget = presenter->rectInWidget(view, rect);
+    return QRect(widget->mapToGlobal(inWidget.topLeft()), inWidget.size());
+}
+
+void AccessibleViews::forgetRows(const TableView* table) {
+    if (!registry) {
+        return;
+    }
+    for (auto it = registry->rows.begin(); it != registry->rows.end();) {
+        if (std::get<0>(it->first) == table) {
+            QAccessible::deleteAccessibleInterface(it->second.second);
+            it = registry->rows.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void AccessibleViews::forgetDeadViews() {
+    if (!registry) {
+        return;
+    }
+    for (auto it = registry->views.begin(); it != registry->views.end();) {
+        if (it->second.first.expired()) {
+            QAccessible::deleteAccessibleInterface(it->second.second);
+            it = registry->views.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = registry->rows.begin(); it != registry->rows.end();) {
+        auto table = it->second.first.lock();
+        if (!table || std::get<1>(it->first) >= table->numberOfRows()) {
+            QAccessible::deleteAccessibleInterface(it->second.second);
+            it = registry->rows.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace kit::qt

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QRect>
+#include <vector>
+
+#include "appkit/Rect.h"
+#include "foundation/Object.h"
+
+class QAccessibleInterface;
+
+namespace kit {
+class View;
+class TableView;
+class Window;
+}  // namespace kit
+
+namespace kit::qt {
+
+// The model's views as Qt accessibility objects, which Qt hands to the desktop's screen
+// reader (AT-SPI on Linux): a factory gives each window widget its accessible window, whose
+// tree holds the views that a person perceives or acts on (plain containers are passed
+// through), with tables as rows and cells. The interfaces are made as the screen reader asks
+// for them and kept while their views live; an announcer tells the screen reader what
+// changed. Main thread only, while the presenter runs.
+class AccessibleViews {
+public:
+    static void install();
+    static void uninstall();
+
+    // The interface of the view, of a table's row or of one of its cells (made on the first
+    // request); none for a view that is gone.
+    static QAccessibleInterface* forView(const Ref<View>& view);
+    static QAccessibleInterface* forRow(const Ref<TableView>& table, long row);
+    static QAccessibleInterface* forCell(const Ref<TableView>& table, long row, long column);
+    // The interface of the window's widget; none while the window is not shown.
+    static QAccessibleInterface* forWindow(const Ref<Window>& window);
+    // The object the view's object hangs from: the nearest exposed ancestor, the table cell
+    // or row it sits in, or its window.
+    static QAccessibleInterface* parentOf(const Ref<View>& view);
+    // The objects below the view, in order: its showing subviews that are exposed and, for
+    // each one passed through, the objects below that one.
+    static std::vector<Ref<View>> childrenOf(const Ref<View>& view);
+    // The first of the interfaces whose screen rectangle holds the point.
+    static QAccessibleInterface* childAt(const std::vector<QAccessibleInterface*>& children, int x, int y);
+    // A rectangle of the view on the screen; empty for a view outside a shown window.
+    static QRect screenRect(const Ref<View>& view, const Rect& rect);
+
+    // Forgets the interfaces of a table's rows and cells (its rows changed places) and of
+    // views that are gone; Qt's cache of them is cleaned with them.
+    static void forgetRows(const TableView* table);
+    static void forgetDeadViews();
+};
+
+}  // namespace kit::qt
