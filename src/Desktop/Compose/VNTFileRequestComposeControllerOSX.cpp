@@ -5,6 +5,7 @@
 #include "Desktop/Compose/VNTComposeController+DesktopScene.h"
 #include "Desktop/Compose/VNTStoryboardSegue+DesktopScene.h"
 #include "Desktop/Compose/VNTFileRequestComposeOptionsController.h"
+#include "appkit/Accessibility.h"
 #include "appkit/Button.h"
 #include "appkit/ScrollView.h"
 #include "appkit/Storyboard.h"
@@ -23,6 +24,7 @@ kit::Ref<kit::View> makeFileRequestView(VNTFileRequestComposeControllerOSX& cont
     auto caption = kit::TextField::labelWithString("To:");
     caption->setFrame({10, 360, 40, 22});
     recipient.field->setFrame({50, 360, 350, 22});
+    kit::Accessibility::setTitleUIElement(recipient.field, caption);
     std::vector<kit::Ref<kit::View>> subviews{caption, recipient.field};
     auto plus = kit::Button::buttonWithTitle("+", recipient.picker, "showAddressBook:");
     plus->setFrame({405, 360, 24, 22});
@@ -30,6 +32,7 @@ kit::Ref<kit::View> makeFileRequestView(VNTFileRequestComposeControllerOSX& cont
     subject->setPlaceholderString("Subject");
     auto textScroll = kit::make<kit::ScrollView>(kit::Rect{10, 50, 420, 270});
     auto text = kit::make<kit::TextView>(textScroll->bounds());
+    kit::Accessibility::setLabel(text, "Message");
     textScroll->setDocumentView(text);
     auto send = kit::Button::buttonWithTitle("Send", self, "send:");
     send->setFrame({340, 10, 90, 30});

@@ -12,6 +12,7 @@
 #include "Desktop/Compose/VNTMessageOptionsAppearingSegue.h"
 #include "Desktop/Compose/VNTMessageOptionsControllerOSX.h"
 #include "Utilities/NSThread+VantoraUtils.h"
+#include "appkit/Accessibility.h"
 #include "appkit/Font.h"
 #include "appkit/OpenPanel.h"
 #include "appkit/ScrollView.h"
@@ -47,6 +48,7 @@ kit::Ref<kit::View> makeComposeView(VNTMessageComposeControllerOSX& controller,
         caption->setFrame({10, y, 40, 22});
         auto field = recipients[index].field;
         field->setFrame({50, y, 350, 22});
+        kit::Accessibility::setTitleUIElement(field, caption);
         auto plus = kit::Button::buttonWithTitle("+", recipients[index].picker, "showAddressBook:");
         plus->setFrame({405, y, 24, 22});
         for (const auto& subview : {kit::Ref<kit::View>(caption), kit::Ref<kit::View>(field), kit::Ref<kit::View>(plus)}) {
@@ -59,6 +61,7 @@ kit::Ref<kit::View> makeComposeView(VNTMessageComposeControllerOSX& controller,
     subject->setPlaceholderString("Subject");
     auto bodyScroll = kit::make<kit::ScrollView>(kit::Rect{10, 210, 420, y - 220});
     auto body = kit::make<kit::TextView>(bodyScroll->bounds());
+    kit::Accessibility::setLabel(body, "Message");
     bodyScroll->setDocumentView(body);
     auto attachments = kit::make<kit::View>(kit::Rect{10, 50, 420, 150});
     attachments->setTag(kAttachmentsContainerTag);

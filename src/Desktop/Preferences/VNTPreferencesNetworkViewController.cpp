@@ -3,6 +3,7 @@
 #include <limits>
 #include <vector>
 
+#include "appkit/Accessibility.h"
 #include "appkit/Alert.h"
 #include "appkit/Storyboard.h"
 #include "appkit/TextView.h"
@@ -110,6 +111,8 @@ void VNTPreferencesNetworkViewController::registerScene(const std::string& bundl
             limit->setFrame({20, 60, 200, 20});
             auto speed = kit::make<kit::TextField>(kit::Rect{230, 58, 100, 24});
             speed->setFormatter(pane.uploadSpeedNumberFormatter());
+            // The speed is named by the check box that turns the limit on.
+            kit::Accessibility::setTitleUIElement(speed, limit);
             auto unit = kit::TextField::labelWithString("KB/s");
             unit->setFrame({340, 60, 60, 20});
             for (const auto& subview : std::vector<kit::Ref<kit::View>>{limit, speed, unit}) {

@@ -1,6 +1,7 @@
 #include "Utilities/ui/IXErrorLabel.h"
 
 #include "Utilities/NSError+VantoraUtils.h"
+#include "appkit/AccessibilityAnnouncement.h"
 
 IXErrorLabel::~IXErrorLabel() {
     for (auto token : observations_) {
@@ -28,6 +29,10 @@ void IXErrorLabel::setPresentingError(const kit::Ref<kit::Error>& error) {
     presentingError_ = error;
     setStringValue(VantoraUtils::whyNearest(error).value_or(" "));
     setEnabled(error != nullptr);
+    // The error shows where the person may not be looking: a screen reader reads it out.
+    if (error) {
+        kit::AccessibilityAnnouncement::post(sharedAs<kit::View>());
+    }
 }
 
 void IXErrorLabel::registerClearButton(const kit::Ref<kit::Button>& button) {

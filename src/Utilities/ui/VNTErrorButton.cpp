@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "appkit/Accessibility.h"
 #include "appkit/Image.h"
 #include "appkit/Nib.h"
 #include "appkit/Window.h"
@@ -30,13 +31,15 @@ void VNTErrorButton::setPresentingError(const kit::Ref<kit::Error>& error) {
         return;
     }
     presentingError_ = error;
-    // Resting the pointer on the sign tells what the press would show.
+    // Resting the pointer on the sign tells what the press would show; screen readers name
+    // the sign, which shows only a picture, by the same text.
     std::string tip;
     if (error) {
         const auto [title, details] = textsOf(error);
         tip = title.empty() || details.empty() ? title + details : title + ": " + details;
     }
     setToolTip(tip);
+    kit::Accessibility::setLabel(sharedAs<kit::View>(), tip);
     if (autoShow_) {
         fadeView(sharedAs<kit::View>(), error != nullptr);
     }

@@ -1,6 +1,7 @@
 #include "Utilities/ui/VNTErrorView.h"
 
 #include "Utilities/NSError+VantoraUtils.h"
+#include "appkit/AccessibilityAnnouncement.h"
 
 void VNTErrorView::postInit() {
     kit::View::postInit();
@@ -19,6 +20,8 @@ void VNTErrorView::setPresentingError(const kit::Ref<kit::Error>& error) {
     if (auto why = whyLabel()) {
         why->setStringValue(VantoraUtils::whyNearest(error).value_or(""));
     }
+    // A screen reader reads out what failed and why, as a sighted person sees the view fade in.
+    kit::AccessibilityAnnouncement::post(sharedAs<kit::View>());
 }
 
 void VNTErrorView::setRetryButton(const kit::Ref<kit::Button>& button) {

@@ -18,7 +18,7 @@ public:
     // The mark is hidden unless the tab is selected.
     void setSelection(const kit::Ref<kit::View>& selection);
     kit::Ref<kit::Button> button() const { return button_; }
-    void setButton(const kit::Ref<kit::Button>& button) { button_ = button; }
+    void setButton(const kit::Ref<kit::Button>& button);
     const std::string& segueName() const { return segueName_; }
     void setSegueName(std::string name) { segueName_ = std::move(name); }
 

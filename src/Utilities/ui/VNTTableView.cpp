@@ -2,6 +2,7 @@
 
 #include "appkit/Button.h"
 #include "appkit/Event.h"
+#include "appkit/Window.h"
 #include "Utilities/ui/NSView+VantoraUtils.h"
 #include "Utilities/ui/VNTTableViewMenuDelegate.h"
 
@@ -34,6 +35,17 @@ void VNTTableView::keyDown(const kit::Ref<kit::Event>& event) {
             return;
         }
         if (event->keyCode() == kit::kKeyCodeSpace && _clickCheckBoxForSelectedRows()) {
+            return;
+        }
+        if (event->keyCode() == kit::kKeyCodeReturn && selectedRow() >= 0 && doubleClick_ && window()) {
+            // The callback finds the row under the event's location: a double click at the
+            // centre of the selected row.
+            const kit::Rect row = convertRectToView(rectOfRow(selectedRow()), nullptr);
+            kit::Event::MouseFields fields;
+            fields.location = {row.midX(), row.midY()};
+            fields.clickCount = 2;
+            auto callback = doubleClick_;
+            callback(kit::Event::mouseEvent(kit::EventType::LeftMouseDown, window(), fields));
             return;
         }
     }

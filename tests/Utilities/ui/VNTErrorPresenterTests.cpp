@@ -4,11 +4,14 @@
 #include <vector>
 
 #include "InterfaceTestSupport.h"
+#include "appkit/Accessibility.h"
+#include "appkit/AccessibilityAnnouncement.h"
 #include "ScopedTemporaryHome.h"
 #include "appkit/Event.h"
 #include "appkit/Image.h"
 #include "appkit/Popover.h"
 #include "foundation/Bundle.h"
+#include "foundation/NotificationCenter.h"
 #include "Utilities/NSError+VantoraUtils.h"
 #include "Utilities/ui/IXErrorLabel.h"
 #include "Utilities/ui/VNTErrorButton.h"
@@ -189,6 +192,41 @@ TEST_F(ErrorButtonTest, NoPopoverForAButtonOffScreenOrWithoutItsNib) {
     kit::Bundle::configureMainBundle((home.root() / "elsewhere").string(), "com.vantora.tests.nobundle");
     EXPECT_EQ(press(), nullptr);
     EXPECT_EQ(button->popover(), nullptr);
+}
+
+// ---- what a screen reader is told ----
+
+// The views an announcement was asked for, while it lives.
+class Announcements {
+public:
+    Announcements()
+        : token_(kit::NotificationCenter::defaultCenter().addObserver(
+              kit::AccessibilityAnnouncement::kRequestedNotification, nullptr,
+              [this](const kit::Notification& notice) { views.push_back(notice.object); })) {}
+    ~Announcements() { kit::NotificationCenter::defaultCenter().removeObserver(token_); }
+    std::vector<Ref<kit::Object>> views;
+
+private:
+    kit::NotificationCenter::Token token_;
+};
+
+using ErrorAnnouncementTest = vnt::testing::ManualClockTest;
+
+TEST_F(ErrorAnnouncementTest, ErrorsShownInALabelOrViewAreReadOutAndTheButtonIsNamedByItsError) {
+    Announcements announced;
+    auto label = kit::make<IXErrorLabel>();
+    auto view = kit::make<VNTErrorView>();
+    label->setPresentingError(failure("Sign-in failed", "", failure("", "Wrong password.")));
+    label->setPresentingError(nullptr);  // clearing is not read out
+    view->setPresentingError(failure("Sending failed", "Too large."));
+    view->setPresentingError(nullptr);
+    EXPECT_EQ(announced.views, (std::vector<Ref<kit::Object>>{label, view}));
+
+    auto button = kit::make<VNTErrorButton>();
+    button->setPresentingError(failure("Expiry not allowed", "Ask your administrator."));
+    EXPECT_EQ(kit::Accessibility::label(*button), "Expiry not allowed");
+    button->setPresentingError(nullptr);
+    EXPECT_EQ(kit::Accessibility::label(*button), "");
 }
 
 // ---- the error view ----

@@ -221,6 +221,19 @@ TEST_F(TableTest, DoubleClickRunsTheCallbackInsteadOfTheTable) {
     EXPECT_EQ(table->selectedRow(), -1);  // the table never saw the click
 }
 
+TEST_F(TableTest, ReturnOpensTheSelectedRowAsADoubleClickOnIt) {
+    std::vector<long> opened;
+    table->setDoubleClick([&](const Ref<kit::Event>& event) {
+        opened.push_back(VantoraUtils::rowForMouseEvent(table, event));
+        EXPECT_EQ(event->clickCount(), 2);
+    });
+    window->sendEvent(key(kit::kKeyCodeReturn));
+    EXPECT_TRUE(opened.empty());  // nothing selected, nothing opened
+    select(2);
+    window->sendEvent(key(kit::kKeyCodeReturn));
+    EXPECT_EQ(opened, std::vector<long>{2});
+}
+
 TEST_F(TableTest, DoubleClickWithoutCallbackIsSwallowedAndOtherCountsReachTheTable) {
     window->sendEvent(click(3, 2));
     EXPECT_EQ(table->selectedRow(), -1);
