@@ -32,7 +32,13 @@ struct Registry {
 
 Registry* registry = nullptr;
 
-QAccessibleInterface* windowWidgetInterface(const QString&, QObject* object) {
+// Qt asks with each class name of the object's meta-object chain. A window's widget has no
+// meta-object of its own, so it is asked about as a QWidget; objects of other kinds are not
+// cast at all (the browser engine asks about objects that are not whole yet).
+QAccessibleInterface* windowWidgetInterface(const QString& className, QObject* object) {
+    if (className != QLatin1String("QWidget") || !object || !object->isWidgetType()) {
+        return nullptr;
+    }
     if (auto* widget = dynamic_cast<WindowWidget*>(object)) {
         return new AccessibleWindow(widget);
     }

@@ -224,7 +224,7 @@ TEST_F(ErrorAnnouncementTest, ErrorsShownInALabelOrViewAreReadOutAndTheButtonIsN
 
     auto button = kit::make<VNTErrorButton>();
     button->setPresentingError(failure("Expiry not allowed", "Ask your administrator."));
-    EXPECT_EQ(kit::Accessibility::label(*button), "Expiry not allowed");
+    EXPECT_EQ(kit::Accessibility::label(*button), "Expiry not allowed: Ask your administrator.");
     button->setPresentingError(nullptr);
     EXPECT_EQ(kit::Accessibility::label(*button), "");
 }
