@@ -74,21 +74,22 @@ std::vector<kit::Ref<kit::Operation>> VNTOperationQueue::independentOperations()
     return independent;
 }
 
-void VNTOperationQueue::runLoopUntilFinished() {
+bool VNTOperationQueue::runLoopUntilFinished(kit::Clock::time_point limit) {
     auto thread = kit::Thread::current();
     {
         std::lock_guard lock(mutex_);
         waitingRunLoops_.push_back(thread);
     }
     auto runLoop = thread->runLoop();
-    while (operationCount() > 0) {
-        runLoop->runOnce();
+    while (operationCount() > 0 && kit::Clock::now() < limit) {
+        runLoop->runOnce(limit);
     }
     std::lock_guard lock(mutex_);
     auto it = std::find(waitingRunLoops_.begin(), waitingRunLoops_.end(), thread);
     if (it != waitingRunLoops_.end()) {
         waitingRunLoops_.erase(it);
     }
+    return operationCount() == 0;
 }
 
 void VNTOperationQueue::setChanged(std::function<void()> changed) {

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "foundation/Clock.h"
 #include "foundation/OperationQueue.h"
 #include "foundation/Thread.h"
 #include "Utilities/VNTOperationQueueState.h"
@@ -24,8 +25,9 @@ public:
     virtual void operationsChanged();
     // The queued operations none of whose dependencies is still queued, in list order.
     std::vector<kit::Ref<kit::Operation>> independentOperations() const;
-    // Returns when the queue has no operation left; runs the current run loop meanwhile.
-    void runLoopUntilFinished();
+    // Returns when the queue has no operation left, or at the limit; runs the current run
+    // loop meanwhile. Answers whether the queue emptied.
+    bool runLoopUntilFinished(kit::Clock::time_point limit = kit::Clock::distantFuture());
     // Performed on waiting threads only to make their run loop pass return.
     void wakeUp() {}
 

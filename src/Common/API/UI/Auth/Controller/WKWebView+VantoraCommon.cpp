@@ -6,6 +6,7 @@
 
 #include <pugixml.hpp>
 
+#include "Common/Utilities/Log/VNTLog.h"
 #include "Utilities/NSOperationQueue+VantoraUtils.h"
 #include "Utilities/NSThread+VantoraUtils.h"
 #include "Utilities/VNTOperationQueue.h"
@@ -59,7 +60,8 @@ std::string trimmedWhiteSpace(const std::string& text) {
 
 namespace VantoraCommon {
 
-nlohmann::json evaluateJavaScriptSync(const kit::Ref<kit::WebView>& webView, const std::string& script) {
+nlohmann::json evaluateJavaScriptSync(const kit::Ref<kit::WebView>& webView, const std::string& script,
+                                      kit::Clock::duration timeout) {
     if (!webView) {
         return nullptr;
     }
@@ -95,7 +97,11 @@ nlohmann::json evaluateJavaScriptSync(const kit::Ref<kit::WebView>& webView, con
                 },
                 false);
         });
-    queue->runLoopUntilFinished();
+    if (!queue->runLoopUntilFinished(kit::Clock::now() + timeout)) {
+        VNTLogError("The sign-in page gave no answer to a script within {} ms",
+                    std::chrono::duration_cast<std::chrono::milliseconds>(timeout).count());
+        return nullptr;
+    }
     std::lock_guard lock(holder->mutex);
     return holder->value;
 }

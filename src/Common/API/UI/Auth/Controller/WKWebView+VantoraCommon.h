@@ -1,10 +1,12 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/Clock.h"
 #include "foundation/URL.h"
 #include "services/WebView.h"
 
@@ -23,8 +25,13 @@ struct PageText {
     std::optional<kit::URL> documentURL;
 };
 
-// The script's value; null when the script failed or gave nothing.
-nlohmann::json evaluateJavaScriptSync(const kit::Ref<kit::WebView>& webView, const std::string& script);
+// How long a page may take to answer a script before the wait gives up.
+inline constexpr std::chrono::seconds kScriptTimeout{10};
+
+// The script's value; null when the script failed, gave nothing or had no answer within the
+// timeout (a page that hangs must not hang the sign-in window with it).
+nlohmann::json evaluateJavaScriptSync(const kit::Ref<kit::WebView>& webView, const std::string& script,
+                                      kit::Clock::duration timeout = kScriptTimeout);
 // The text of the element with id "api_key"; empty when there is none.
 std::string apiKey(const kit::Ref<kit::WebView>& webView);
 // What the read script (one of the scripts above) gives, and the address of the document it
