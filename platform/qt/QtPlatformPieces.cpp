@@ -16,7 +16,7 @@
 
 namespace kit::qt {
 
-void QtPlatformPieces::install() {
+QtPlatformPieces::QtPlatformPieces() {
     QtClipboard::install();
     QtAlertPresenter::install();
     QtFilePanelPresenter::install();
@@ -32,7 +32,7 @@ void QtPlatformPieces::install() {
     AccessibleViews::install();
 }
 
-void QtPlatformPieces::uninstall() {
+QtPlatformPieces::~QtPlatformPieces() {
     AccessibleViews::uninstall();
     QtAppearance::uninstall();
     QtStatusItemPresenter::uninstall();

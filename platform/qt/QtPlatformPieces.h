@@ -5,12 +5,15 @@ namespace kit::qt {
 // The platform pieces of the presenter, put in place while it runs: the system clipboard
 // behind the general pasteboard, alerts and file panels as Qt dialogs, menus as QMenus,
 // the field editor, popovers as pop-ups, drops from other programs, the status bar's
-// items as tray icons and the desktop's light or dark colour scheme.
+// items as tray icons, the desktop's light or dark colour scheme and the accessible views.
+// The presenter owns the one instance: made, every piece is installed, in one place;
+// destroyed, every piece is given back to the model alone, in the reverse order.
 class QtPlatformPieces {
 public:
-    static void install();
-    // Gives every piece back to the model alone.
-    static void uninstall();
+    QtPlatformPieces();
+    ~QtPlatformPieces();
+    QtPlatformPieces(const QtPlatformPieces&) = delete;
+    QtPlatformPieces& operator=(const QtPlatformPieces&) = delete;
 };
 
 }  // namespace kit::qt

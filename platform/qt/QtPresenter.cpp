@@ -35,7 +35,7 @@ QtPresenter& QtPresenter::start(int& argc, char** argv) {
     running = new QtPresenter();
     running->core_ = std::make_unique<PresenterCore>();
     WindowServer::install(running);
-    QtPlatformPieces::install();
+    running->pieces_ = std::make_unique<QtPlatformPieces>();
     running->setNeedsFrame();
     return *running;
 }
@@ -46,7 +46,7 @@ void QtPresenter::stop() {
     if (!running) {
         return;
     }
-    QtPlatformPieces::uninstall();
+    running->pieces_.reset();
     WindowServer::install(nullptr);
     delete running;
     running = nullptr;

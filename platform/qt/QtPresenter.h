@@ -19,6 +19,7 @@ class View;
 namespace kit::qt {
 
 class PresenterCore;
+class QtPlatformPieces;
 
 // Shows the interface model in real windows with Qt and feeds real input back into it. The
 // main thread runs Qt's event loop: the application runs QApplication::exec with the main
@@ -82,6 +83,7 @@ protected:
 private:
     QtPresenter();
     std::unique_ptr<PresenterCore> core_;
+    std::unique_ptr<QtPlatformPieces> pieces_;
 };
 
 }  // namespace kit::qt
