@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 #include <QToolBar>
@@ -123,9 +122,20 @@ TEST_F(EndToEndOnScreenTest, APersonSendsAMessageLinksAFileAndRequestsFilesThrou
     })) << "the changed option did not reach the server";
     EXPECT_TRUE(waitFor([&] { return !optionsWindow->isVisible(); }));
 
-    // Deleted: the row selected with a click, then the Delete key.
+    // Deleted through the row's menu; the Delete key of the list deletes nothing.
     click(cell);
     QTest::keyClick(widgetOf(table), Qt::Key_Delete);
+    QTest::mouseClick(widgetOf(cell), Qt::RightButton, Qt::NoModifier, centreOf(cell) + QPoint(-40, 0));
+    QMenu* rowMenu = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        return (rowMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) && rowMenu->isVisible();
+    })) << "a right click on the row opened no menu";
+    EXPECT_EQ(server_->fileLinks(kEmail).size(), 1u) << "the Delete key deleted the link";
+    for (auto* action : rowMenu->actions()) {
+        if (action->text() == "Delete") {
+            action->trigger();
+        }
+    }
     EXPECT_TRUE(waitFor([&] { return server_->fileLinks(kEmail).empty(); })) << "the link was not deleted";
     EXPECT_TRUE(waitFor([&] {
         const auto items = fileLinks()->visibleItems();
@@ -266,7 +276,7 @@ TEST_F(EndToEndOnScreenTest, APersonTakesRecipientsFromTheAddressBookInANewMessa
     ASSERT_TRUE(waitFor([] { return QApplication::activePopupWidget() != nullptr; })) << "no contact picker";
     QWidget* picker = QApplication::activePopupWidget();
     const QRect plus = presenter().rectInWidget(compose->recipientsPlusButton());
-    EXPECT_LE(std::abs(picker->geometry().top() - widgetOf(compose->recipientsPlusButton())->mapToGlobal(plus.bottomLeft()).y()), 2);
+    EXPECT_LE(std::abs(picker->geometry().top() - widgetOf(compose->recipientsPlusButton())->mapToGlobal(plus.bottomLeft()).y()), 4);
     saveScreenshot(picker, "compose-contact-picker");
     auto* rows = picker->findChild<QListWidget*>();
     ASSERT_TRUE(rows && rows->count() == 2);

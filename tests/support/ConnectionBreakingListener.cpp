@@ -25,7 +25,7 @@ ConnectionBreakingListener::~ConnectionBreakingListener() {
 }
 
 void ConnectionBreakingListener::acceptLoop() {
-    while (!stopping_) {
+    while (!stopping_ && socket_.isListening()) {
         pollfd waiting{socket_.descriptor(), POLLIN, 0};
         if (::poll(&waiting, 1, kPollMilliseconds) <= 0) {
             continue;
@@ -41,5 +41,9 @@ void ConnectionBreakingListener::acceptLoop() {
             [[maybe_unused]] auto received = ::recv(connection, first, sizeof(first), 0);
         }
         ::close(connection);
+        if (accepted_ == refuseAfter_) {
+            socket_.close();
+            return;
+        }
     }
 }

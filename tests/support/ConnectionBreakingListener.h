@@ -18,12 +18,15 @@ public:
     int port() const { return socket_.port(); }
     bool isListening() const { return socket_.isListening(); }
     int acceptedConnections() const { return accepted_.load(); }
+    // Once the listener has taken this many connections in all, the port refuses the next.
+    void refuseAfter(int connections) { refuseAfter_ = connections; }
 
 private:
     void acceptLoop();
 
     LoopbackListener socket_;
     std::atomic<int> accepted_{0};
+    std::atomic<int> refuseAfter_{-1};
     std::atomic<bool> stopping_{false};
     std::thread thread_;
 };

@@ -41,12 +41,8 @@ void VNTFileLinksViewControllerOSX::viewDidLoad() {
         // nowhere to go.
         table->setDraggingSourceOperationMask(kit::kDragOperationCopy, false);
         table->setDraggingSourceOperationMask(kit::kDragOperationNone, true);
-        // The Delete key deletes the selected links, as the Edit menu's Delete would.
-        table->setDeleteKeyPressed([weakSelf](const kit::Ref<kit::Event>&) {
-            if (auto self = weakSelf.lock()) {
-                self->deleteAction(nullptr);
-            }
-        });
+        // No Delete key: a stray key press would delete links on the server for good; the
+        // row's menu deletes them.
         table->setDoubleClick([weakSelf](const kit::Ref<kit::Event>& event) {
             auto self = weakSelf.lock();
             auto list = self ? self->remoteList() : nullptr;

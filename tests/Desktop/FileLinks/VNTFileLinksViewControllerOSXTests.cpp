@@ -59,18 +59,20 @@ TEST_F(FileLinksViewControllerOSXTest, ADoubleClickOpensTheOptionsOfTheLinkInOne
     EXPECT_EQ(options->fileLink(), visibleLink(2));
 }
 
-TEST_F(FileLinksViewControllerOSXTest, TheDeleteKeyDeletesTheClickedLink) {
+// Deleting a link removes it from the server for good: a key press on the list never does it.
+TEST_F(FileLinksViewControllerOSXTest, TheDeleteKeysDeleteNoLink) {
     showList();
     const auto queued = queue->operations().size();
     const auto at = pointOfRow(1);
     window->sendEvent(kit::Event::mouseEvent(kit::EventType::LeftMouseDown, window, {at, 0, 1}));
     window->sendEvent(kit::Event::mouseEvent(kit::EventType::LeftMouseUp, window, {at, 0, 1}));
-    window->sendEvent(kit::Event::keyEvent(kit::EventType::KeyDown, window,
-                                           {.characters = "\x7f", .keyCode = kit::kKeyCodeForwardDelete}));
+    for (const auto keyCode : {kit::kKeyCodeDelete, kit::kKeyCodeForwardDelete}) {
+        window->sendEvent(kit::Event::keyEvent(kit::EventType::KeyDown, window,
+                                               {.characters = "\x7f", .keyCode = keyCode}));
+    }
     drainMainRunLoop();
-    ASSERT_EQ(list->visibleItems()->size(), 2u);
-    EXPECT_EQ(visibleLink(1)->name(), "c.zip");
-    EXPECT_EQ(queue->operations().size(), queued + 1) << "one removal for the server";
+    EXPECT_EQ(list->visibleItems()->size(), 3u);
+    EXPECT_EQ(queue->operations().size(), queued) << "no removal for the server";
 }
 
 TEST_F(FileLinksViewControllerOSXTest, ALinkStillUploadingAndTheSpaceBelowTheRowsOpenNothing) {

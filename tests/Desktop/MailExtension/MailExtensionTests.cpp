@@ -131,9 +131,18 @@ TEST_F(MailExtensionTest, MakingThePrincipalObjectInstallsAndLaunchesTheDelegate
     const kit::Ref<kit::OperationQueue> apiQueue = VNTApi::shared()->queue();
     EXPECT_NE(std::find(queues.begin(), queues.end(), apiQueue), queues.end());
     EXPECT_FALSE(delegate->mainStoryboard());
-    // A show request without a panel does nothing.
+    // A show request without a panel shows nothing: no window appears, no preferences open.
+    const auto preferences = ShowPreferencesSegue::shownWindowController();
+    const auto visibleWindows = [] {
+        const auto windows = kit::Application::shared()->windows();
+        return std::count_if(windows.begin(), windows.end(), [](const auto& window) { return window->isVisible(); });
+    };
+    const auto visibleBefore = visibleWindows();
     delegate->showMainWindow(false);
     delegate->showPreferencesWindow(nullptr);
+    EXPECT_EQ(ShowPreferencesSegue::shownWindowController(), preferences);
+    EXPECT_EQ(visibleWindows(), visibleBefore);
+    EXPECT_FALSE(delegate->composeTarget());
 }
 
 TEST_F(MailExtensionTest, EveryComposeWindowGetsItsOwnHandlerAndPanel) {

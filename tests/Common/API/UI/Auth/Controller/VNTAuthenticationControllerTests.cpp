@@ -276,6 +276,44 @@ INSTANTIATE_TEST_SUITE_P(
                     PlainWebSignInCase{"TypedWithItsScheme", "http://127.0.0.1/api/v1", false, 0, true}),
     [](const testing::TestParamInfo<PlainWebSignInCase>& info) { return std::string(info.param.name); });
 
+// The HTTPS port takes connections but speaks no TLS, so the probe learns nothing; it stops
+// taking them right after the sign-in found it reachable. The password goes to HTTPS, which
+// is refused, then (agreed to) over HTTP, which refuses the password. The user sees one
+// error, that of the HTTPS attempt, and never the HTTP attempt's own.
+TEST_F(PlainServerTest, WhenBothAttemptsFailOneErrorIsShownThatOfTheHttpsAttempt) {
+    ConnectionBreakingListener https;
+    kit::DefaultPorts::setForScheme("https", https.port());
+    makeController();
+    serverField_->setStringValue(kPlainAddress);
+    userField_->setStringValue(kEmail);
+    pressAndProbe();
+    ASSERT_FALSE(controller_->serverFeatures());
+    https.refuseAfter(https.acceptedConnections() + 1);
+    alerts_.clear();
+    passwordField_->setStringValue("not the password");
+    pressAndSignIn();
+    EXPECT_EQ(plainPasswordAlerts_.size(), 1u);
+    EXPECT_EQ(server().requestCount(Endpoint::Login), 1u) << "the HTTP attempt was made and refused";
+    EXPECT_EQ(controller_->failed, 1);
+    EXPECT_FALSE(account()->authenticated());
+
+    std::vector<kit::Ref<kit::Error>> shown;
+    if (auto error = label_->presentingError()) shown.push_back(error);
+    std::vector<std::string> otherAlerts;
+    for (const auto& alert : alerts_) {
+        if (alert.find("without encryption") == std::string::npos) otherAlerts.push_back(alert);
+    }
+    ASSERT_EQ(shown.size() + otherAlerts.size(), 1u) << "one error, shown once";
+    // The error shown is the HTTPS attempt's, never the HTTP attempt's refusal of the password.
+    if (!shown.empty()) {
+        for (auto error = shown[0]; error; error = error->underlyingError()) {
+            EXPECT_NE(error->code(), 401);
+        }
+    } else {
+        EXPECT_EQ(otherAlerts[0].find("Invalid email or password"), std::string::npos) << otherAlerts[0];
+    }
+}
+
 TEST_F(PlainServerTest, ATypedHttpsAddressIsNeverTriedOverHttp) {
     makeController();
     serverField_->setStringValue("https://127.0.0.1/api/v1");
