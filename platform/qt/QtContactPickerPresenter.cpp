@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <utility>
 #include <vector>
 
 #include "appkit/Popover.h"
@@ -143,9 +145,11 @@ void QtContactPickerPresenter::pickerDidShow(const Ref<ContactPicker>& picker) {
     QObject::connect(rows, &QListWidget::itemClicked, popUp, pick);
     QObject::connect(rows, &QListWidget::itemActivated, popUp, pick);
     QObject::connect(search, &QLineEdit::returnPressed, popUp, [rows, pick] { pick(rows->currentItem()); });
-    QObject::connect(popUp, &QObject::destroyed, [weakPicker, picked] {
+    // Told once the pop-up is off the screen (picked, Escape, a click elsewhere), not when Qt
+    // gets round to deleting it: a deferred delete waits for the outermost event loop.
+    const auto finish = [weakPicker, picked, told = std::make_shared<bool>(false)] {
         auto shown = weakPicker.lock();
-        if (!shown || !shown->isShown()) {
+        if (std::exchange(*told, true) || !shown || !shown->isShown()) {
             return;
         }
         if (*picked) {
@@ -153,13 +157,21 @@ void QtContactPickerPresenter::pickerDidShow(const Ref<ContactPicker>& picker) {
         } else {
             shown->close();
         }
-    });
+    };
+    QObject::connect(popUp, &QObject::destroyed, finish);
 
     popUp->resize(320, 260);
     const QRect anchor(parent->mapToGlobal(presenter->rectInWidget(view, picker->positioningRect()).topLeft()),
                        presenter->rectInWidget(view, picker->positioningRect()).size());
     popUp->move(popUpPosition(anchor, picker->preferredEdge(), popUp->size(), parent->screen()));
     popUp->show();
+    if (auto* shownWindow = popUp->windowHandle()) {
+        QObject::connect(shownWindow, &QWindow::visibleChanged, popUp, [finish](bool visible) {
+            if (!visible) {
+                finish();
+            }
+        });
+    }
     search->setFocus(Qt::PopupFocusReason);
 }
 

@@ -82,6 +82,8 @@ TEST_F(ComposeScenesTest, TheFileRequestSceneAsksForTheMissingFieldsInItsSheet) 
     auto options = std::dynamic_pointer_cast<VNTFileRequestComposeOptionsController>(compose->optionsController());
     ASSERT_TRUE(options);
     EXPECT_TRUE(compose->sendButton()->isEnabled());
+    // The account's rights arrive; a file request may change its expiry and copy to myself.
+    options->apiClientInfoChanged(nlohmann::json::object());
     // The caution signs of the options a file request does not have say why when pressed or
     // pointed at.
     int shown = 0;
