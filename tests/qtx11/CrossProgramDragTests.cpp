@@ -50,6 +50,8 @@ protected:
         listWidget = QtPresenter::shared()->widgetForWindow(window);
         ASSERT_TRUE(listWidget);
         ASSERT_TRUE(pumpUntil([&] { return listWidget->windowHandle() && listWidget->windowHandle()->isExposed(); }));
+        // The probe opens beside the list, never over its rows (new windows open centred).
+        probeAt = QPoint(listWidget->frameGeometry().right() + 20, listWidget->frameGeometry().top());
     }
     void TearDown() override {
         if (probe.state() != QProcess::NotRunning) {
@@ -75,7 +77,7 @@ protected:
 
     // Starts the drop probe in the mode beside the list and waits until its window shows.
     void startProbe(const QString& mode) {
-        probe.start(QStringLiteral(VNT_DROP_PROBE), {mode, QString::number(kProbeAt.x()), QString::number(kProbeAt.y())});
+        probe.start(QStringLiteral(VNT_DROP_PROBE), {mode, QString::number(probeAt.x()), QString::number(probeAt.y())});
         ASSERT_TRUE(pumpUntil([&] { return output.contains("ready\n") || probe.state() == QProcess::NotRunning; }));
         ASSERT_TRUE(output.contains("ready\n")) << probe.readAllStandardError().toStdString();
         output.clear();
@@ -89,7 +91,7 @@ protected:
         const kit::Point inRow{rect.origin.x + rect.size.width - 4, rect.origin.y + rect.size.height / 2};
         const QPoint from = listWidget->mapToGlobal(
             QtPresenter::shared()->rectInWidget(table(), kit::Rect{inRow, kit::Size{0, 0}}).topLeft());
-        const QPoint to = kProbeAt + QPoint(150, 100);
+        const QPoint to = probeAt + QPoint(150, 100);
         auto at = [](QPoint point) { return QStringList{QString::number(point.x()), QString::number(point.y())}; };
         QStringList steps = QStringList{"mousemove"} + at(from) + QStringList{"mousedown", "1", "sleep", "0.3",
                                                                                "mousemove"} +
@@ -105,7 +107,7 @@ protected:
         return QString::fromUtf8(output).trimmed();
     }
 
-    static constexpr QPoint kProbeAt{700, 100};
+    QPoint probeAt;
     QWidget* listWidget = nullptr;
     QProcess probe;
     QByteArray output;
@@ -113,9 +115,7 @@ protected:
                                                        [this] { output += probe.readAllStandardOutput(); });
 };
 
-// Off until the drag out of the list delivers again to a file manager and a text field: since
-// the drag-session rework met the drag-lifetime fix, the drop in the other program never comes.
-TEST_F(CrossProgramDragTest, DISABLED_AFileManagerGetsTheRedirectPageOfTheDraggedLinkAsAFile) {
+TEST_F(CrossProgramDragTest, AFileManagerGetsTheRedirectPageOfTheDraggedLinkAsAFile) {
     startProbe("files");
     const auto dropped = dragRowIntoProbe(0);
     EXPECT_TRUE(dropped.startsWith("file copy a.pdf.html ")) << dropped.toStdString();
@@ -123,7 +123,7 @@ TEST_F(CrossProgramDragTest, DISABLED_AFileManagerGetsTheRedirectPageOfTheDragge
         << dropped.toStdString();
 }
 
-TEST_F(CrossProgramDragTest, DISABLED_ATextFieldGetsTheAddressOfTheDraggedLink) {
+TEST_F(CrossProgramDragTest, ATextFieldGetsTheAddressOfTheDraggedLink) {
     startProbe("text");
     EXPECT_EQ(dragRowIntoProbe(1).toStdString(), "text https://files.example.com/l/2");
 }
