@@ -129,7 +129,9 @@ TEST_F(AccessibleDesktopTest, EveryWindowTellsAScreenReaderItsControls) {
     dropFile(table, file("plan.txt"));
     ASSERT_TRUE(linkMade());
     const auto list = treeOf(mainWindow, "main, a link");
+    EXPECT_TRUE(has(list, "Table \"File links\"")) << list;
     EXPECT_TRUE(has(list, "Row \"plan.txt")) << list;
+    expectNamed(list, "the file-link list");
     table->selectRowIndexes(kit::IndexSet(0), false);
     mainWindow->makeFirstResponder(table);
     auto options = windowOpenedBy([&] { QTest::keyClick(widgetOf(table), Qt::Key_Return); });

@@ -10,6 +10,7 @@
 #include "Desktop/Lists/NSBundle+TargetOSX.h"
 #include "Desktop/Lists/VNTTabsControllerOSX.h"
 #include "Utilities/ui/VNTView.h"
+#include "appkit/Accessibility.h"
 #include "appkit/Button.h"
 #include "appkit/ProgressIndicator.h"
 #include "appkit/Storyboard.h"
@@ -46,6 +47,7 @@ kit::Ref<kit::View> loadMainView(kit::ViewController& c) {
     auto spinner = kit::make<kit::ProgressIndicator>(kit::Rect{20, 12, 16, 16});
     spinner->setStyle(kit::ProgressIndicatorStyle::Spinning);
     spinner->setDisplayedWhenStopped(false);
+    kit::Accessibility::setLabel(spinner, "Activity");
     auto status = kit::TextField::labelWithString("");
     status->setFrame({44, 10, 296, 20});
     // The server and the buttons beside it stay along the top, the buttons and the status

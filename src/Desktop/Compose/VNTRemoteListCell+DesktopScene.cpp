@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "Framework/RemoteList/VNTRemoteListCell.h"
+#include "appkit/Accessibility.h"
 #include "appkit/Button.h"
+#include "appkit/Image.h"
 #include "appkit/ProgressIndicator.h"
 #include "appkit/TableColumn.h"
 #include "appkit/TextField.h"
@@ -30,12 +32,18 @@ kit::Ref<kit::View> makeFileCell(const kit::Ref<VNTRemoteList>& list, bool withC
     subtitle->setFrame({36, 4, 200, 14});
     auto progressView = kit::make<kit::View>(kit::Rect{240, 0, 120, 40});
     auto indicator = kit::make<kit::ProgressIndicator>(kit::Rect{0, 10, 90, 20});
+    // A stop sign that cancels the file's upload.
     auto cancel = kit::Button::buttonWithTitle("", list, "cancelUploadAction:");
     cancel->setFrame({96, 10, 20, 20});
+    cancel->setImage(kit::Image::imageNamed(kit::kImageNameStopProgressTemplate));
+    cancel->setBordered(false);
+    cancel->buttonCell()->setImagePosition(kit::CellImagePosition::ImageOnly);
+    cancel->setToolTip("Cancel Upload");
     progressView->addSubview(indicator);
     progressView->addSubview(cancel);
     auto errorView = kit::make<kit::View>(kit::Rect{240, 0, 120, 40});
     auto errorButton = kit::make<VNTErrorButton>(kit::Rect{96, 10, 20, 20});
+    errorButton->awakeFromNib();
     errorView->addSubview(errorButton);
     for (const auto& view : {kit::Ref<kit::View>(title), kit::Ref<kit::View>(subtitle), progressView, errorView}) {
         subviews.push_back(view);
@@ -59,6 +67,7 @@ kit::Ref<kit::View> makeFileCell(const kit::Ref<VNTRemoteList>& list, bool withC
 kit::Ref<VNTTableView> makeFilesTable(const kit::Ref<VNTRemoteList>& list, bool withCheckboxes) {
     auto table = kit::make<VNTTableView>(kit::Rect{0, 0, 360, 0});
     table->addTableColumn(kit::make<kit::TableColumn>("name"));
+    kit::Accessibility::setLabel(table, "Files");
     table->setRowHeight(kFileRowHeight);
     table->setAllowsMultipleSelection(true);
     kit::WeakRef<VNTRemoteList> weakList = list;

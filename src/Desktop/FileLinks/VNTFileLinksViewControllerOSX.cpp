@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "appkit/Accessibility.h"
 #include "appkit/ImageView.h"
 #include "appkit/ProgressIndicator.h"
 #include "appkit/Storyboard.h"
@@ -132,6 +133,9 @@ kit::Ref<kit::View> makeFileLinkCell(const kit::Ref<kit::Object>& list) {
     cancelUpload->setFrame({94, 10, 56, 24});
     progressView->addSubview(cancelUpload);
     auto errorButton = kit::make<VNTErrorButton>(kit::Rect{292, 10, 24, 24});
+    // The caution sign shows only while the row's upload has an error to tell.
+    errorButton->setAutoShow(true);
+    errorButton->awakeFromNib();
     auto tools = kit::make<VNTToolBox>(kit::Rect{196, 10, 120, 24});
     auto options = kit::Button::buttonWithTitle("Options", list, "showFileLinkOptionsForButton:");
     options->setFrame({0, 0, 68, 24});
@@ -181,6 +185,7 @@ void VNTFileLinksViewControllerOSX::registerScene(const std::string& bundleKey, 
                 auto view = kit::make<VNTView>(kit::Rect{0, 0, 320, 400});
                 auto table = kit::make<VNTTableView>(kit::Rect{0, 0, 320, 400});
                 table->addTableColumn(kit::make<kit::TableColumn>("fileLink"));
+                kit::Accessibility::setLabel(table, "File links");
                 table->setRowHeight(44);
                 table->setAllowsMultipleSelection(true);
                 table->setRowConfiguration(self.rowConfiguration());

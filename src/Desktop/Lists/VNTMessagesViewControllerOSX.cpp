@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "appkit/Accessibility.h"
 #include "appkit/Storyboard.h"
 #include "appkit/TableColumn.h"
 #include "Common/API/Compose/VNTComposeController.h"
@@ -136,6 +137,7 @@ void VNTMessagesViewControllerOSX::registerScene(const std::string& bundleKey, c
                 auto view = kit::make<VNTView>(kit::Rect{0, 0, 320, 400});
                 auto table = kit::make<VNTTableView>(kit::Rect{0, 0, 320, 400});
                 table->addTableColumn(kit::make<kit::TableColumn>("message"));
+                kit::Accessibility::setLabel(table, "Messages");
                 table->setRowHeight(44);
                 table->setRowConfiguration(self.rowConfiguration());
                 const kit::WeakRef<kit::Object> weakController = self.shared_from_this();
