@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "PaintCounter.h"
 #include "appkit/Button.h"
 #include "appkit/ScrollView.h"
 #include "appkit/TableCellView.h"
@@ -61,17 +62,6 @@ double cpuMillis() {
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
 }
-
-// Counts the paints a widget gets.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* event) override {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
-    int paints = 0;
-};
 
 // Moves the pointer across the widget, letting the presenter's frames come as they would;
 // answers the processor time per move.

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "Eventually.h"
+#include "PaintCounter.h"
 #include "PresenterTestSupport.h"
 #include "appkit/Button.h"
 #include "appkit/GradientLayer.h"
@@ -204,19 +205,6 @@ TEST_F(DrawingTest, DrawnShapesCastTheirShadowsAndAttributedTextsKeepTheirColour
     saveScreenshot(window, "shadow-and-attributed-text");
 }
 
-// The windows of a small scene, saved as pictures into VNT_SCREENSHOT_DIR (or the test's
-// temporary folder) in the light and a dark palette.
-// Counts the paints a widget gets.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* event) override {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
-    int paints = 0;
-};
-
 TEST_F(DrawingTest, OnlyWindowsThatNeedItAreRepaintedAndAMovingPointerRepaintsNoOtherWindow) {
     auto underPointer = make<HalfRedView>(Rect{0, 0, 200, 100});
     auto elsewhere = make<HalfRedView>(Rect{0, 0, 200, 100});
@@ -278,6 +266,8 @@ TEST_F(DrawingTest, RightToLeftTextIsAlignedRightUnlessTheViewSaysOtherwise) {
     }
 }
 
+// The windows of a small scene, saved as pictures into VNT_SCREENSHOT_DIR (or the test's
+// temporary folder) in the light and a dark palette.
 TEST_F(DrawingTest, ScreenshotsInLightAndDarkPalettes) {
     auto content = make<View>(Rect{0, 0, 420, 220});
     auto label = TextField::labelWithString("Files you share appear here.");
