@@ -144,25 +144,31 @@ void QtStatusItemPresenter::followDesktopTheme(const std::vector<Ref<StatusItem>
     }
 }
 
-QtStatusItemPresenter::Drawing QtStatusItemPresenter::drawingOf(const Ref<StatusItem>& item) {
+Ref<View> QtStatusItemPresenter::laidOutContent(const Ref<StatusItem>& item) {
     auto window = item->window();
     auto content = window ? window->contentView() : nullptr;
+    if (content) {
+        content->layoutSubtreeIfNeeded();
+        content->displayIfNeeded();
+    }
+    return content;
+}
+
+QtStatusItemPresenter::Drawing QtStatusItemPresenter::drawingOf(const Ref<StatusItem>& item) {
+    auto content = laidOutContent(item);
     if (!content) {
         return {};
     }
-    content->layoutSubtreeIfNeeded();
-    content->displayIfNeeded();
+    auto window = item->window();
     return {displayCount(content), window->frame().size.width, window->frame().size.height, qApp->devicePixelRatio()};
 }
 
 QImage QtStatusItemPresenter::draw(const Ref<StatusItem>& item) {
-    auto window = item->window();
-    auto content = window ? window->contentView() : nullptr;
+    auto content = laidOutContent(item);
     if (!content) {
         return {};
     }
-    content->layoutSubtreeIfNeeded();
-    content->displayIfNeeded();
+    auto window = item->window();
     const Size size = window->frame().size;
     const double ratio = qApp->devicePixelRatio();
     QImage picture(QSize(int(std::ceil(size.width * ratio)), int(std::ceil(size.height * ratio))),

@@ -62,6 +62,8 @@ private:
         QImage picture;
         Drawing drawn{-1, 0, 0, 0};
     };
+    // The item's content view, laid out and displayed as it stands now; none without one.
+    static Ref<View> laidOutContent(const Ref<StatusItem>& item);
     // Lays the item's view out and displays what needs it; answers what its picture is made of.
     Drawing drawingOf(const Ref<StatusItem>& item);
     // The item's view drawn as the model draws it, at the screen's pixel ratio.

@@ -196,6 +196,17 @@ protected:
         })) << "the main window did not follow the sign-in";
     }
 
+    // Opens New Message from the main window as a person does once the account's rights are
+    // known; answers its controller, none when no compose window opened.
+    kit::Ref<VNTMessageComposeControllerOSX> openNewMessage() {
+        if (!waitFor([&] { return main()->buttonNewMessage()->isEnabled(); })) {
+            return nullptr;
+        }
+        auto window = windowOpenedBy([&] { click(main()->buttonNewMessage()); });
+        return window ? std::dynamic_pointer_cast<VNTMessageComposeControllerOSX>(window->contentViewController())
+                      : nullptr;
+    }
+
     // Fills a compose window's recipient, subject and text, as a person types them.
     static void write(const kit::Ref<VNTComposeController>& compose, const std::string& subject) {
         type(compose->toTokenField(), kRecipient);

@@ -58,13 +58,10 @@ using EndToEndOnScreenTest = DesktopClientTest;
 TEST_F(EndToEndOnScreenTest, APersonSendsAMessageLinksAFileAndRequestsFilesThroughTheWindows) {
     signInThroughTheWindow();
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(waitFor([&] { return main()->buttonNewMessage()->isEnabled(); }));
 
     // A message with an attachment, from the compose window.
-    auto composeWindow = windowOpenedBy([&] { click(main()->buttonNewMessage()); });
-    ASSERT_TRUE(composeWindow);
-    auto compose = std::dynamic_pointer_cast<VNTMessageComposeControllerOSX>(composeWindow->contentViewController());
-    ASSERT_TRUE(compose);
+    auto compose = openNewMessage();
+    ASSERT_TRUE(compose) << "New Message opened no compose window";
     write(compose, "Quarterly numbers");
     ASSERT_FALSE(HasFatalFailure());
     click(compose->uploadAttachmentsButton());
@@ -267,11 +264,8 @@ TEST_F(EndToEndOnScreenTest, APersonTakesRecipientsFromTheAddressBookInANewMessa
            "EMAIL:js@work.example.com\r\nEND:VCARD\r\n";
     signInThroughTheWindow();
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(waitFor([&] { return main()->buttonNewMessage()->isEnabled(); }));
-    auto composeWindow = windowOpenedBy([&] { click(main()->buttonNewMessage()); });
-    ASSERT_TRUE(composeWindow);
-    auto compose = std::dynamic_pointer_cast<VNTMessageComposeControllerOSX>(composeWindow->contentViewController());
-    ASSERT_TRUE(compose);
+    auto compose = openNewMessage();
+    ASSERT_TRUE(compose) << "New Message opened no compose window";
 
     // The "+" beside To opens the address book next to it; a click on an address adds it.
     click(compose->recipientsPlusButton());
