@@ -163,6 +163,11 @@ int main(int argc, char** argv) {
     presenter.flushFrame();
     QWidget* otherWidget = presenter.widgetForWindow(other);
     otherWidget->repaint();
+    // The paints of its own showing (exposure, activation) come first and are not counted.
+    PaintCounter settling(otherWidget);
+    QEventLoop settle;
+    QTimer::singleShot(300, &settle, &QEventLoop::quit);
+    settle.exec();
     PaintCounter otherPaints(otherWidget);
     double beside = movePointerOver(widget, kMoves);
 
@@ -172,8 +177,8 @@ int main(int argc, char** argv) {
                 scrolls[scrolls.size() * 95 / 100]);
     std::printf("resident memory:                    %.1f MB (goal < 150)\n", residentMegabytes);
     std::printf("pointer moving over one window:     %.3f ms of processor time per move\n", alone);
-    std::printf("  time spent in another window:     %.3f ms per move, %d repaints in %d moves (goal 0)\n",
-                std::max(0.0, beside - alone), otherPaints.paints, kMoves);
+    std::printf("  time spent in another window:     %.3f ms per move, %d repaints in %d moves (goal 0; %d while it showed)\n",
+                std::max(0.0, beside - alone), otherPaints.paints, kMoves, settling.paints);
     window->orderOut();
     other->orderOut();
     presenter.flushFrame();

@@ -319,7 +319,7 @@ int throughput(const fs::path& files, const ServerChild& server) {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     std::printf("\n");
-    printRow("single-part series 8 x 64 MiB", 512 * kMiB, clientSeries, curlSeries, 0.9);
+    printRow("single-part series 8 x 64 MiB", 512 * kMiB, clientSeries, curlSeries, 1.0);
     printRow("chunked upload 1 GiB (parts)", 1024 * kMiB, clientBig, curlParts, 0.95);
     std::printf("  of curl's time %.2f s went to the last 24 MiB part, on which the server joins the file; curl "
                 "sending the file whole in one request (-T) takes %.2f s\n",
