@@ -111,7 +111,7 @@ void QtToolbar::update(const Ref<Toolbar>& toolbar) {
             if (auto* busy = qobject_cast<QProgressBar*>(bar_->widgetForAction(action))) {
                 busy->setRange(0, indicator->isAnimating() ? 0 : 1);
             }
-            action->setVisible(indicator->isAnimating() || indicator->isDisplayedWhenStopped());
+            action->setVisible(!indicator->isHidden() && (indicator->isAnimating() || indicator->isDisplayedWhenStopped()));
         } else {
             action->setText(QString::fromStdString(item->label()));
             action->setEnabled(item->isEnabled());

@@ -16,7 +16,7 @@ namespace kit::qt {
 // toolbar's validation (an item whose state is frozen keeps it); the toolbar's selected item
 // shows checked, and a click sends the item's action with the item as sender. An item made
 // of a button shows the button's title and state and clicks it; one made of a progress
-// indicator shows a busy bar while it animates. The bar is built again when the items change
+// indicator shows a busy bar while it animates, and none while it is hidden. The bar is built again when the items change
 // and otherwise follows their state in every frame.
 class QtToolbar {
 public:

@@ -110,12 +110,14 @@ Ref<Error> scriptError(const std::string& reason) {
 struct Expression {
     bool documentURL = false;
     Ref<WebElement> element;
+    // Read as "?.": a missing element reads as null instead of failing.
+    bool optional = false;
     std::string property;
     std::optional<std::string> assigned;
 };
 
-// "document.URL", or a property of one element, assigned to when `mayAssign`; none when the
-// text does not fit.
+// "document.URL", or a property of one element (read through "?." when the element may be
+// missing), assigned to when `mayAssign`; none when the text does not fit.
 std::optional<Expression> readExpression(ScriptReader& reader, const Ref<WebDocument>& document, bool mayAssign) {
     if (!reader.literal("document") || !reader.literal(".")) return std::nullopt;
     const auto lookup = reader.identifier();
@@ -141,12 +143,14 @@ std::optional<Expression> readExpression(ScriptReader& reader, const Ref<WebDocu
         return std::nullopt;
     }
     std::optional<std::string> property;
-    if (!reader.literal(".") || !(property = reader.identifier()) ||
+    expression.optional = reader.literal("?.");
+    if (!(expression.optional || reader.literal(".")) || !(property = reader.identifier()) ||
         (*property != "innerText" && *property != "value")) {
         return std::nullopt;
     }
     expression.property = *property;
-    if (mayAssign && reader.literal("=") && !(expression.assigned = reader.string())) return std::nullopt;
+    const bool assigning = mayAssign && !expression.optional && reader.literal("=");
+    if (assigning && !(expression.assigned = reader.string())) return std::nullopt;
     return expression;
 }
 
@@ -179,6 +183,10 @@ nlohmann::json WebElementScript::evaluate(const Ref<WebDocument>& document, cons
             continue;
         }
         const auto& element = expression.element;
+        if (!element && expression.optional) {
+            values.push_back(nullptr);
+            continue;
+        }
         if (!element) return fail("null is not an object");
         if (expression.assigned) {
             if (expression.property == "value") {

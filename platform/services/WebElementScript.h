@@ -20,11 +20,14 @@ inline constexpr long kWebKitErrorJavaScriptExceptionOccurred = 4;
 //     document.getElementById('x').innerText
 //     document.getElementsByName("x")[0].value = "text";
 //     [document.URL, document.getElementById('x').value]
-// Readable and writable properties are "innerText" and "value". Anything else fails.
+// Readable and writable properties are "innerText" and "value". A property read through
+// "?." reads null from a missing element instead of failing (and cannot be assigned):
+//     document.getElementById('x')?.innerText
+// Anything else fails.
 class WebElementScript {
 public:
-    // The value read or assigned, as a JSON string (an array of them for a list); an error
-    // (and null) when it fails.
+    // The value read or assigned, as a JSON string or null (an array of them for a list); an
+    // error (and null) when it fails.
     static nlohmann::json evaluate(const Ref<WebDocument>& document, const std::string& script, Ref<Error>* error);
 };
 

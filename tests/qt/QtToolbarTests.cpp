@@ -150,6 +150,12 @@ TEST_F(ToolbarTest, ButtonAndProgressItemsFollowTheirViews) {
     auto* busy = qobject_cast<QProgressBar*>(bar->widgetForAction(progress));
     ASSERT_TRUE(busy);
     EXPECT_EQ(busy->maximum(), 0);  // busy, no value
+    // A hidden indicator shows no bar, even one shown when stopped.
+    spinner->setHidden(true);
+    spinner->stopAnimation();
+    spinner->setDisplayedWhenStopped(true);
+    presenter().flushFrame();
+    EXPECT_FALSE(progress->isVisible());
 }
 
 TEST_F(ToolbarTest, AWindowWithoutAToolbarOrWithAHiddenOneShowsNone) {

@@ -85,7 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"AssignmentOfNoLiteral", "document.getElementById('api_key').innerText = x"},
                     FailureCase{"ListWithAMissingElement", "[document.URL, document.getElementById('email').value]"},
                     FailureCase{"AssignmentInAList", "[document.URL, document.getElementById('api_key').innerText = 'x']"},
-                    FailureCase{"UnclosedList", "[document.URL, document.getElementById('api_key').innerText"}),
+                    FailureCase{"UnclosedList", "[document.URL, document.getElementById('api_key').innerText"},
+                    FailureCase{"AssignmentThroughOptionalRead", "document.getElementById('api_key')?.innerText = 'x'"},
+                    FailureCase{"OptionalReadOfAnUnknownProperty", "document.getElementById('none')?.outerHTML"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST(WebElementScript, AnAssignmentChangesOnlyThatFieldAndResolvesEscapes) {
@@ -139,6 +141,26 @@ TEST(WebDocument, AmpersandsWithoutReferencesStayAsWritten) {
     const std::string ampersands(200000, '&');
     auto page = WebDocument::documentWithHTML(ampersands + "&amp;&#x41;;");
     EXPECT_EQ(page->documentElement()->children().front().text, ampersands + "&A;");
+}
+
+TEST(WebElementScript, AnOptionalReadOfAMissingElementIsNullNotAFailure) {
+    auto page = WebDocument::documentWithHTML("<p id=api_key>k</p>");
+    page->setURL(kit::URL::URLWithString("https://vault.example/web/login"));
+    const struct {
+        const char* script;
+        nlohmann::json expected;
+    } cases[] = {
+        {"document.getElementById('api_key')?.innerText", "k"},
+        {"document.getElementById('other')?.innerText", nullptr},
+        {"document.getElementsByName('n')[0]?.value", nullptr},
+        {"[document.URL, document.getElementById('other')?.innerText]",
+         nlohmann::json::array({"https://vault.example/web/login", nullptr})},
+    };
+    for (const auto& c : cases) {
+        kit::Ref<kit::Error> error;
+        EXPECT_EQ(WebElementScript::evaluate(page, c.script, &error), c.expected) << c.script;
+        EXPECT_FALSE(error) << c.script;
+    }
 }
 
 TEST(WebElementScript, AListReadsThePageAddressAndItsElementsTogether) {

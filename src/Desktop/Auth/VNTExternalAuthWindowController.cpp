@@ -105,7 +105,7 @@ void VNTExternalAuthWindowController::registerScene(const std::string& bundleKey
         controller->setProgressIndicator(progress);
         controller->setBackButton(back);
         controller->setSsoButton(sso);
-        controller->setWindowLoader([](kit::WindowController&) {
+        controller->setWindowLoader([](kit::WindowController& c) {
             auto content = kit::make<VNTExternalAuthViewControllerOSX>(kit::fromInterfaceFile);
             content->setViewLoader([](kit::ViewController& c) {
                 auto webView = kit::make<kit::WebView>(kit::Rect{0, 0, 800, 600});
@@ -115,6 +115,7 @@ void VNTExternalAuthWindowController::registerScene(const std::string& bundleKey
             auto window = kit::make<kit::Window>(kit::Rect{0, 0, 800, 600});
             window->setTitle("Sign In");
             window->setContentViewController(content);
+            window->setToolbar(static_cast<VNTExternalAuthWindowController&>(c).toolbar());
             return window;
         });
         return controller;

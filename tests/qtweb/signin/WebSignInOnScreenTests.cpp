@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
+#include <QToolBar>
 #include <QWebEngineView>
 #include <QWidget>
 #include <atomic>
@@ -10,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <httplib.h>
 
@@ -26,6 +31,31 @@
 namespace {
 
 using testserver::Endpoint;
+
+// The messages Qt prints while it lives, the browser engine's console among them.
+class PrintedMessages {
+public:
+    PrintedMessages() {
+        messages().clear();
+        previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+            messages().push_back(text.toStdString());
+        });
+    }
+    ~PrintedMessages() { qInstallMessageHandler(previous_); }
+    static std::vector<std::string>& messages() {
+        static std::vector<std::string> printed;
+        return printed;
+    }
+    bool anyContains(const std::string& part) const {
+        for (const auto& message : messages()) {
+            if (message.find(part) != std::string::npos) return true;
+        }
+        return false;
+    }
+
+private:
+    QtMessageHandler previous_;
+};
 using testserver::ScriptedSignInPages;
 
 // The desktop sign-in on screen against the test server over HTTPS (its CA trusted through the
@@ -144,6 +174,61 @@ TEST_F(WebSignInOnScreenTest, TheScriptBuiltFormSignsInWithTheTypedAddress) {
     EXPECT_FALSE(web_->window()->isVisible());
 }
 
+// The window's tool bar, pressed the way a person does: a click on the item's button.
+TEST_F(WebSignInOnScreenTest, TheToolbarStartsTheSamlSignInAndGoesBack) {
+    openWebSignIn();
+    ASSERT_TRUE(web_);
+    auto* presenter = kit::qt::QtPresenter::shared();
+    presenter->flushFrame();
+    ASSERT_TRUE(windowWidget());
+    auto* bar = windowWidget()->findChild<QToolBar*>();
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->isVisible());
+    const auto action = [&](const char* name) { return bar->findChild<QAction*>(name); };
+    QAction* back = action("Back");
+    QAction* sso = action("SSO");
+    QAction* progress = action("Progress");
+    ASSERT_TRUE(back && sso && progress);
+    // Its buttons lie on the screen, where they can be reached.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (QAction* item : {back, sso}) {
+        auto* button = bar->widgetForAction(item);
+        ASSERT_TRUE(button);
+        const QRect onScreen(button->mapToGlobal(QPoint(0, 0)), button->size());
+        EXPECT_TRUE(screen.contains(onScreen)) << item->text().toStdString() << " at " << onScreen.x() << ","
+                                               << onScreen.y() << " on a screen " << screen.width() << "x"
+                                               << screen.height();
+    }
+    const auto shows = [&](bool backOn, bool ssoOn) {
+        return waitUntil([&] {
+            presenter->flushFrame();
+            return !webView()->isLoading() && back->isEnabled() == backOn && sso->isEnabled() == ssoOn &&
+                   !progress->isVisible();
+        });
+    };
+    const auto press = [&](QAction* item) {
+        auto* button = bar->widgetForAction(item);
+        ASSERT_TRUE(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    // On the sign-in page: nothing to go back to, SAML offered.
+    ASSERT_TRUE(shows(false, true));
+
+    press(sso);
+    ASSERT_TRUE(waitUntil([&] {
+        return webView()->URL() && webView()->URL()->host() == "localhost" && !webView()->isLoading();
+    })) << (webView()->URL() ? webView()->URL()->absoluteString() : std::string("no page"));
+    waitForField("email");
+    ASSERT_TRUE(shows(true, true));
+
+    press(back);
+    ASSERT_TRUE(waitUntil([&] {
+        return webView()->URL() && webView()->URL()->host() != "localhost" && !webView()->isLoading();
+    }));
+    EXPECT_EQ(webView()->URL()->absoluteString(), server().baseURL() + "/" + ScriptedSignInPages::kPasswordPath);
+    EXPECT_TRUE(shows(false, true));
+}
+
 TEST_F(WebSignInOnScreenTest, TheSamlRoundTripSignsInAsTheSubjectOfTheResponse) {
     openWebSignIn();
     ASSERT_TRUE(web_);
@@ -159,6 +244,7 @@ TEST_F(WebSignInOnScreenTest, TheSamlRoundTripSignsInAsTheSubjectOfTheResponse) 
 }
 
 TEST_F(WebSignInOnScreenTest, APageWithoutAKeyStoresNothingAndStaysOpen) {
+    PrintedMessages printed;
     openWebSignIn();
     ASSERT_TRUE(web_);
     const auto requestsBefore = server().requestCount(Endpoint::WebSignIn);
@@ -173,6 +259,8 @@ TEST_F(WebSignInOnScreenTest, APageWithoutAKeyStoresNothingAndStaysOpen) {
     EXPECT_EQ(completions, 0);
     EXPECT_EQ(account()->token(), "");
     EXPECT_TRUE(web_->window()->isVisible());
+    // Looking for the key on pages without one is no script error.
+    EXPECT_FALSE(printed.anyContains("innerText"));
 }
 
 TEST_F(WebSignInOnScreenTest, AStoredAddressWithQuoteAndBackslashFillsTheFieldUnchanged) {

@@ -16,8 +16,10 @@ namespace VantoraCommon {
 
 // The script that reads the sign-in form's "email" field.
 inline constexpr const char* kEmailFieldScript = "document.getElementById('email').value";
-// The script that reads the API key the server's last page shows.
-inline constexpr const char* kApiKeyScript = "document.getElementById('api_key').innerText";
+// The script that reads the API key the server's last page shows. It runs after every page
+// load, so on pages without the element it reads nothing instead of throwing (which the
+// engine would print as a script error).
+inline constexpr const char* kApiKeyScript = "document.getElementById('api_key')?.innerText";
 
 // A text read from a page together with the address of the document that holds it.
 struct PageText {
@@ -36,7 +38,7 @@ nlohmann::json evaluateJavaScriptSync(const kit::Ref<kit::WebView>& webView, con
 std::string apiKey(const kit::Ref<kit::WebView>& webView);
 // What the read script (one of the scripts above) gives, and the address of the document it
 // was read from, in one evaluation: the page cannot change between the two. None when the
-// script fails, as for a page without the element.
+// script fails or reads nothing, as on a page without the element.
 std::optional<PageText> textWithDocumentURL(const kit::Ref<kit::WebView>& webView, const std::string& readScript);
 // The value of the field with id "email", else the subject of the page's SAML response.
 std::string email(const kit::Ref<kit::WebView>& webView);
