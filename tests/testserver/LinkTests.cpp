@@ -88,13 +88,16 @@ TEST_P(LinkTest, LinksNeedTheFeatureAndAnAttachmentOfTheUser) {
     }
 }
 
-TEST_P(LinkTest, ALimitedListHoldsTheMostRecentLinksInOrder) {
+TEST_P(LinkTest, ListsHoldTheMostRecentLinksNewestFirst) {
     for (int i = 0; i < 30; ++i) server_->addFileLink(kEmail, {{"filename", "file" + std::to_string(i)}});
     const auto limited = ServerClient::json(client_->getJson("link?limit=20", key_))["links"];
     ASSERT_EQ(limited.size(), 20u);
-    EXPECT_EQ(limited.front()["filename"], "file10");
-    EXPECT_EQ(limited.back()["filename"], "file29");
-    EXPECT_EQ(ServerClient::json(client_->getJson("link", key_))["links"].size(), 30u);
+    EXPECT_EQ(limited.front()["filename"], "file29");
+    EXPECT_EQ(limited.back()["filename"], "file10");
+    const auto all = ServerClient::json(client_->getJson("link", key_))["links"];
+    ASSERT_EQ(all.size(), 30u);
+    EXPECT_EQ(all.front()["filename"], "file29");
+    EXPECT_EQ(all.back()["filename"], "file0");
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, LinkTest, ::testing::Values(false), schemeName);

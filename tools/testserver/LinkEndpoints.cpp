@@ -16,7 +16,9 @@ bool LinkEndpoints::linksEnabled(ApiExchange& exchange, const nlohmann::json& in
 
 void LinkEndpoints::list(ApiExchange& exchange) {
     if (!linksEnabled(exchange, state_.accounts.clientInfo(exchange.user))) return;
-    answerList(exchange, "links", state_.content.links(exchange.user));
+    // Links are listed newest first, messages oldest first: the client reverses both, and
+    // shows links from the end of its list, so both show newest first.
+    answerList(exchange, "links", state_.content.links(exchange.user), ListOrder::NewestFirst);
 }
 
 void LinkEndpoints::create(ApiExchange& exchange) {

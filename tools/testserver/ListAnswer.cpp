@@ -1,11 +1,13 @@
 #include "testserver/ListAnswer.h"
 
+#include <algorithm>
+
 #include "testserver/Answers.h"
 #include "testserver/TextUtilities.h"
 
 namespace testserver {
 
-void answerList(ApiExchange& exchange, const char* key, std::vector<nlohmann::json> items) {
+void answerList(ApiExchange& exchange, const char* key, std::vector<nlohmann::json> items, ListOrder order) {
     if (const auto limitText = exchange.parameter("limit")) {
         const auto limit = parseDecimal(*limitText);
         if (!limit || *limit == 0) {
@@ -14,6 +16,7 @@ void answerList(ApiExchange& exchange, const char* key, std::vector<nlohmann::js
         }
         if (items.size() > *limit) items.erase(items.begin(), items.end() - static_cast<long>(*limit));
     }
+    if (order == ListOrder::NewestFirst) std::reverse(items.begin(), items.end());
     answerJson(exchange.response, 200, {{key, items}});
 }
 

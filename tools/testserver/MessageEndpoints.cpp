@@ -141,12 +141,12 @@ void MessageEndpoints::send(ApiExchange& exchange) {
 
 void MessageEndpoints::inbox(ApiExchange& exchange) {
     if (!messagesEnabled(exchange, state_.accounts.clientInfo(exchange.user))) return;
-    answerList(exchange, "messages", state_.content.inbox(exchange.user));
+    answerList(exchange, "messages", state_.content.inbox(exchange.user), ListOrder::OldestFirst);
 }
 
 void MessageEndpoints::sent(ApiExchange& exchange) {
     if (!messagesEnabled(exchange, state_.accounts.clientInfo(exchange.user))) return;
-    answerList(exchange, "messages", state_.content.sent(exchange.user));
+    answerList(exchange, "messages", state_.content.sent(exchange.user), ListOrder::OldestFirst);
 }
 
 }  // namespace testserver

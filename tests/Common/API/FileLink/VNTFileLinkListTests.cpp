@@ -139,10 +139,10 @@ TEST_F(FileLinkListTest, AFirstLoadShowsTwentyLinksThenAllAndAReloadAsksForAllOn
     EXPECT_EQ(counts.back(), 30u);
     const auto titles = rowTitles();
     ASSERT_EQ(titles.size(), 30u);
-    // The load hands the links over newest first and the list shows its model from the end:
-    // the rows are in the server's order.
-    EXPECT_EQ(titles.front(), "file0.txt");
-    EXPECT_EQ(titles.back(), "file29.txt");
+    // The server lists links newest first; the load hands them over in reverse and the list
+    // shows its model from the end: newest first.
+    EXPECT_EQ(titles.front(), "file29.txt");
+    EXPECT_EQ(titles.back(), "file0.txt");
     // The shared storage holds what the list shows.
     EXPECT_EQ(VNTFileLinksSharedStorage::shared()->items().value_or(VNTRemoteListItemArray{}).size(), 30u);
 
@@ -153,8 +153,8 @@ TEST_F(FileLinkListTest, AFirstLoadShowsTwentyLinksThenAllAndAReloadAsksForAllOn
 }
 
 TEST_F(FileLinkListTest, RowsShowTheSizeAndTheExpiryInUsEnglish) {
-    addServerLink("no-expiry.txt", {{"size", 2048}, {"expires_at", nullptr}});
     addServerLink("expiring.pdf", {{"size", 1000}, {"expires_at", "2030-02-04"}});
+    addServerLink("no-expiry.txt", {{"size", 2048}, {"expires_at", nullptr}});
     loadList();
     EXPECT_EQ(rowTitles(), (Strings{"no-expiry.txt", "expiring.pdf"}));
     const auto expiring = VNTFileLinksView::dateWithApiDateString("2030-02-04");
@@ -340,8 +340,8 @@ TEST_F(FileLinkListTest, AnUpdateThatFailsHalfWayShowsTheLinkAsTheServerNowHasIt
 }
 
 TEST_F(FileLinkListTest, RemovingARowDeletesItsLinkAndAFailedDeleteBringsTheRowBack) {
-    const auto keep = addServerLink("keep.txt").at("id").get<std::string>();
     const auto gone = addServerLink("gone.txt").at("id").get<std::string>();
+    const auto keep = addServerLink("keep.txt").at("id").get<std::string>();
     loadList();
 
     server().failNext(1, 500, R"({"error":"try later"})", Endpoint::LinkDelete);

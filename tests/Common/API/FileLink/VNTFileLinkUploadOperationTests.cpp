@@ -95,6 +95,21 @@ TEST_F(FileLinkUploadTest, AnUploadedFileBecomesALinkThatIsCopiedAndAnnounced) {
                       "clipboard"});
 }
 
+TEST_F(FileLinkUploadTest, LoadedAndUploadedLinksStayNewestFirstAcrossReloads) {
+    addServerLink("first.txt");
+    addServerLink("second.txt");
+    loadList();
+    EXPECT_EQ(rowTitles(), (Strings{"second.txt", "first.txt"}));
+    for (const char* name : {"third.txt", "fourth.txt"}) {
+        list->uploadFileAtURL(makeFile(name));
+        settle();
+    }
+    const Strings newestFirst{"fourth.txt", "third.txt", "second.txt", "first.txt"};
+    EXPECT_EQ(rowTitles(), newestFirst);
+    loadList();
+    EXPECT_EQ(rowTitles(), newestFirst) << "after a reload";
+}
+
 TEST_F(FileLinkUploadTest, AFolderGoesUpAsTheZipOfItsContentsUnderItsName) {
     makeFile("Reports/a.txt", "alpha");
     makeFile("Reports/b.txt", "beta");
