@@ -1,6 +1,7 @@
 #include "Utilities/ui/NSApplication+VantoraUtils.h"
 
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "services/Task.h"
@@ -12,11 +13,22 @@ bool openURL(const kit::Ref<kit::Application>&, const kit::URL& url) {
     return kit::Workspace::sharedWorkspace()->openURL(url);
 }
 
-std::string relaunchExecutable() {
+std::string executableBehindLink(const std::string& link) {
     std::error_code error;
-    auto path = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : path.string();
+    const auto target = std::filesystem::read_symlink(link, error).string();
+    if (error) {
+        return {};
+    }
+    // The kernel names a file removed since the process started with this suffix.
+    constexpr std::string_view kRemoved = " (deleted)";
+    if (!std::filesystem::exists(target, error) && target.ends_with(kRemoved)) {
+        const auto replaced = target.substr(0, target.size() - kRemoved.size());
+        return std::filesystem::exists(replaced, error) ? replaced : std::string();
+    }
+    return target;
 }
+
+std::string relaunchExecutable() { return executableBehindLink("/proc/self/exe"); }
 
 kit::Ref<kit::Error> relaunch(const kit::Ref<kit::Application>& application) {
     kit::Ref<kit::Error> failure;

@@ -1,4 +1,10 @@
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "InterfaceTestSupport.h"
@@ -52,6 +58,30 @@ TEST_F(ApplicationRequestsTest, OpeningAURLAnswersTheWorkspacesAnswer) {
 TEST_F(ApplicationRequestsTest, RelaunchStartsThisProgramsOwnExecutable) {
     auto executable = VantoraUtils::relaunchExecutable();
     EXPECT_TRUE(std::filesystem::equivalent(executable, "/proc/self/exe"));
+}
+
+// A program updated while it runs: its process link names the removed file, and a relaunch
+// starts the program now at its path.
+TEST(RelaunchExecutable, AProgramReplacedWhileItRunsIsRelaunchedFromItsPath) {
+    const auto folder = std::filesystem::temp_directory_path() / ("relaunch-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const auto program = folder / "program";
+    std::filesystem::copy_file("/bin/sleep", program, std::filesystem::copy_options::overwrite_existing);
+    const std::string path = program.string();
+    char* arguments[] = {const_cast<char*>(path.c_str()), const_cast<char*>("30"), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, path.c_str(), nullptr, nullptr, arguments, environ), 0);
+    const auto link = "/proc/" + std::to_string(child) + "/exe";
+    EXPECT_EQ(VantoraUtils::executableBehindLink(link), path);
+
+    std::filesystem::remove(program);
+    EXPECT_EQ(VantoraUtils::executableBehindLink(link), "") << "removed and not replaced";
+    std::filesystem::copy_file("/bin/sleep", program);
+    EXPECT_EQ(VantoraUtils::executableBehindLink(link), path) << "replaced";
+
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
