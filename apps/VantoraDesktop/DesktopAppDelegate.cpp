@@ -6,6 +6,7 @@
 #include "Desktop/Main/VNTMainViewController.h"
 #include "Desktop/MenuBar/VNTMainPanelScene.h"
 #include "Desktop/Preferences/VNTPreferencesWindowController.h"
+#include "HostSupport/ApplicationName.h"
 #include "Utilities/ui/NSApplication+VantoraUtils.h"
 #include "VantoraDesktop/StatusImages.h"
 #include "appkit/Application.h"
@@ -39,7 +40,7 @@ void DesktopAppDelegate::registerMainStoryboard(const std::string& bundleKey) {
                 return nullptr;
             }
             auto window = kit::make<kit::Window>(kit::Rect{0, 0, 360, 420});
-            window->setTitle("Vantora");
+            window->setTitle(ApplicationName::kName);
             window->setContentViewController(content);
             // Made smaller than its design, the lists and the buttons would not fit.
             window->setContentMinSize(window->frame().size);
@@ -56,7 +57,7 @@ void DesktopAppDelegate::registerMainStoryboard(const std::string& bundleKey) {
 }
 
 void DesktopAppDelegate::installMainMenu() {
-    auto menu = kit::make<kit::Menu>("Vantora");
+    auto menu = kit::make<kit::Menu>(ApplicationName::kName);
     menu->addItemWithTitle("Reload File Links", "onReloadFileLinks:", "r");
     menu->addItemWithTitle("Email Support", "emailSupport:", "");
     menu->addItemWithTitle("Email Support with Logs", "emailSupportWithLogs:", "");
@@ -104,7 +105,7 @@ void DesktopAppDelegate::applicationDidFinishLaunching(const kit::Notification& 
     menuBarPanelController_->window();
     auto weakSelf = std::weak_ptr<DesktopAppDelegate>(sharedAs<DesktopAppDelegate>());
     if (auto item = menuBarPanelController_->statusItemView()) {
-        item->setToolTip("Vantora");
+        item->setToolTip(ApplicationName::kName);
         item->setClick([weakSelf] {
             if (auto self = weakSelf.lock()) {
                 self->statusItemClicked();

@@ -54,6 +54,7 @@
 #include "ScreenshotTour.h"
 #include "HostSupport/DesktopClientBus.h"
 #include "HostSupport/HeadlessAlertAnswers.h"
+#include "HostSupport/ApplicationName.h"
 #include "HostSupport/HostDisplay.h"
 #include "HostSupport/HostProcess.h"
 #include "HostSupport/SignInUser.h"
@@ -67,6 +68,7 @@
 #include "foundation/DispatchQueue.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Thread.h"
+#include "qt/QtAlertPresenter.h"
 #include "qt/QtPresenter.h"
 #include "qt/web/QtWeb.h"
 
@@ -406,6 +408,7 @@ int main(int argc, char** argv) {
         // The web sign-in runs in the browser engine, which is set up before the application.
         kit::qtweb::install();
         kit::qt::QtPresenter::start(argc, argv);
+        kit::qt::QtAlertPresenter::setApplicationName(ApplicationName::kName);
     }
     if (auto problem = HostProcess::prepare(options.memoryKeychain, options.caFile, kBundleIdentifier)) {
         return usage(*problem);

@@ -42,6 +42,7 @@
 #include "Desktop/Main/VNTMainViewController.h"
 #include "Desktop/Preferences/VNTPreferencesWindowController.h"
 #include "HostSupport/HeadlessAlertAnswers.h"
+#include "HostSupport/ApplicationName.h"
 #include "HostSupport/HostDisplay.h"
 #include "HostSupport/HostProcess.h"
 #include "HostSupport/SignInUser.h"
@@ -54,6 +55,7 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Thread.h"
+#include "qt/QtAlertPresenter.h"
 #include "qt/QtPresenter.h"
 #include "qt/web/QtWeb.h"
 
@@ -332,6 +334,7 @@ int main(int argc, char** argv) {
         // The web sign-in runs in the browser engine, which is set up before the application.
         kit::qtweb::install();
         kit::qt::QtPresenter::start(argc, argv);
+        kit::qt::QtAlertPresenter::setApplicationName(ApplicationName::kName);
     }
     if (auto problem = HostProcess::prepare(options.memoryKeychain, options.caFile, kBundleIdentifier)) {
         return usage(*problem);

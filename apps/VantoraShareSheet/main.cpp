@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "HostSupport/ApplicationName.h"
 #include "HostSupport/HostDisplay.h"
 #include "VantoraShareSheet/ShareSheet.h"
 #include "appkit/Alert.h"
@@ -27,6 +28,7 @@
 #include "appkit/Window.h"
 #include "foundation/DispatchQueue.h"
 #include "foundation/Thread.h"
+#include "qt/QtAlertPresenter.h"
 #include "qt/QtPresenter.h"
 #include "services/ExtensionContext.h"
 
@@ -120,6 +122,7 @@ int main(int argc, char** argv) {
         // The person in front of the sheet chooses and presses Send or Cancel; its alerts are
         // dialogs.
         auto& presenter = kit::qt::QtPresenter::start(argc, argv);
+        kit::qt::QtAlertPresenter::setApplicationName(ApplicationName::kName);
         sheet.show();
         presenter.exec();
     } else {

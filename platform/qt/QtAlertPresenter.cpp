@@ -36,7 +36,14 @@ std::size_t escapeIndex(const Alert& alert) {
     return buttons.size() - 1;
 }
 
+std::string& applicationName() {
+    static std::string name;  // main thread only
+    return name;
+}
+
 }  // namespace
+
+void QtAlertPresenter::setApplicationName(std::string name) { applicationName() = std::move(name); }
 
 void QtAlertPresenter::install() { Alert::setAnswerProvider(&QtAlertPresenter::show); }
 
@@ -52,7 +59,11 @@ std::optional<ModalResponse> QtAlertPresenter::show(const Ref<Alert>& alert) {
     auto* box = new QMessageBox(iconOf(alert->alertStyle()), QString(), QString::fromStdString(alert->messageText()),
                                 QMessageBox::NoButton, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setInformativeText(QString::fromStdString(alert->informativeText()));
+    box->setWindowTitle(QString::fromStdString(applicationName()));
+    // An error that has only one text gives it as both message and details: it is said once.
+    if (alert->informativeText() != alert->messageText()) {
+        box->setInformativeText(QString::fromStdString(alert->informativeText()));
+    }
     box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     const auto& buttons = alert->buttons();
     const std::size_t escape = escapeIndex(*alert);

@@ -177,5 +177,34 @@ TEST_F(AlertPresenterTest, AnAlertAnsweredInCodeClosesItsBox) {
     EXPECT_TRUE(QTest::qWaitFor([] { return shownBox() == nullptr; }, 2000));
 }
 
+TEST_F(AlertPresenterTest, DetailsThatRepeatTheMessageAreNotShownTwice) {
+    auto alert = make<Alert>();
+    alert->setMessageText("Host is unreachable: vault.example");
+    alert->setInformativeText("Host is unreachable: vault.example");
+    alert->addButtonWithTitle("OK");
+    auto window = make<Window>(Rect{100, 100, 480, 300});
+    show(window);
+    alert->beginSheetModalForWindow(window, [](ModalResponse) {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownBox() != nullptr; }, 2000));
+    EXPECT_EQ(shownBox()->text(), "Host is unreachable: vault.example");
+    EXPECT_EQ(shownBox()->informativeText(), "");
+    alert->userPressButton(0);
+    EXPECT_TRUE(QTest::qWaitFor([] { return shownBox() == nullptr; }, 2000));
+}
+
+TEST_F(AlertPresenterTest, AnAlertIsTitledWithTheApplicationsNameNotTheProgramsFileName) {
+    QtAlertPresenter::setApplicationName("Vantora");
+    auto alert = deleteAlert();
+    auto window = make<Window>(Rect{100, 100, 480, 300});
+    show(window);
+    alert->beginSheetModalForWindow(window, [](ModalResponse) {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownBox() != nullptr; }, 2000));
+    EXPECT_EQ(shownBox()->windowTitle(), "Vantora");
+    EXPECT_EQ(shownBox()->informativeText(), "People who have the link can no longer download the file.");
+    alert->userPressButton(1);
+    QtAlertPresenter::setApplicationName("");
+    EXPECT_TRUE(QTest::qWaitFor([] { return shownBox() == nullptr; }, 2000));
+}
+
 }  // namespace
 }  // namespace kit::qt::testing
