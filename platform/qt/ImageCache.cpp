@@ -2,10 +2,14 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QMimeDatabase>
+#include <QMimeType>
 #include <QStyle>
 #include <cstdint>
 #include <iterator>
 #include <map>
+
+#include "services/Workspace.h"
 
 namespace kit::qt {
 namespace {
@@ -87,6 +91,22 @@ QIcon namedIcon(const std::string& name) {
     return QIcon::fromTheme(QString::fromStdString(name));
 }
 
+// The desktop's icon for a file type: its icon theme's picture of the type's MIME type, else
+// of the type's group ("text-x-generic", ...), else the style's plain document. Looked up
+// once per type.
+QIcon fileTypeIcon(const std::string& extension) {
+    static std::map<std::string, QIcon> icons;
+    auto& icon = icons[extension];
+    if (icon.isNull()) {
+        const QMimeType type =
+            QMimeDatabase().mimeTypeForFile("file." + QString::fromStdString(extension), QMimeDatabase::MatchExtension);
+        icon = QIcon::fromTheme(type.iconName(),
+                                QIcon::fromTheme(type.genericIconName(),
+                                                 QApplication::style()->standardIcon(QStyle::SP_FileIcon)));
+    }
+    return icon;
+}
+
 }  // namespace
 
 QPixmap ImageCache::pixmap(const Ref<Image>& image, const QSize& size, const QPalette& palette,
@@ -103,6 +123,8 @@ QPixmap ImageCache::pixmap(const Ref<Image>& image, const QSize& size, const QPa
         out = QPixmap::fromImage(
             pixels.scaled(size * devicePixelRatio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         out.setDevicePixelRatio(devicePixelRatio);
+    } else if (auto type = Workspace::sharedWorkspace()->fileTypeOfIcon(image)) {
+        out = fileTypeIcon(*type).pixmap(size, devicePixelRatio);
     } else {
         out = namedIcon(image->name()).pixmap(size, devicePixelRatio);
     }

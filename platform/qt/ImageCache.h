@@ -10,11 +10,11 @@
 namespace kit::qt {
 
 // The pixels of the model's images: decoded once from their bytes, the system's named
-// images taken from the style's standard icons (so they follow the theme), template images
-// tinted in the text colour. Pixmaps are made at the device's pixels, so that a screen at a
-// scale of 2 shows images as sharp as their data allows. A decoded image is dropped when
-// its model image is freed, and the least recently drawn ones go first when the decoded
-// pixels pass the budget. Main thread only.
+// images taken from the style's standard icons (so they follow the theme), the icons of file
+// types from the desktop's icon theme, template images tinted in the text colour. Pixmaps are
+// made at the device's pixels, so that a screen at a scale of 2 shows images as sharp as
+// their data allows. A decoded image is dropped when its model image is freed, and the least
+// recently drawn ones go first when the decoded pixels pass the budget. Main thread only.
 class ImageCache {
 public:
     // The most decoded pixels kept for images still alive, in bytes.

@@ -75,6 +75,16 @@ Ref<Image> Workspace::iconForFileType(const std::string& extension) {
     return icon;
 }
 
+std::optional<std::string> Workspace::fileTypeOfIcon(const Ref<Image>& image) const {
+    std::lock_guard lock(mutex_);
+    for (const auto& [type, icon] : icons_) {
+        if (icon == image) {
+            return type;
+        }
+    }
+    return std::nullopt;
+}
+
 bool Workspace::setIcon(const Ref<Image>& image, const std::string& path) {
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ public:
     // The icon of a file type, named by extension (letter case ignored); the same image for
     // the same type.
     Ref<Image> iconForFileType(const std::string& extension);
+    // The file type (extension in lower case) whose icon the image is, for the screen to draw
+    // the desktop's icon of that type; none for other images.
+    std::optional<std::string> fileTypeOfIcon(const Ref<Image>& image) const;
     // Gives an existing file a custom icon, kept by the workspace for the file's path;
     // answers NO when there is no file at the path.
     bool setIcon(const Ref<Image>& image, const std::string& path);

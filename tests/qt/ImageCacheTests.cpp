@@ -4,6 +4,7 @@
 
 #include "PresenterTestSupport.h"
 #include "qt/ImageCache.h"
+#include "services/Workspace.h"
 
 namespace kit::qt::testing {
 namespace {
@@ -57,6 +58,26 @@ TEST_F(ImageCacheTest, ImagesAreScaledToTheDevicesPixels) {
     }
     for (int x : {10, 11, 30, 31}) {
         EXPECT_EQ(target.pixelColor(x, 20), x % 2 ? QColor(Qt::white) : QColor(Qt::black)) << "column " << x;
+    }
+}
+
+TEST_F(ImageCacheTest, TheIconOfAFileTypeIsDrawnFromTheDesktop) {
+    // Known types, a type no theme names and no type: each is a picture, not a blank square.
+    for (const char* extension : {"pdf", "TXT", "vntunknown", ""}) {
+        QImage target(32, 32, QImage::Format_ARGB32);
+        target.fill(Qt::transparent);
+        {
+            QPainter painter(&target);
+            ImageCache::draw(painter, Workspace::sharedWorkspace()->iconForFileType(extension),
+                             QRectF(0, 0, 32, 32), QPalette());
+        }
+        int painted = 0;
+        for (int x = 0; x < 32; ++x) {
+            for (int y = 0; y < 32; ++y) {
+                painted += target.pixelColor(x, y).alpha() > 0 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(painted, 32 * 32 / 8) << "the icon of \"" << extension << "\"";
     }
 }
 
