@@ -141,6 +141,14 @@ void VNTMainViewController::updateServerInfo() {
     kit::AttributedString text = field->attributedStringValue();
     text.replaceCharacters(text.fullRange(), *host);
     text.addAttribute(kLinkAttributeName, *url, text.fullRange());
+    // The attribute of its own marks the link without giving it a look: unless the text has
+    // a colour of its own, the host is drawn as links are.
+    if (!text.attributesAtIndex(0).count(kit::kForegroundColorAttributeName)) {
+        if (auto linkColor = kit::Color::named("linkColor")) {
+            text.addAttribute(kit::kForegroundColorAttributeName, *linkColor, text.fullRange());
+        }
+        text.addAttribute(kit::kUnderlineStyleAttributeName, 1.0, text.fullRange());
+    }
     field->setHyperlinkAttribute(kLinkAttributeName);
     field->setAttributedStringValue(text);
 }

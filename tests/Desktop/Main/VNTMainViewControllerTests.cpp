@@ -55,6 +55,10 @@ TEST_F(MainViewTest, ServerFieldShowsTheHostLinkedToTheWholeAddress) {
         ASSERT_TRUE(attributes.count(VNTMainViewController::kLinkAttributeName));
         EXPECT_EQ(std::get<kit::URL>(attributes.at(VNTMainViewController::kLinkAttributeName)).absoluteString(),
                   c.address);
+        // It looks like a link: the link colour, underlined.
+        ASSERT_TRUE(attributes.count(kit::kForegroundColorAttributeName));
+        EXPECT_EQ(std::get<kit::Color>(attributes.at(kit::kForegroundColorAttributeName)).name(), "linkColor");
+        EXPECT_TRUE(attributes.count(kit::kUnderlineStyleAttributeName));
     }
 }
 
@@ -70,7 +74,8 @@ TEST_F(MainViewTest, ServerFieldKeepsTheStyleOfItsTextAndOpensTheAddressWhenClic
     main->updateServerInfo();
     auto attributes = field->attributedStringValue().attributesAtIndex(0);
     EXPECT_EQ(field->stringValue(), "files.example.com");
-    EXPECT_TRUE(attributes.count(kit::kForegroundColorAttributeName));
+    ASSERT_TRUE(attributes.count(kit::kForegroundColorAttributeName));
+    EXPECT_EQ(std::get<kit::Color>(attributes.at(kit::kForegroundColorAttributeName)), kit::Color::blue());
 
     std::vector<std::string> opened;
     kit::Workspace::sharedWorkspace()->setURLOpener([&](const kit::URL& url) {
