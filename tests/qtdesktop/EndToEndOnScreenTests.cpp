@@ -38,6 +38,7 @@
 #include "Framework/RemoteList/VNTRemoteListCell.h"
 #include "Utilities/ui/VNTTableRowView.h"
 #include "HostSupport/HostProcess.h"
+#include "LoopbackListener.h"
 #include "DesktopClientTest.h"
 #include "PresenterTestSupport.h"
 #include "ScopedTemporaryHome.h"
@@ -237,6 +238,45 @@ TEST_F(EndToEndOnScreenTest, AFileLinkRowsMenuOpensAtThePointerOrItsMoreButtonWi
 
 // Closing the sign-in window leaves no window; an activation from outside (a second start,
 // the launcher, the desktop entry) then opens the default window again.
+TEST_F(EndToEndOnScreenTest, ReturnInThePasswordFieldWaitsForTheServerCheckAndThenSignsIn) {
+    auto auth = delegate_->authWindowController();
+    ASSERT_TRUE(auth && auth->window()->isVisible());
+    auto view = auth->authenticationController();
+    const auto pressReturn = [] {
+        auto* editor = kit::qt::QtFieldEditor::shared()->currentEditor();
+        ASSERT_TRUE(editor) << "no field is edited";
+        QTest::keyClick(editor, Qt::Key_Return);
+        pump();
+    };
+    type(view->serverPathTextField(), QString::fromStdString(server_->baseURL()));
+    pressReturn();
+    ASSERT_TRUE(waitFor([&] { return view->credentialsVisible() && !view->connecting(); }));
+
+    // Another server, which takes the connection and never answers: its check goes on while
+    // the person types the password and presses Return.
+    LoopbackListener silent;
+    type(view->serverPathTextField(), QString("127.0.0.1:%1").arg(silent.port()));
+    pressReturn();
+    ASSERT_TRUE(view->connecting());
+    type(view->usernameTextField(), kEmail);
+    type(view->passwordTextField(), kPassword);
+    EXPECT_FALSE(view->loginButton()->isEnabled()) << "typing offers Login while the server is checked";
+    pressReturn();
+    EXPECT_TRUE(view->connecting());
+    EXPECT_EQ(server_->requestCount(testserver::Endpoint::Login), 0u);
+
+    // Back to the first server: once its check is done, Return in the password field signs in.
+    silent.close();
+    ASSERT_TRUE(waitFor([&] { return !view->connecting(); }));
+    type(view->serverPathTextField(), QString::fromStdString(server_->baseURL()));
+    pressReturn();
+    ASSERT_TRUE(waitFor([&] { return !view->connecting() && view->loginButton()->isEnabled(); }));
+    click(view->passwordTextField());
+    pressReturn();
+    ASSERT_TRUE(waitFor([&] { return VNTAccount::shared()->authenticated(); })) << "Return did not sign in";
+    EXPECT_EQ(server_->requestCount(testserver::Endpoint::Login), 1u);
+}
+
 TEST_F(EndToEndOnScreenTest, ActivationWithNoWindowShownOpensTheDefaultWindow) {
     auto auth = delegate_->authWindowController();
     ASSERT_TRUE(auth && auth->window()->isVisible());

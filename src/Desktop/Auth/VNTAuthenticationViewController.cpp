@@ -146,6 +146,17 @@ void VNTAuthenticationViewController::authDidFinished() {
     setConnecting(false);
 }
 
+void VNTAuthenticationViewController::setConnecting(bool connecting) {
+    VNTAuthenticationController::setConnecting(connecting);
+    if (auto spinner = progressIndicator()) {
+        if (connecting) {
+            spinner->startAnimation();
+        } else {
+            spinner->stopAnimation();
+        }
+    }
+}
+
 void VNTAuthenticationViewController::authLucky() {
     VNTAuthenticationController::authLucky();
     if (auto window = isViewLoaded() ? view()->window() : nullptr) {
@@ -231,10 +242,14 @@ void VNTAuthenticationViewController::registerScenes(const std::string& bundleKe
             errorLabel->setFrame({20, 30, 320, 17});
             auto login = kit::Button::buttonWithTitle("Login", self, kLoginAction);
             login->setFrame({240, 0, 100, 30});
+            // Turns beside Login while the server is checked and while signing in.
+            auto spinner = kit::make<kit::ProgressIndicator>(kit::Rect{212, 7, 16, 16});
+            spinner->setStyle(kit::ProgressIndicatorStyle::Spinning);
+            spinner->setDisplayedWhenStopped(false);
             for (const auto& field : {server, username, kit::Ref<kit::TextField>(password)}) {
                 field->setDelegate(self);
             }
-            for (const auto& subview : std::vector<kit::Ref<kit::View>>{server, protocol, credentials, errorLabel, login}) {
+            for (const auto& subview : std::vector<kit::Ref<kit::View>>{server, protocol, credentials, errorLabel, spinner, login}) {
                 view->addSubview(subview);
             }
             signIn.setServerPathTextField(server);
@@ -244,6 +259,7 @@ void VNTAuthenticationViewController::registerScenes(const std::string& bundleKe
             signIn.setCredentialsView(credentials);
             signIn.setErrorLabel(errorLabel);
             signIn.setLoginButton(login);
+            signIn.setProgressIndicator(spinner);
             return view;
         });
         return controller;

@@ -5,6 +5,7 @@
 
 #include "Common/API/UI/Auth/Controller/VNTAuthenticationController.h"
 #include "appkit/PopUpButton.h"
+#include "appkit/ProgressIndicator.h"
 #include "appkit/TextFieldDelegate.h"
 
 class VNTExternalAuthWindowController;
@@ -12,7 +13,7 @@ class VNTExternalAuthWindowController;
 // The sign-in view of the desktop interface and the Mail extension: the fields, the Login
 // button and the error label of the sign-in controller, the server address pre-filled from
 // the optional "clientConfig.json" of the application folder, Return in any field as Login,
-// the connecting flag while a sign-in runs, the window closed after a sign-in, and the web
+// the connecting flag with its spinner while the server is checked and a sign-in runs, the window closed after a sign-in, and the web
 // sign-in window for servers that sign in through a web page. Main thread only.
 class VNTAuthenticationViewController : public VNTAuthenticationController, public kit::TextFieldDelegate {
 public:
@@ -25,6 +26,9 @@ public:
     // Outlet, held weakly: the scheme choice, offering the controller's protocols.
     kit::Ref<kit::PopUpButton> protocolPopUpButton() const { return protocolPopUpButton_.lock(); }
     void setProtocolPopUpButton(const kit::Ref<kit::PopUpButton>& button) { protocolPopUpButton_ = button; }
+    // Outlet, held weakly: the spinner that turns while the view is connecting.
+    kit::Ref<kit::ProgressIndicator> progressIndicator() const { return progressIndicator_.lock(); }
+    void setProgressIndicator(const kit::Ref<kit::ProgressIndicator>& indicator) { progressIndicator_ = indicator; }
     // The user picked a scheme choice.
     void protocolPopUpButtonAction(const kit::Ref<kit::Object>& sender);
 
@@ -47,6 +51,8 @@ public:
     void onLoginButtonAction(const kit::Ref<kit::Object>& sender) override;
     void authDidStarted() override;
     void authDidFinished() override;
+    // The spinner turns while the server is checked and while a sign-in runs.
+    void setConnecting(bool connecting) override;
     // The completion runs first (it may take the view out of its window), then the window
     // the view is still in closes.
     void authLucky() override;
@@ -72,5 +78,6 @@ private:
     void makeLoginButtonDefault();
 
     kit::WeakRef<kit::PopUpButton> protocolPopUpButton_;
+    kit::WeakRef<kit::ProgressIndicator> progressIndicator_;
     kit::Ref<VNTExternalAuthWindowController> windowController_;
 };

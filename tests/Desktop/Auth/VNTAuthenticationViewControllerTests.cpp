@@ -12,6 +12,7 @@
 #include "Common/Utilities/NSURL+Path.h"
 #include "Desktop/Auth/VNTExternalAuthViewControllerOSX.h"
 #include "Desktop/Auth/VNTExternalAuthWindowController.h"
+#include "LoopbackListener.h"
 #include "SignInViewTestSupport.h"
 #include "appkit/Storyboard.h"
 #include "appkit/Window.h"
@@ -201,6 +202,44 @@ TEST_F(SignInViewTest, PasswordSignInStoresTheAccountThenClosesTheWindow) {
     stored->load();
     EXPECT_EQ(stored->serverPath(), server().baseURL());
     EXPECT_EQ(stored->username(), kEmail);
+}
+
+TEST_F(SignInViewTest, TheSpinnerTurnsWhileTheServerIsCheckedAndWhileSigningIn) {
+    startServer();
+    auto view = showSignInView();
+    ASSERT_TRUE(view);
+    auto spinner = view->progressIndicator();
+    ASSERT_TRUE(spinner);
+    ASSERT_TRUE(spinner->superview());
+    EXPECT_FALSE(spinner->isAnimating());
+
+    view->serverPathTextField()->userSetText(server().baseURL());
+    view->loginButton()->performClick(nullptr);
+    EXPECT_TRUE(spinner->isAnimating()) << "the server check runs without a sign of it";
+    EXPECT_FALSE(view->loginButton()->isEnabled());
+    ASSERT_TRUE(runMainUntil([&] { return view->credentialsVisible(); }));
+    EXPECT_FALSE(spinner->isAnimating());
+
+    view->usernameTextField()->userSetText(kEmail);
+    view->passwordTextField()->userSetText(kPassword);
+    view->loginButton()->performClick(nullptr);
+    EXPECT_TRUE(spinner->isAnimating());
+    ASSERT_TRUE(runMainUntil([&] { return completions > 0; }));
+    EXPECT_FALSE(spinner->isAnimating());
+}
+
+TEST_F(SignInViewTest, TheSpinnerStopsWhenTheServerCannotBeReached) {
+    startServer();
+    auto view = showSignInView();
+    ASSERT_TRUE(view);
+    LoopbackListener refusing;
+    refusing.close();
+    const auto address = "127.0.0.1:" + std::to_string(refusing.port());
+    view->serverPathTextField()->userSetText(address);
+    view->loginButton()->performClick(nullptr);
+    EXPECT_TRUE(view->progressIndicator()->isAnimating());
+    ASSERT_TRUE(runMainUntil([&] { return !alerts.empty(); }));
+    EXPECT_FALSE(view->progressIndicator()->isAnimating());
 }
 
 TEST_F(SignInViewTest, AWrongPasswordKeepsTheWindowOpenWithTheErrorShown) {

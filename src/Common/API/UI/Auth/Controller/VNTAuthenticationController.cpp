@@ -356,7 +356,7 @@ void VNTAuthenticationController::loginToHost() {
     const bool plainAllowed = mayOfferPlainHTTP();
 
     // Connecting from the press on: the reachability test runs before any sign-in starts.
-    connecting_ = true;
+    setConnecting(true);
     kit::WeakRef<VNTAuthenticationController> weak = sharedAs<VNTAuthenticationController>();
     kit::DispatchQueue::global().async([weak, url, signInNow, plainAllowed] {
         auto self = weak.lock();
@@ -369,7 +369,7 @@ void VNTAuthenticationController::loginToHost() {
             VantoraUtils::performAction(
                 kit::Thread::mainThread(),
                 [self = std::move(self), url, target] {
-                    self->connecting_ = false;
+                    self->setConnecting(false);
                     if (target) {
                         self->loginToHostOnboard(*target);
                     } else {
@@ -392,7 +392,7 @@ void VNTAuthenticationController::loginToHost() {
 }
 
 void VNTAuthenticationController::finishProbe(const kit::Ref<VNTFeatures>& features, bool plainAllowed) {
-    connecting_ = false;
+    setConnecting(false);
     if (auto button = loginButton()) {
         button->setEnabled(true);
     }
@@ -478,7 +478,9 @@ void VNTAuthenticationController::selectSchemeForScheme(const std::string& schem
 }
 
 bool VNTAuthenticationController::canLogin() const {
-    return !serverPath().empty();
+    // A press while the server is checked or a sign-in runs would race it: whether it signed
+    // in or checked the server again would hang on which finished first.
+    return !connecting() && !serverPath().empty();
 }
 
 void VNTAuthenticationController::enableLoginButtonIfPossible() {

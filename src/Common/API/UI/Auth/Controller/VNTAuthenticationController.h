@@ -60,8 +60,9 @@ public:
     // The account's automatic flag when the view loaded.
     bool autoSelectedProtocol() const { return autoSelectedProtocol_; }
     bool connecting() const { return connecting_.load(); }
-    // The view also marks a running password sign-in as connecting.
-    void setConnecting(bool connecting) { connecting_ = connecting; }
+    // Set while the server check runs; the view also marks a running password sign-in as
+    // connecting, and shows the state. Main thread.
+    virtual void setConnecting(bool connecting) { connecting_ = connecting; }
     kit::Ref<VNTFeatures> serverFeatures() const;
     std::string lastCheckedServerPath() const;
     kit::Ref<kit::Error> deferredError() const;
