@@ -148,13 +148,21 @@ std::optional<std::string> parse(int argc, char** argv, Options& options) {
 }
 
 // One compose window of Mail with the extension's panel in it; the session ends when the
-// window closes.
-struct ComposeWindow {
+// window closes. Mail is the window's delegate: in Mail the extension's views are hosted
+// apart from Mail's window, so none of them (the main view refuses its close control) ever
+// keeps the window from closing.
+struct ComposeWindow : kit::WindowDelegate {
     kit::Ref<kit::ComposeSession> session;
     kit::Ref<kit::ComposeSessionHandler> handler;
     kit::Ref<kit::Window> window;
-    kit::NotificationCenter::Token closeObserver = 0;
     bool open = true;
+
+    void windowWillClose(const kit::Notification&) override {
+        if (open) {
+            open = false;
+            handler->mailComposeSessionDidEnd(session);
+        }
+    }
 };
 
 // Plays Mail and its user. Main thread only.
@@ -162,11 +170,6 @@ class Mail {
 public:
     Mail(const Options& options, kit::Ref<MailExtension> extension, bool onScreen)
         : options_(options), extension_(std::move(extension)), onScreen_(onScreen) {}
-    ~Mail() {
-        for (const auto& composed : windows_) {
-            kit::NotificationCenter::defaultCenter().removeObserver(composed->closeObserver);
-        }
-    }
     Mail(const Mail&) = delete;
     Mail& operator=(const Mail&) = delete;
 
@@ -190,10 +193,14 @@ public:
             VNTApi::shared()->queue()->runLoopUntilFinished();
             printPanel();
         }
-        // On the screen the person closes the windows.
+        // On the screen the person closes the windows; here their close controls are pressed.
         if (!onScreen_) {
             for (const auto& composed : windows_) {
-                composed->window->close();
+                composed->window->performClose(nullptr);
+                if (composed->open) {
+                    std::cerr << "VantoraMail: a compose window did not close\n";
+                    return 1;
+                }
             }
         }
         return 0;
@@ -254,15 +261,7 @@ private:
         composed->window = kit::Window::windowWithContentViewController(controller);
         composed->window->setTitle(kComposeTitle);
         // Closed by the person or at the end of the command line's steps: the session ends.
-        std::weak_ptr<ComposeWindow> weakComposed = composed;
-        composed->closeObserver = kit::NotificationCenter::defaultCenter().addObserver(
-            kit::kWindowWillCloseNotification, composed->window.get(), [weakComposed](const kit::Notification&) {
-                auto closing = weakComposed.lock();
-                if (closing && closing->open) {
-                    closing->open = false;
-                    closing->handler->mailComposeSessionDidEnd(closing->session);
-                }
-            });
+        composed->window->setDelegate(composed);
         composed->window->makeKeyAndOrderFront();
         windows_.push_back(composed);
         printShown(composed->window);

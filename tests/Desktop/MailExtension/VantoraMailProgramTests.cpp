@@ -74,6 +74,14 @@ TEST_F(VantoraMailProgramTest, ThePanelSignsInShowsTheMainViewInEachWindowAndSig
     EXPECT_EQ(server_.requestCount(testserver::Endpoint::Login), 1u);
 }
 
+TEST_F(VantoraMailProgramTest, TheCloseControlClosesAComposeWindowWhosePanelShowsTheMainView) {
+    // The program presses each window's close control at the end and fails when one stays open.
+    const auto lines = runMail({"--server", server_.baseURL(), "--email", kEmail, "--memory-keychain",
+                                "--second-window", "--timeout", "60"});
+    EXPECT_EQ(status, 0) << errors;
+    EXPECT_EQ(lines, (Strings{"panel: sign-in", "panel: main", "panel: main"})) << errors;
+}
+
 TEST_F(VantoraMailProgramTest, WithoutASignInThePanelShowsTheSignInView) {
     EXPECT_EQ(runMail({"--memory-keychain"}), Strings{"panel: sign-in"});
     EXPECT_EQ(status, 0) << errors;
