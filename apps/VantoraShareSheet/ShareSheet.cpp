@@ -6,6 +6,7 @@
 #include "HostSupport/DesktopClientBus.h"
 #include "Launcher/AppDelegate.h"
 #include "appkit/Application.h"
+#include "appkit/TextField.h"
 #include "foundation/DispatchQueue.h"
 #include "foundation/ItemProvider.h"
 #include "foundation/URL.h"
@@ -25,9 +26,26 @@ kit::Ref<kit::ItemProvider> providerForFile(const std::filesystem::path& file) {
     return provider;
 }
 
+// The room the caption takes above the extension's view.
+constexpr double kCaptionHeight = 36;
+
+std::string joinedNames(const std::vector<std::filesystem::path>& files, const std::string& separator) {
+    std::string names;
+    for (const auto& file : files) {
+        names += (names.empty() ? "" : separator) + file.filename().string();
+    }
+    return names;
+}
+
+// What the sheet says it shares: the file's name, or the count and the names of several.
+std::string filesCaption(const std::vector<std::filesystem::path>& files) {
+    const auto names = joinedNames(files, ", ");
+    return files.size() == 1 ? names : std::to_string(files.size()) + " files: " + names;
+}
+
 }  // namespace
 
-ShareSheet::ShareSheet(const std::vector<std::filesystem::path>& files, bool printURLs) {
+ShareSheet::ShareSheet(const std::vector<std::filesystem::path>& files, bool printURLs) : files_(files) {
     if (printURLs) {
         auto lock = std::make_shared<std::mutex>();
         kit::Workspace::sharedWorkspace()->setURLOpener([lock](const kit::URL& url) {
@@ -76,6 +94,13 @@ kit::Ref<kit::Window> ShareSheet::show() {
     if (!window_) {
         window_ = kit::Window::windowWithContentViewController(extension_);
         window_->setTitle("Send with Vantora");
+        // The files named above the choice; the tip lists them all when the line is too short.
+        auto size = window_->contentView()->frame().size;
+        window_->setContentSize({size.width, size.height + kCaptionHeight});
+        auto caption = kit::TextField::labelWithString(filesCaption(files_));
+        caption->setFrame({20, size.height, size.width - 40, 20});
+        caption->setToolTip(joinedNames(files_, "\n"));
+        window_->contentView()->addSubview(caption);
         // The user closed the sheet: as Cancel.
         kit::WeakRef<VNTShareExtensionViewController> weakExtension = extension_;
         kit::WeakRef<kit::ExtensionContext> weakRequest = request_;

@@ -14,8 +14,9 @@
 // extension request, the extension's principal object with its nib in a window of its own,
 // and the URLs the extension opens, which go to the desktop client's running instance over
 // the session bus (the client is started when none runs) or, when asked, to standard
-// output. The application stops when the request ends; closing the sheet's window cancels
-// a request still open. Main thread only.
+// output. Above the extension's choice the sheet names the files it shares, as the system's
+// sheet does. The application stops when the request ends; closing the sheet's window
+// cancels a request still open. Main thread only.
 class ShareSheet {
 public:
     ShareSheet(const std::vector<std::filesystem::path>& files, bool printURLs);
@@ -35,6 +36,7 @@ private:
     std::shared_ptr<std::optional<std::string>> undelivered_ = std::make_shared<std::optional<std::string>>();
     kit::Ref<kit::ExtensionContext> request_;
     kit::Ref<VNTShareExtensionViewController> extension_;
+    std::vector<std::filesystem::path> files_;
     kit::Ref<kit::Window> window_;
     std::optional<kit::NotificationCenter::Token> closeObserver_;
 };

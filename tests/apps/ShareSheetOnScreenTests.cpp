@@ -13,6 +13,7 @@
 #include "ScopedTemporaryHome.h"
 #include "VantoraShareSheet/ShareSheet.h"
 #include "appkit/Application.h"
+#include "appkit/TextField.h"
 #include "services/ApplicationService.h"
 
 namespace {
@@ -82,6 +83,35 @@ TEST_F(ShareSheetOnScreenTest, SendOnTheScreenHandsTheFilesToTheRunningClient) {
     EXPECT_EQ(opened_, (std::vector<std::string>{"vantora://init", "vantora://linkfile" + shared.string()}));
     EXPECT_EQ(sheet.request()->state(), kit::ExtensionContext::State::Completed);
     EXPECT_FALSE(sheet.undelivered());
+}
+
+TEST_F(ShareSheetOnScreenTest, TheSheetNamesTheFilesItSends) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"minutes.txt"}, "minutes.txt"},
+        {{"minutes.txt", "plan.pdf"}, "2 files: minutes.txt, plan.pdf"},
+    };
+    for (const auto& [names, caption] : cases) {
+        std::vector<fs::path> files;
+        for (const auto& name : names) {
+            files.push_back(file(name));
+        }
+        ShareSheet sheet(files, false);
+        QWidget* widget = showOnScreen(sheet);
+        ASSERT_NE(widget, nullptr);
+        kit::Ref<kit::TextField> shown;
+        for (const auto& view : sheet.window()->contentView()->subviews()) {
+            auto label = std::dynamic_pointer_cast<kit::TextField>(view);
+            if (label && label->stringValue() == caption) {
+                shown = label;
+            }
+        }
+        ASSERT_TRUE(shown) << "the sheet does not say " << caption;
+        const QRect area = presenter().rectInWidget(shown);
+        EXPECT_TRUE(widget->rect().contains(area)) << caption << " lies outside the sheet";
+        EXPECT_FALSE(area.intersects(presenter().rectInWidget(sheet.extension()->actionPopup())))
+            << caption << " covers the choice";
+        sheet.window()->orderOut();
+    }
 }
 
 TEST_F(ShareSheetOnScreenTest, ClosingTheSheetsWindowCancelsAndSendsNothing) {
