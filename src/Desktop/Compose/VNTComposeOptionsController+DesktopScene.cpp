@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Desktop/Compose/VNTCaptionedTextField.h"
 #include "appkit/Button.h"
 #include "appkit/TextField.h"
 #include "Utilities/ui/VNTDatePickerControl.h"
@@ -28,9 +29,12 @@ void addComposeOptionsControls(VNTComposeOptionsController& panel, const kit::Re
 
     auto limitSwitch = kit::Button::checkboxWithTitle("Expires after", self, "expiresAfterButtonAction:");
     limitSwitch->setFrame({20, top - 80, 120, 20});
+    // The count's caption follows the count field, not the switch, whose own title is its
+    // caption.
     auto limitLabel = kit::TextField::labelWithString("downloads");
     limitLabel->setFrame({200, top - 80, 80, 20});
-    auto countField = kit::make<kit::TextField>(kit::Rect{140, top - 82, 50, 22});
+    auto countField = kit::make<VNTCaptionedTextField>(kit::Rect{140, top - 82, 50, 22});
+    countField->setCaption(limitLabel);
     auto countLabel = kit::TextField::labelWithString("");
     countLabel->setHidden(true);
     auto privateSwitch = kit::Button::checkboxWithTitle("Private message", self, "privateMessageButtonAction:");
@@ -56,7 +60,6 @@ void addComposeOptionsControls(VNTComposeOptionsController& panel, const kit::Re
     panel.setExpiresAfterSwitch(limitSwitch);
     panel.setExpiresAfterTextField(countField);
     panel.setExpiresAfterValueLabel(countLabel);
-    panel.setExpiresAfterLabel(limitLabel);
     panel.setPrivateSwitch(privateSwitch);
     panel.setBccMyselfSwitch(bccMyselfSwitch);
     panel.setExpirationErrorButton(errors[0]);

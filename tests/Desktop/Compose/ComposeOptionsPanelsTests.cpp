@@ -177,4 +177,36 @@ TEST_F(OptionsScenesTest, TheMessageOptionsSceneEmbedsTheDesktopPanelAndDrivesIt
     EXPECT_EQ(options->authValueLabel()->stringValue(), "Anyone can download");
 }
 
+TEST_F(OptionsScenesTest, TheDownloadsCaptionIsEnabledExactlyWithTheDownloadCountField) {
+    auto options = instantiate<VNTMessageOptionsControllerOSX>(VNTMessageOptionsControllerOSX::kSceneIdentifier);
+    ASSERT_TRUE(options);
+    options->loadViewIfNeeded();
+    auto panel = options->composeOSX();
+    ASSERT_TRUE(panel);
+    kit::Ref<kit::TextField> caption;
+    for (const auto& view : panel->view()->subviews()) {
+        if (auto label = std::dynamic_pointer_cast<kit::TextField>(view); label && label->stringValue() == "downloads") {
+            caption = label;
+        }
+    }
+    ASSERT_TRUE(caption);
+    auto field = panel->expiresAfterTextField();
+    ASSERT_TRUE(field);
+
+    // The limit may be set: the count waits for the switch, and so does its caption.
+    vnt::testing::announceClientInfo({{"message_can_change_expires_after", true}});
+    EXPECT_FALSE(field->isEnabled());
+    EXPECT_FALSE(caption->isEnabled());
+    panel->expiresAfterSwitch()->performClick(nullptr);
+    EXPECT_TRUE(field->isEnabled());
+    EXPECT_TRUE(caption->isEnabled());
+    panel->expiresAfterSwitch()->performClick(nullptr);
+    EXPECT_FALSE(caption->isEnabled());
+
+    // Locked: field and caption both greyed.
+    vnt::testing::announceClientInfo({{"message_can_change_expires_after", false}});
+    EXPECT_FALSE(field->isEnabled());
+    EXPECT_FALSE(caption->isEnabled());
+}
+
 }  // namespace
