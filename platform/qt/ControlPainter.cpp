@@ -200,6 +200,10 @@ bool ControlPainter::paint(const Ref<View>& view, const QRectF& rect, bool& anim
             option.initFrom(&widget_);
             option.rect = rect.toAlignedRect();
             option.state = controlState(*field) | QStyle::State_Sunken;
+            // A disabled field is filled as Qt fills a disabled line edit, not as one to type in.
+            if (!field->isEnabled()) {
+                option.palette.setCurrentColorGroup(QPalette::Disabled);
+            }
             option.lineWidth = framed ? style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &widget_) : 0;
             if (cell->backgroundColor() && !framed) {
                 painter_.fillRect(rect, ViewPainter::color(*cell->backgroundColor(), palette));

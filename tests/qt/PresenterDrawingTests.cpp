@@ -266,6 +266,24 @@ TEST_F(DrawingTest, RightToLeftTextIsAlignedRightUnlessTheViewSaysOtherwise) {
     }
 }
 
+TEST_F(DrawingTest, ADisabledFieldIsFilledAsQtFillsADisabledLineEditNotAsOneToTypeIn) {
+    auto content = make<View>(Rect{0, 0, 200, 100});
+    auto enabled = make<TextField>(Rect{20, 60, 160, 24});
+    auto disabled = make<TextField>(Rect{20, 20, 160, 24});
+    disabled->setEnabled(false);
+    content->addSubview(enabled);
+    content->addSubview(disabled);
+    auto window = make<Window>(Rect{0, 0, 200, 100});
+    window->setContentView(content);
+    show(window);
+    const QImage shown = picture(window);
+    // The fields' centres, y counted from the top of the widget.
+    const QPoint inside(100, 28);
+    const QPoint insideDisabled(100, 68);
+    EXPECT_EQ(shown.pixelColor(insideDisabled), QApplication::palette().color(QPalette::Disabled, QPalette::Base));
+    EXPECT_NE(shown.pixelColor(insideDisabled), shown.pixelColor(inside)) << "the disabled field looks typeable";
+}
+
 // The windows of a small scene, saved as pictures into VNT_SCREENSHOT_DIR (or the test's
 // temporary folder) in the light and a dark palette.
 TEST_F(DrawingTest, ScreenshotsInLightAndDarkPalettes) {
