@@ -221,16 +221,20 @@ void VNTAuthenticationViewController::registerScenes(const std::string& bundleKe
         controller->setViewLoader([](kit::ViewController& c) {
             auto& signIn = static_cast<VNTAuthenticationViewController&>(c);
             auto self = signIn.sharedAs<VNTAuthenticationViewController>();
-            auto view = kit::make<VNTView>(kit::Rect{0, 0, 360, 150});
-            auto server = kit::make<kit::TextField>(kit::Rect{20, 110, 320, 22});
+            // The server row keeps to the top, the error line and Login to the bottom; the
+            // credentials, hidden at first, open between them as the window grows.
+            auto view = kit::make<VNTView>(kit::Rect{0, 0, 360, kCollapsedHeight});
+            auto server = kit::make<kit::TextField>(kit::Rect{20, kCollapsedHeight - 40, 220, 22});
             server->setPlaceholderString("Server address");
-            auto protocol = kit::make<kit::PopUpButton>(kit::Rect{250, 110, 90, 22});
+            auto protocol = kit::make<kit::PopUpButton>(kit::Rect{250, kCollapsedHeight - 40, 90, 22});
             // The choice has no caption beside it: its tip names it (and reads as its label).
             protocol->setToolTip("Connection protocol");
             protocol->setTarget(self);
             protocol->setAction(kProtocolAction);
-            server->setFrame({20, 110, 220, 22});
-            auto credentials = kit::make<kit::View>(kit::Rect{20, 50, 320, 56});
+            auto credentials = kit::make<kit::View>(kit::Rect{20, kCollapsedHeight - 44 - 56, 320, 56});
+            for (const auto& top : std::vector<kit::Ref<kit::View>>{server, protocol, credentials}) {
+                top->setAutoresizingMask(kit::kViewMinYMargin);
+            }
             auto username = kit::make<kit::TextField>(kit::Rect{0, 30, 320, 22});
             username->setPlaceholderString("E-mail address");
             auto password = kit::make<kit::SecureTextField>(kit::Rect{0, 0, 320, 22});

@@ -20,6 +20,9 @@ public:
     static constexpr const char* kSceneIdentifier = "Authentication";
     static constexpr const char* kClientConfigFileName = "clientConfig.json";
     static constexpr const char* kClientConfigServerPathKey = "serverPath";
+    // The height of the view while the credentials are hidden: the server row, the error line
+    // and Login.
+    static constexpr double kCollapsedHeight = 94;
 
     using VNTAuthenticationController::VNTAuthenticationController;
 

@@ -31,7 +31,7 @@ void VNTAuthenticationWindowController::registerScene(const std::string& bundleK
             if (!content) {
                 return nullptr;
             }
-            auto window = kit::make<kit::Window>(kit::Rect{0, 0, 360, 150},
+            auto window = kit::make<kit::Window>(kit::Rect{0, 0, 360, VNTAuthenticationViewController::kCollapsedHeight},
                                                  kit::kWindowStyleMaskTitled | kit::kWindowStyleMaskClosable);
             window->setTitle(content->title());
             window->setContentViewController(content);

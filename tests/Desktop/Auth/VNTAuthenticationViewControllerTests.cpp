@@ -228,6 +228,23 @@ TEST_F(SignInViewTest, TheSpinnerTurnsWhileTheServerIsCheckedAndWhileSigningIn) 
     EXPECT_FALSE(spinner->isAnimating());
 }
 
+TEST_F(SignInViewTest, TheCredentialsOpenBelowTheServerRowWhichKeepsToTheTop) {
+    startServer();
+    auto view = showSignInView();
+    ASSERT_TRUE(view);
+    const auto topMargin = [&] { return view->view()->bounds().height() - view->serverPathTextField()->frame().maxY(); };
+    const double before = topMargin();
+    view->serverPathTextField()->userSetText(server().baseURL());
+    view->loginButton()->performClick(nullptr);
+    ASSERT_TRUE(runMainUntil([&] { return view->credentialsVisible(); }));
+    drainMainRunLoop();
+    EXPECT_EQ(topMargin(), before) << "the window grew above the server row";
+    const auto credentials = view->credentialsView()->frame();
+    EXPECT_LE(credentials.maxY(), view->serverPathTextField()->frame().minY());
+    EXPECT_GE(credentials.minY(), view->errorLabel()->frame().maxY());
+    EXPECT_GE(view->errorLabel()->frame().minY(), view->loginButton()->frame().maxY());
+}
+
 TEST_F(SignInViewTest, TheSpinnerStopsWhenTheServerCannotBeReached) {
     startServer();
     auto view = showSignInView();
