@@ -118,6 +118,10 @@ bool ControlPainter::paint(const Ref<View>& view, const QRectF& rect, bool& anim
         option.initFrom(&widget_);
         option.rect = rect.toAlignedRect();
         option.state = controlState(*button);
+        if (!button->isEnabled()) {
+            // The style draws the title in the palette's current group.
+            option.palette.setCurrentColorGroup(QPalette::Disabled);
+        }
         option.text = QString::fromStdString(button->title());
         if (button->state() == kControlStateValueOn) {
             option.state |= QStyle::State_On;

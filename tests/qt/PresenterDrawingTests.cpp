@@ -284,6 +284,34 @@ TEST_F(DrawingTest, ADisabledFieldIsFilledAsQtFillsADisabledLineEditNotAsOneToTy
     EXPECT_NE(shown.pixelColor(insideDisabled), shown.pixelColor(inside)) << "the disabled field looks typeable";
 }
 
+TEST_F(DrawingTest, ADisabledCheckBoxDrawsItsTitleInTheDisabledTextColour) {
+    auto content = make<View>(Rect{0, 0, 200, 100});
+    auto enabled = Button::checkboxWithTitle("Expires after", nullptr, "");
+    enabled->setFrame({20, 60, 160, 24});
+    auto disabled = Button::checkboxWithTitle("Expires after", nullptr, "");
+    disabled->setFrame({20, 20, 160, 24});
+    disabled->setEnabled(false);
+    content->addSubview(enabled);
+    content->addSubview(disabled);
+    auto window = make<Window>(Rect{0, 0, 200, 100});
+    window->setContentView(content);
+    show(window);
+    const QImage shown = picture(window);
+    // The darkest ink of each title, rows counted from the top of the widget.
+    const auto darkest = [&](int top) {
+        int lightness = 255;
+        for (int y = top; y < top + 24; ++y) {
+            for (int x = 60; x < 180; ++x) {
+                lightness = std::min(lightness, shown.pixelColor(x, y).lightness());
+            }
+        }
+        return lightness;
+    };
+    const int enabledInk = darkest(16);
+    const int disabledInk = darkest(56);
+    EXPECT_GT(disabledInk, enabledInk + 40) << "the disabled title is drawn as dark as an enabled one";
+}
+
 // The windows of a small scene, saved as pictures into VNT_SCREENSHOT_DIR (or the test's
 // temporary folder) in the light and a dark palette.
 TEST_F(DrawingTest, ScreenshotsInLightAndDarkPalettes) {
