@@ -74,6 +74,14 @@ protected:
             return darkNow() == dark;
         }, 20000);
     }
+    // Whether the window comes to be drawn dark (or light): it is redrawn in a frame after the
+    // palette changed, not at once.
+    bool drawn(const Ref<Window>& window, bool dark) {
+        return QTest::qWaitFor([&] {
+            pump(10);
+            return (picture(window).pixelColor(100, 100).lightness() < 128) == dark;
+        }, 20000);
+    }
 
     QDBusConnection portalBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "fake-settings-portal");
     FakeSettingsPortal portal;
@@ -91,10 +99,10 @@ TEST_F(AppearanceTest, WindowsFollowThePortalsColourSchemeAtStartAndAsItChangesE
     portal.scheme = 1;
     restart();
     ASSERT_TRUE(becomes(true)) << "the portal's dark scheme was not taken at the start";
-    EXPECT_LT(picture(window).pixelColor(100, 100).lightness(), 128) << "the window is not drawn dark";
+    EXPECT_TRUE(drawn(window, true)) << "the window is not drawn dark";
     portal.announce(portalBus, 2);
     ASSERT_TRUE(becomes(false)) << "the change to light was not followed";
-    EXPECT_GT(picture(window).pixelColor(100, 100).lightness(), 128);
+    EXPECT_TRUE(drawn(window, false)) << "the window is not drawn light";
     portal.announce(portalBus, 1);
     ASSERT_TRUE(becomes(true)) << "the change back to dark was not followed";
     saveScreenshot(window, "appearance-dark");
