@@ -266,15 +266,25 @@ TEST_F(DrawingTest, RightToLeftTextIsAlignedRightUnlessTheViewSaysOtherwise) {
     }
 }
 
-TEST_F(DrawingTest, ADisabledFieldIsFilledAsQtFillsADisabledLineEditNotAsOneToTypeIn) {
+// A window that shows the enabled control 16 pixels from its top and the disabled one, made
+// the same way, 56 pixels from its top, both 160 by 24.
+template <class MakeControl>
+Ref<Window> enabledAboveDisabled(MakeControl makeControl) {
     auto content = make<View>(Rect{0, 0, 200, 100});
-    auto enabled = make<TextField>(Rect{20, 60, 160, 24});
-    auto disabled = make<TextField>(Rect{20, 20, 160, 24});
+    auto enabled = makeControl();
+    enabled->setFrame({20, 60, 160, 24});
+    auto disabled = makeControl();
+    disabled->setFrame({20, 20, 160, 24});
     disabled->setEnabled(false);
     content->addSubview(enabled);
     content->addSubview(disabled);
     auto window = make<Window>(Rect{0, 0, 200, 100});
     window->setContentView(content);
+    return window;
+}
+
+TEST_F(DrawingTest, ADisabledFieldIsFilledAsQtFillsADisabledLineEditNotAsOneToTypeIn) {
+    auto window = enabledAboveDisabled([] { return make<TextField>(Rect{0, 0, 160, 24}); });
     show(window);
     const QImage shown = picture(window);
     // The fields' centres, y counted from the top of the widget.
@@ -285,16 +295,7 @@ TEST_F(DrawingTest, ADisabledFieldIsFilledAsQtFillsADisabledLineEditNotAsOneToTy
 }
 
 TEST_F(DrawingTest, ADisabledCheckBoxDrawsItsTitleInTheDisabledTextColour) {
-    auto content = make<View>(Rect{0, 0, 200, 100});
-    auto enabled = Button::checkboxWithTitle("Expires after", nullptr, "");
-    enabled->setFrame({20, 60, 160, 24});
-    auto disabled = Button::checkboxWithTitle("Expires after", nullptr, "");
-    disabled->setFrame({20, 20, 160, 24});
-    disabled->setEnabled(false);
-    content->addSubview(enabled);
-    content->addSubview(disabled);
-    auto window = make<Window>(Rect{0, 0, 200, 100});
-    window->setContentView(content);
+    auto window = enabledAboveDisabled([] { return Button::checkboxWithTitle("Expires after", nullptr, ""); });
     show(window);
     const QImage shown = picture(window);
     // The darkest ink of each title, rows counted from the top of the widget.
