@@ -228,10 +228,23 @@ void ScreenshotTour::takeMenuBarPanel(const std::string& theme) {
         ++failures_;
         return;
     }
-    // A click on the status item opens the panel with the main view in it.
-    delegate_->statusItemClicked();
-    settle();
-    take(panel->window(), "menu-bar-panel-" + theme);
+    // A click on the status item opens the panel with the main view in it. The panel closes
+    // when it stops being the key window, as a menu does; on a busy display the focus that a
+    // closed menu hands back can come after the panel opened, so a panel closed that way is
+    // opened again, a few times at most.
+    const auto name = "menu-bar-panel-" + theme;
+    const auto path = (folder_ / (name + ".png")).string();
+    std::string problem;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        delegate_->statusItemClicked();
+        settle();
+        auto window = panel->window();
+        problem = window ? Stage::takeWindow(window, path) : std::string("it did not open");
+        if (problem.empty() || !window || window->isVisible()) {
+            break;
+        }
+    }
+    report(name, path, problem);
     panel->closePanel();
     // The main view goes back into the main window.
     delegate_->showMainWindow(false);
