@@ -32,7 +32,7 @@ protected:
     // Every control a person acts on says what it is.
     static void expectNamed(const std::string& tree, const std::string& caption) {
         for (const char* role : {"Button \"\"", "CheckBox \"\"", "RadioButton \"\"", "EditableText \"\"",
-                                 "PageTab \"\""}) {
+                                 "PageTab \"\"", "ProgressBar \"\""}) {
             EXPECT_EQ(tree.find(role), std::string::npos) << caption << " has an unnamed control:\n" << tree;
         }
     }

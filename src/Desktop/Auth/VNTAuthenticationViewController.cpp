@@ -12,6 +12,7 @@
 #include "Utilities/NSString+VantoraUtils.h"
 #include "Utilities/ui/NSControl+VantoraUtils.h"
 #include "Utilities/ui/VNTView.h"
+#include "appkit/Accessibility.h"
 #include "appkit/SecureTextField.h"
 #include "appkit/Storyboard.h"
 #include "appkit/Window.h"
@@ -250,6 +251,7 @@ void VNTAuthenticationViewController::registerScenes(const std::string& bundleKe
             auto spinner = kit::make<kit::ProgressIndicator>(kit::Rect{212, 7, 16, 16});
             spinner->setStyle(kit::ProgressIndicatorStyle::Spinning);
             spinner->setDisplayedWhenStopped(false);
+            kit::Accessibility::setLabel(spinner, "Connecting");
             for (const auto& field : {server, username, kit::Ref<kit::TextField>(password)}) {
                 field->setDelegate(self);
             }
