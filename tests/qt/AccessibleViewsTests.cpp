@@ -192,6 +192,19 @@ TEST_F(AccessibleViewsTest, AWindowsTreeTellsRolesNamesValuesAndStatesOfItsContr
     ASSERT_NE(progress, nullptr);
     EXPECT_EQ(progress->currentValue().toDouble(), 40);
     EXPECT_EQ(progress->maximumValue().toDouble(), 100);
+
+    // A spinner drawn only while it turns is invisible while it stands still.
+    auto spinner = make<ProgressIndicator>(Rect{360, 10, 16, 16});
+    spinner->setStyle(ProgressIndicatorStyle::Spinning);
+    spinner->setDisplayedWhenStopped(false);
+    Accessibility::setLabel(spinner, "Connecting");
+    scene.window->contentView()->addSubview(spinner);
+    presenter().flushFrame();
+    auto* connecting = named(window, "Connecting");
+    ASSERT_NE(connecting, nullptr);
+    EXPECT_TRUE(connecting->state().invisible);
+    spinner->startAnimation();
+    EXPECT_FALSE(connecting->state().invisible);
 }
 
 TEST_F(AccessibleViewsTest, ATableGivesEveryRowAndCellAlsoThoseNotOnTheScreen) {

@@ -317,6 +317,11 @@ QString ViewDescription::visibleText(const Ref<View>& view) {
 
 bool ViewDescription::isShowing(const Ref<View>& view) {
     auto window = view ? view->window() : nullptr;
+    // A spinner that is not drawn while stopped shows nothing until it turns.
+    if (auto progress = as<ProgressIndicator>(view);
+        progress && !progress->isAnimating() && !progress->isDisplayedWhenStopped()) {
+        return false;
+    }
     return window && window->isVisible() && !view->isHiddenOrHasHiddenAncestor();
 }
 
