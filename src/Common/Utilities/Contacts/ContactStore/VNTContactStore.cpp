@@ -8,10 +8,10 @@ VNTContactStore::VNTContactStore() : VNTContactStore(kit::make<kit::ContactStore
 VNTContactStore::VNTContactStore(kit::Ref<kit::ContactStore> store) : store_(std::move(store)) {}
 
 kit::Ref<VNTContactStore> VNTContactStore::sharedStore() {
-    static std::once_flag once;
-    static kit::Ref<VNTContactStore> shared;
-    std::call_once(once, [] { shared = kit::make<VNTContactStore>(); });
-    return shared;
+    // Lives for the process: a reload on a worker thread may still reach it while the
+    // program's statics are being destroyed.
+    static const auto* shared = new kit::Ref<VNTContactStore>(kit::make<VNTContactStore>());
+    return *shared;
 }
 
 void VNTContactStore::load() { _reloadAllRecipients(); }
