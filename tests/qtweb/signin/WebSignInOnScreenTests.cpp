@@ -105,6 +105,17 @@ protected:
         return value.is_string() ? value.get<std::string>() : std::string("<none>");
     }
 
+    // Opens the web sign-in and presses SSO: the server sends the window on to the identity
+    // provider on its other host name, whose form is waited for.
+    void openIdentityProviderForm() {
+        openWebSignIn();
+        ASSERT_TRUE(web_);
+        web_->ssoButton()->performClick(nullptr);
+        ASSERT_TRUE(waitUntil([&] {
+            return webView()->URL() && webView()->URL()->host() == "localhost" && !webView()->isLoading();
+        }));
+        waitForField("email");
+    }
     void waitForField(const std::string& id) {
         ASSERT_TRUE(waitUntil([&] {
             return !webView()->isLoading() && read("document.getElementById('" + id + "').id") == id;
@@ -230,14 +241,8 @@ TEST_F(WebSignInOnScreenTest, TheToolbarStartsTheSamlSignInAndGoesBack) {
 }
 
 TEST_F(WebSignInOnScreenTest, TheSamlRoundTripSignsInAsTheSubjectOfTheResponse) {
-    openWebSignIn();
-    ASSERT_TRUE(web_);
-    web_->ssoButton()->performClick(nullptr);
-    // Sent on to the identity provider on the server's other host name.
-    ASSERT_TRUE(waitUntil([&] {
-        return webView()->URL() && webView()->URL()->host() == "localhost" && !webView()->isLoading();
-    }));
-    waitForField("email");
+    openIdentityProviderForm();
+    ASSERT_FALSE(HasFatalFailure());
 
     signInThroughTheForm(kPassword);
     expectSignedInAsTheTypedAddress();
@@ -338,13 +343,8 @@ TEST_F(WebSignInOnScreenTest, AKeyOnAnotherHostThatSendsTheWindowBackToTheServer
 TEST_F(WebSignInOnScreenTest, TheIdentityProviderTheServerSendsToGetsTheStoredAddress) {
     account()->setUsername(kEmail);
     account()->save();
-    openWebSignIn();
-    ASSERT_TRUE(web_);
-    web_->ssoButton()->performClick(nullptr);
-    ASSERT_TRUE(waitUntil([&] {
-        return webView()->URL() && webView()->URL()->host() == "localhost" && !webView()->isLoading();
-    }));
-    waitForField("email");
+    openIdentityProviderForm();
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(waitUntil([&] { return read("document.getElementById('email').value") == kEmail; }))
         << read("document.getElementById('email').value");
 }
