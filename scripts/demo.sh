@@ -10,6 +10,7 @@
 # Everything the run leaves (account, logs, the server's CA) stays in a temporary folder
 # that is removed at the end; the API key is kept in memory only.
 set -euo pipefail
+source "$(dirname "$0")/private-test-server.sh"
 
 # The files as the caller named them, before the script changes folder.
 files=()
@@ -60,33 +61,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A home of the run's own, so that the demo touches none of the user's files.
-export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" \
-  XDG_CACHE_HOME="$work/cache" TMPDIR="$work/tmp"
-mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$TMPDIR"
-
+use_private_home "$work"
 email=demo@example.com
-password=$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')
-# Port 0: the system picks a free port, which the server prints with its base URL.
-"$build/tools/testserver/vnt-testserver" --port 0 --https --cert-dir "$work/ca" \
-  --user "$email:$password" >"$work/server.log" 2>&1 &
-server_pid=$!
-base_url=
-for _ in $(seq 1 100); do
-  base_url=$(sed -n 's/^Base URL: //p' "$work/server.log")
-  [ -n "$base_url" ] && break
-  if ! kill -0 "$server_pid" 2>/dev/null; then
-    echo "demo: the server did not start:" >&2
-    cat "$work/server.log" >&2
-    exit 1
-  fi
-  sleep 0.1
-done
-ca_file=$(sed -n 's/^CA file: //p' "$work/server.log")
-if [ -z "$base_url" ] || [ -z "$ca_file" ]; then
-  echo "demo: the server did not tell its address" >&2
-  exit 1
-fi
+start_test_server "$build/tools/testserver/vnt-testserver" "$work" "$email"
 echo "Server: $base_url (account $email)"
 
 if [ ${#files[@]} -eq 0 ]; then

@@ -9,6 +9,7 @@
 #   onscreen-check.sh VANTORA_DESKTOP VNT_TESTSERVER OUTPUT
 # Exits 77 (skipped) when Xvfb or openbox is missing.
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/private-test-server.sh"
 desktop=$1
 testserver=$2
 shots=$3
@@ -55,27 +56,10 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 
-export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" \
-  XDG_CACHE_HOME="$work/cache" TMPDIR="$work/tmp"
-mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$TMPDIR"
-
+use_private_home "$work"
 email=onscreen@example.com
-password=$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')
-"$testserver" --port 0 --https --cert-dir "$work/ca" \
-  --user "$email:$password" >"$work/server.log" 2>&1 &
-pids+=($!)
-base_url=
-for _ in $(seq 1 100); do
-  base_url=$(sed -n 's/^Base URL: //p' "$work/server.log")
-  [ -n "$base_url" ] && break
-  sleep 0.1
-done
-ca_file=$(sed -n 's/^CA file: //p' "$work/server.log")
-if [ -z "$base_url" ] || [ -z "$ca_file" ]; then
-  echo "the test server did not start:" >&2
-  cat "$work/server.log" >&2
-  exit 1
-fi
+start_test_server "$testserver" "$work" "$email"
+pids+=("$server_pid")
 
 rm -rf "$shots"
 status=0

@@ -1,0 +1,36 @@
+# Sourced by the scripts that run the client against the local test server in a home of
+# their own (the demo, the on-screen check).
+
+# Points HOME and the XDG folders into WORK, so that the run touches none of the user's files.
+use_private_home() {
+  local work=$1
+  export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" \
+    XDG_CACHE_HOME="$work/cache" TMPDIR="$work/tmp"
+  mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$TMPDIR"
+}
+
+# Starts TESTSERVER over HTTPS, with a certificate authority of its own in WORK/ca, on a free
+# loopback port (port 0: the server prints the one the system picked with its base URL), with
+# the account EMAIL and a password made for this run. Sets password, server_pid, base_url and
+# ca_file; exits with the server's log when it does not start.
+start_test_server() {
+  local testserver=$1 work=$2 email=$3
+  password=$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')
+  "$testserver" --port 0 --https --cert-dir "$work/ca" \
+    --user "$email:$password" >"$work/server.log" 2>&1 &
+  server_pid=$!
+  base_url=
+  for _ in $(seq 1 100); do
+    base_url=$(sed -n 's/^Base URL: //p' "$work/server.log")
+    [ -n "$base_url" ] && break
+    kill -0 "$server_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  ca_file=$(sed -n 's/^CA file: //p' "$work/server.log")
+  if [ -z "$base_url" ] || [ -z "$ca_file" ]; then
+    echo "the test server did not start:" >&2
+    cat "$work/server.log" >&2
+    kill "$server_pid" 2>/dev/null || true
+    exit 1
+  fi
+}
