@@ -45,12 +45,11 @@ std::optional<std::string> DesktopInstance::handOver(const std::vector<std::stri
 DesktopInstance::OpenRequest DesktopInstance::requestOf(const std::vector<std::string>& uris) {
     OpenRequest request;
     for (const auto& uri : uris) {
-        auto url = kit::URL::URLWithString(uri);
         if (uri.starts_with("vantora:")) {
             // Browsers and xdg-open hand over paths with plain blanks, which make no valid
             // URL but name the files all the same: the handler reads them as they came.
             request.urls.push_back(uri);
-        } else if (url && url->isFileURL()) {
+        } else if (auto url = kit::URL::URLWithString(uri); url && url->isFileURL()) {
             request.files.push_back(url->path());
         } else {
             request.ignored.push_back(uri);
