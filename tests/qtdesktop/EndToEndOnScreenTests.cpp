@@ -191,9 +191,14 @@ TEST_F(EndToEndOnScreenTest, AFileLinkRowsMenuOpensAtThePointerOrItsMoreButtonWi
     ASSERT_TRUE(waitFor([&] { return server_->fileLinks(kEmail).size() == 1 && table->numberOfRows() == 1; }));
     // The list reloads once the upload is over; its rows are made anew then.
     ASSERT_TRUE(waitFor([&] { return !fileLinks()->itemsLoading() && main()->operationQueue()->operationCount() == 0; }));
-    auto cell = std::dynamic_pointer_cast<VNTRemoteListCell>(table->viewAtColumn(0, 0, false));
-    auto row = std::dynamic_pointer_cast<VNTTableRowView>(table->rowViewAtRow(0, false));
-    ASSERT_TRUE(cell && row && cell->tools());
+    // The reloaded row's views are made in a frame after it.
+    kit::Ref<VNTRemoteListCell> cell;
+    kit::Ref<VNTTableRowView> row;
+    ASSERT_TRUE(waitFor([&] {
+        cell = std::dynamic_pointer_cast<VNTRemoteListCell>(table->viewAtColumn(0, 0, false));
+        row = std::dynamic_pointer_cast<VNTTableRowView>(table->rowViewAtRow(0, false));
+        return cell && row && cell->tools();
+    }));
     auto* widget = widgetOf(cell);
     const auto openMenu = [] {
         QMenu* menu = nullptr;
