@@ -67,11 +67,25 @@ std::string take(QWidget* shownWidget, const std::string& pngPath) {
     if (QGuiApplication::platformName() == "offscreen") {
         return PngFile::write(widget->grab(), pngPath) ? std::string() : "the picture could not be written";
     }
-    // Mapped, framed by the window manager and painted: then it is read from the screen.
-    auto loop = RunLoop::current();
-    loop->runUntil([widget] { return widget->windowHandle() && widget->windowHandle()->isExposed(); },
-                   Clock::now() + std::chrono::seconds(10));
-    loop->runUntil([] { return false; }, Clock::now() + std::chrono::milliseconds(400));
+    // The window manager maps, places and sizes a window in its own time, and what was painted
+    // before shows only where and as large as the window then was. So the picture waits until
+    // the window is shown at the size Qt gave it, has it paint itself anew, and reads what the
+    // screen shows where the window is (the read follows the paint on the display's
+    // connection): the window's own content, once it has painted, not after a guessed time.
+    QPixmap content;
+    RunLoop::current()->runUntil(
+        [&] {
+            if (!widget || !widget->isVisible() || !widget->screen()) {
+                return true;
+            }
+            if (!widget->windowHandle() || !widget->windowHandle()->isExposed()) {
+                return false;
+            }
+            widget->repaint();
+            content = widget->screen()->grabWindow(widget->winId());
+            return content.deviceIndependentSize().toSize() == widget->size();
+        },
+        Clock::now() + std::chrono::seconds(10));
     if (!widget || !widget->isVisible()) {
         return "it closed before it was read from the screen";
     }
@@ -79,17 +93,21 @@ std::string take(QWidget* shownWidget, const std::string& pngPath) {
     if (!screen) {
         return "it is on no screen";
     }
+    // The picture shows the window manager's frame too.
     const QRect outer = widget->frameGeometry();
-    const QRect inner = widget->geometry();
     const QPixmap picture = screen->grabWindow(0, outer.x(), outer.y(), outer.width(), outer.height());
-    const QImage shown = picture.toImage();
     if (!PngFile::write(picture, pngPath)) {
         return "the picture could not be written";
     }
     if (!screen->geometry().contains(outer)) {
         return "it lies outside the screen: " + describe(outer) + " on a screen of " + describe(screen->geometry());
     }
-    if (isSingleColour(shown.copy(inner.translated(-outer.topLeft())))) {
+    const QSize shownSize = content.deviceIndependentSize().toSize();
+    if (shownSize != widget->size()) {
+        return "the screen shows it at " + std::to_string(shownSize.width()) + "x" +
+               std::to_string(shownSize.height()) + ", not at its size " + describe(widget->geometry());
+    }
+    if (isSingleColour(content.toImage())) {
         return "its content shows a single colour";
     }
     return {};
