@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "appkit/AccessibilityAnnouncement.h"
+#include "appkit/TableRowView.h"
 #include "appkit/TableView.h"
 #include "appkit/Window.h"
 #include "qt/QtPresenter.h"
@@ -194,11 +195,8 @@ void AccessibilityAnnouncer::compareWindow(const Ref<Window>& window, bool annou
     while (!pending.empty()) {
         auto view = pending.back();
         pending.pop_back();
-        if (auto* editor = AccessibleViews::standIn(view)) {
-            // The Qt editor over the view stands for it, named as it, and tells its own changes.
-            if (const QString name = ViewDescription::name(view); editor->accessibleName() != name) {
-                editor->setAccessibleName(name);
-            }
+        if (AccessibleViews::standIn(view)) {
+            // The Qt editor over the view stands for it and tells its own changes.
             compareView(view, false, false);
             continue;
         }
@@ -264,9 +262,9 @@ void AccessibilityAnnouncer::compareTable(const Ref<TableView>& table) {
         return;
     }
     // Qt's bridge passes on no table model changes: rows are told as row objects that went
-    // (each one a screen reader may know, as rows changed places) and that came, or for a
-    // whole new set of rows as the table's objects listed again.
-    auto* interface = AccessibleViews::forView(table);
+    // (each one a screen reader may know, as rows changed places) and that came; of a whole
+    // new set of rows, those on the screen. (Its message for objects listed again is malformed
+    // in Qt 6.4, and would list every row of a long list.)
     for (std::size_t index = it->second; index < updates.size(); ++index) {
         const auto& update = updates[index];
         switch (update.kind) {
@@ -282,7 +280,9 @@ void AccessibilityAnnouncer::compareTable(const Ref<TableView>& table) {
             case TableView::Update::Kind::ReloadData:
             case TableView::Update::Kind::MoveRow:
                 AccessibleViews::forgetRows(table.get());
-                send(interface, QAccessible::ObjectReorder);
+                table->enumerateAvailableRowViews([&](const Ref<TableRowView>&, long row) {
+                    send(AccessibleViews::forRow(table, row), QAccessible::ObjectCreated);
+                });
                 break;
             case TableView::Update::Kind::ReloadRows:
                 for (const auto row : update.rows) {

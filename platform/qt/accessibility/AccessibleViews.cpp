@@ -173,15 +173,19 @@ std::vector<QAccessibleInterface*> AccessibleViews::interfacesOf(const std::vect
 }
 
 QWidget* AccessibleViews::standIn(const Ref<View>& view) {
+    QWidget* editor = nullptr;
     auto* fieldEditor = QtFieldEditor::shared();
-    if (auto* editor = fieldEditor ? fieldEditor->currentEditor() : nullptr;
-        editor && editor->isVisible() && fieldEditor->editedControl() == view) {
-        return editor;
+    if (auto* current = fieldEditor ? fieldEditor->currentEditor() : nullptr;
+        current && current->isVisible() && fieldEditor->editedControl() == view) {
+        editor = current;
+    } else if (auto picker = std::dynamic_pointer_cast<DatePicker>(view)) {
+        editor = QtDatePickerEditor::editorFor(picker);
     }
-    if (auto picker = std::dynamic_pointer_cast<DatePicker>(view)) {
-        return QtDatePickerEditor::editorFor(picker);
+    // The editor is named as the view it stands for, whenever it is asked about.
+    if (const QString name = editor ? ViewDescription::name(view) : QString(); editor && editor->accessibleName() != name) {
+        editor->setAccessibleName(name);
     }
-    return nullptr;
+    return editor;
 }
 
 void AccessibleViews::markAnnounced(const Ref<View>& view) {

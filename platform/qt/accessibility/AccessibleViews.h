@@ -45,7 +45,8 @@ public:
     // (a field being edited, a date picker) is left out, as its editor stands for it among the
     // window's widgets.
     static std::vector<QAccessibleInterface*> interfacesOf(const std::vector<Ref<View>>& views);
-    // The Qt editor that stands for the view while it shows over it; none for other views.
+    // The Qt editor that stands for the view while it shows over it, named as the view; none
+    // for other views.
     static QWidget* standIn(const Ref<View>& view);
     // A view that the model asked to be read out (an error under a form) is an alert from
     // then on, for as long as it lives.
