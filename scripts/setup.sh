@@ -11,6 +11,7 @@ packages=(
   dbus dbus-daemon gnome-keyring libsecret-tools xdg-utils ccache
   qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libqt6svg6 qt6-webengine-dev libgl-dev
   desktop-file-utils xvfb xauth openbox xdotool imagemagick x11-utils clang libclang-rt-14-dev
+  at-spi2-core python3-pyatspi
 )
 missing=()
 for p in "${packages[@]}"; do

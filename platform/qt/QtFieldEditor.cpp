@@ -11,6 +11,7 @@
 #include "appkit/Window.h"
 #include "qt/KeyTranslator.h"
 #include "qt/QtPresenter.h"
+#include "qt/QtSecureLineEdit.h"
 #include "qt/QtTextViewEditor.h"
 #include "qt/QtTokenEditor.h"
 #include "qt/TextPainter.h"
@@ -36,9 +37,10 @@ Font fontOf(const Ref<View>& control) {
     return std::static_pointer_cast<TextField>(control)->font();
 }
 
-// A line edit that keeps the field's text in step as the user types.
-QLineEdit* makeLineEdit(const Ref<TextField>& field, QWidget* parent) {
-    auto* edit = new QLineEdit(QString::fromStdString(field->stringValue()), parent);
+// The line edit keeps the field's text in step as the user types. Its text is set once it is
+// whole, so that a secure field's editor tells no screen reader the text it starts with.
+QLineEdit* setUpLineEdit(QLineEdit* edit, const Ref<TextField>& field) {
+    edit->setText(QString::fromStdString(field->stringValue()));
     edit->setPlaceholderText(QString::fromStdString(field->placeholderString()));
     edit->setFrame(field->isBezeled() || field->isBordered());
     WeakRef<TextField> weakField = field;
@@ -150,13 +152,8 @@ QWidget* QtFieldEditor::makeEditor(const Ref<View>& control, QWidget* parent) {
         return new QtTokenEditor(tokens, parent);
     }
     auto field = std::static_pointer_cast<TextField>(control);
-    auto* edit = makeLineEdit(field, parent);
-    if (std::dynamic_pointer_cast<SecureTextField>(control)) {
-        // Qt's password mode neither copies, cuts nor drags its text out, and input methods
-        // are told the text is hidden.
-        edit->setEchoMode(QLineEdit::Password);
-        edit->setDragEnabled(false);
-    }
+    const bool secure = std::dynamic_pointer_cast<SecureTextField>(control) != nullptr;
+    auto* edit = setUpLineEdit(secure ? new QtSecureLineEdit(parent) : new QLineEdit(parent), field);
     edit->selectAll();
     return edit;
 }

@@ -23,7 +23,7 @@ namespace kit::qt {
 // presses (default button, key view loop, end of the edit), from a text view only Escape
 // and Ctrl-Tab; the editor losing the focus
 // to another widget ends the edit. A secure field's editor never gives its text away: no
-// copy, cut or drag out of it.
+// copy, cut or drag out of it, and nothing of it to screen readers.
 class QtFieldEditor : public QObject, public FieldEditorHost {
 public:
     static void install();
@@ -38,6 +38,8 @@ public:
     // The Qt editor over the control being edited; none between edits and while the
     // control's window is not shown.
     QWidget* currentEditor() const { return editor_; }
+    // The control being edited; none between edits.
+    Ref<View> editedControl() const { return control_.lock(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

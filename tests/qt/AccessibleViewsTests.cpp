@@ -16,6 +16,8 @@
 #include "appkit/TableCellView.h"
 #include "appkit/TableView.h"
 #include "appkit/TextField.h"
+#include "qt/QtFieldEditor.h"
+#include "qt/accessibility/AccessibleViews.h"
 
 namespace kit::qt::testing {
 namespace {
@@ -104,8 +106,8 @@ struct Heard {
     QString name;
     QString value;
     QAccessible::State changed;
-    int firstRow = -1;
-    QAccessibleTableModelChangeEvent::ModelChangeType change = QAccessibleTableModelChangeEvent::ModelReset;
+    // Whether the object offers the text interface, without which Qt's bridge drops text events.
+    bool text = false;
 };
 std::vector<Heard> heard;
 
@@ -115,14 +117,15 @@ void listen(QAccessibleEvent* event) {
     one.type = event->type();
     one.role = object ? object->role() : QAccessible::NoRole;
     one.name = object ? object->text(QAccessible::Name) : QString();
+    one.text = object && object->textInterface();
     if (event->type() == QAccessible::ValueChanged) {
         one.value = static_cast<QAccessibleValueChangeEvent*>(event)->value().toString();
     } else if (event->type() == QAccessible::StateChanged) {
         one.changed = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates();
-    } else if (event->type() == QAccessible::TableModelChanged) {
-        auto* change = static_cast<QAccessibleTableModelChangeEvent*>(event);
-        one.firstRow = change->firstRow();
-        one.change = change->modelChangeType();
+    } else if (event->type() == QAccessible::TextUpdated) {
+        one.value = static_cast<QAccessibleTextUpdateEvent*>(event)->textInserted();
+    } else if (event->type() == QAccessible::TextInserted) {
+        one.value = static_cast<QAccessibleTextInsertEvent*>(event)->textInserted();
     }
     heard.push_back(one);
 }
@@ -268,11 +271,12 @@ TEST_F(AccessibleViewsTest, ActionsPressButtonsToggleCheckBoxesAndFocusFields) {
     pump();
     EXPECT_EQ(scene.presses->log.size(), 2u);
 
-    window->child(1)->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+    auto* server = window->child(1);
+    server->setText(QAccessible::Value, "other.example.com");
+    EXPECT_EQ(scene.server->stringValue(), "other.example.com");
+    server->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
     pump();
     EXPECT_EQ(scene.window->firstResponder(), scene.server);
-    window->child(1)->setText(QAccessible::Value, "other.example.com");
-    EXPECT_EQ(scene.server->stringValue(), "other.example.com");
 }
 
 TEST_F(AccessibleViewsTest, ChangesReachTheScreenReaderAsEvents) {
@@ -283,7 +287,8 @@ TEST_F(AccessibleViewsTest, ChangesReachTheScreenReaderAsEvents) {
     presenter().flushFrame();
     heard.clear();
 
-    // The focus moves with Tab; a toggle changes a state; typing changes a value.
+    // The focus moves with Tab; a toggle changes a state; typing changes a text, told through
+    // the field's text interface.
     QTest::keyClick(widget, Qt::Key_Tab);
     EXPECT_TRUE(heardOne(QAccessible::Focus, "Sign-in method"));
     QTest::keyClick(widget, Qt::Key_Tab, Qt::ShiftModifier);
@@ -298,12 +303,35 @@ TEST_F(AccessibleViewsTest, ChangesReachTheScreenReaderAsEvents) {
     scene.server->userSetText("files.example.org");
     presenter().flushFrame();
     auto typed = std::find_if(heard.begin(), heard.end(),
-                              [](const Heard& one) { return one.type == QAccessible::ValueChanged; });
+                              [](const Heard& one) { return one.type == QAccessible::TextUpdated; });
     ASSERT_NE(typed, heard.end());
     EXPECT_EQ(typed->name, "Server:");
     EXPECT_EQ(typed->value, "files.example.org");
+    EXPECT_TRUE(typed->text);
 
-    // A row added to the list, a view that shows, an error announced, a window opening.
+    // Two states changing at once are told one by one, as Qt's bridge passes on only the first
+    // state of an event.
+    heard.clear();
+    scene.remember->setState(kControlStateValueOff);
+    scene.remember->setEnabled(false);
+    presenter().flushFrame();
+    int checked = 0;
+    int disabled = 0;
+    for (const auto& one : heard) {
+        if (one.type == QAccessible::StateChanged && one.name == "Remember me") {
+            QAccessible::State onlyChecked;
+            onlyChecked.checked = true;
+            QAccessible::State onlyDisabled;
+            onlyDisabled.disabled = true;
+            checked += one.changed == onlyChecked;
+            disabled += one.changed == onlyDisabled;
+        }
+    }
+    EXPECT_EQ(checked, 1);
+    EXPECT_EQ(disabled, 1);
+
+    // A row added to the list is a row object made, a view that shows, an error announced
+    // shows as an alert, a window opening.
     scene.rows->count = 101;
     scene.table->insertRowsAtIndexes(IndexSet(100), kTableViewAnimationEffectNone);
     scene.cancel->setHidden(true);
@@ -315,20 +343,80 @@ TEST_F(AccessibleViewsTest, ChangesReachTheScreenReaderAsEvents) {
     other->setTitle("Link Options");
     other->orderFront();
     presenter().flushFrame();
-    auto inserted = std::find_if(heard.begin(), heard.end(),
-                                 [](const Heard& one) { return one.type == QAccessible::TableModelChanged; });
-    ASSERT_NE(inserted, heard.end());
-    EXPECT_EQ(inserted->change, QAccessibleTableModelChangeEvent::RowsInserted);
-    EXPECT_EQ(inserted->firstRow, 100);
+    EXPECT_TRUE(std::none_of(heard.begin(), heard.end(), [](const Heard& one) {
+        return one.type == QAccessible::TableModelChanged;
+    })) << "Qt's bridge drops table model changes";
+    EXPECT_TRUE(heardOne(QAccessible::ObjectCreated, "Link 100"));
     EXPECT_TRUE(heardOne(QAccessible::ObjectHide, "Cancel"));
-    EXPECT_TRUE(heardOne(QAccessible::ObjectShow, "The password is wrong."));
-    EXPECT_TRUE(heardOne(QAccessible::Alert, "The password is wrong."));
+    auto alert = std::find_if(heard.begin(), heard.end(), [](const Heard& one) {
+        return one.type == QAccessible::ObjectShow && one.name == "The password is wrong.";
+    });
+    ASSERT_NE(alert, heard.end());
+    EXPECT_EQ(alert->role, QAccessible::AlertMessage);
     EXPECT_TRUE(heardOne(QAccessible::ObjectShow, "Link Options"));
+    // The same error announced again, already showing, shows again.
+    heard.clear();
+    AccessibilityAnnouncement::post(error);
+    presenter().flushFrame();
+    EXPECT_TRUE(heardOne(QAccessible::ObjectShow, "The password is wrong."));
+
+    // A row removed: the row objects a screen reader may know are gone.
+    heard.clear();
+    auto* rows = AccessibleViews::forView(scene.table);
+    ASSERT_EQ(rows->child(100)->text(QAccessible::Name), "Link 100");
+    scene.rows->count = 100;
+    scene.table->removeRowsAtIndexes(IndexSet(100), kTableViewAnimationEffectNone);
+    presenter().flushFrame();
+    EXPECT_TRUE(std::any_of(heard.begin(), heard.end(), [](const Heard& one) {
+        return one.type == QAccessible::ObjectDestroyed && one.role == QAccessible::Row;
+    }));
 
     // Nothing more to tell when nothing changed.
     heard.clear();
     presenter().flushFrame();
     EXPECT_TRUE(heard.empty());
+}
+
+TEST_F(AccessibleViewsTest, ASecureFieldsEditorStandsInTheTreeAndGivesNothingOfItsText) {
+    FormScene scene;
+    auto* window = QAccessible::queryAccessibleInterface(show(scene.window));
+    QAccessible::installUpdateHandler(listen);
+    scene.window->makeFirstResponder(scene.password);
+    presenter().flushFrame();
+    auto* editor = QtFieldEditor::shared()->currentEditor();
+    ASSERT_TRUE(editor && editor->isVisible());
+    QTest::keyClicks(editor, "Zq9");
+    presenter().flushFrame();
+    ASSERT_EQ(scene.password->stringValue(), "Zq9");
+
+    // A password field named as the field, without a text interface (Qt's bridge sends the
+    // text events of an object with one, typed characters and all, to every listener) and
+    // without a value.
+    auto* object = QAccessible::queryAccessibleInterface(editor);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->role(), QAccessible::EditableText);
+    EXPECT_TRUE(object->state().passwordEdit);
+    EXPECT_EQ(object->text(QAccessible::Name), "Password");
+    EXPECT_EQ(object->textInterface(), nullptr);
+    EXPECT_EQ(object->valueInterface(), nullptr);
+    EXPECT_TRUE(object->text(QAccessible::Value).isEmpty());
+
+    // The editor is one of its window's objects, in place of the field, and has the focus.
+    EXPECT_EQ(object->parent(), window);
+    EXPECT_GE(window->indexOfChild(object), 0);
+    EXPECT_LT(window->indexOfChild(AccessibleViews::forView(scene.password)), 0);
+    EXPECT_EQ(window->focusChild(), object);
+
+    // A secure field that cannot be edited is still a password field, never named by its text.
+    scene.window->makeFirstResponder(scene.signIn);
+    scene.password->setEditable(false);
+    presenter().flushFrame();
+    auto* field = AccessibleViews::forView(scene.password);
+    EXPECT_GE(window->indexOfChild(field), 0);
+    EXPECT_EQ(field->role(), QAccessible::EditableText);
+    EXPECT_TRUE(field->state().passwordEdit);
+    EXPECT_EQ(field->text(QAccessible::Name), "Password");
+    EXPECT_EQ(field->textInterface(), nullptr);
 }
 
 TEST_F(AccessibleViewsTest, TheKeyboardWalksEveryControlAndARingShowsWhereItIs) {

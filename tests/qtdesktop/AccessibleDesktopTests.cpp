@@ -32,7 +32,8 @@ protected:
     // Every control a person acts on says what it is.
     static void expectNamed(const std::string& tree, const std::string& caption) {
         for (const char* role : {"Button \"\"", "CheckBox \"\"", "RadioButton \"\"", "EditableText \"\"",
-                                 "PageTab \"\"", "ProgressBar \"\""}) {
+                                 "PageTab \"\"", "ProgressBar \"\"", "ComboBox \"\"", "SpinBox \"\"",
+                                 "Graphic \"\"", "AlertMessage \"\""}) {
             EXPECT_EQ(tree.find(role), std::string::npos) << caption << " has an unnamed control:\n" << tree;
         }
     }
@@ -117,12 +118,14 @@ TEST_F(AccessibleDesktopTest, EveryWindowTellsAScreenReaderItsControls) {
                              "Button \"Send\""}) {
         EXPECT_TRUE(has(message, line)) << line << " missing:\n" << message;
     }
+    expectNamed(message, "New Message");
     compose->orderOut();
 
     auto request = windowOpenedBy([&] { click(main()->buttonFileRequest()); });
     ASSERT_TRUE(request);
     const auto requestTree = treeOf(request, "Request Files");
     EXPECT_TRUE(has(requestTree, "EditableText \"To:\"")) << requestTree;
+    expectNamed(requestTree, "Request Files");
     request->orderOut();
 
     auto table = main()->myFilesTableViewController()->tableView();

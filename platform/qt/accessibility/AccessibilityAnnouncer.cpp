@@ -3,12 +3,12 @@
 #include <QApplication>
 #include <QWidget>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "appkit/AccessibilityAnnouncement.h"
+#include "appkit/TableRowView.h"
 #include "appkit/TableView.h"
-#include "appkit/TextField.h"
-#include "appkit/TextView.h"
 #include "appkit/Window.h"
 #include "qt/QtPresenter.h"
 #include "qt/accessibility/AccessibleViews.h"
@@ -47,17 +47,48 @@ void send(QAccessibleInterface* interface, QAccessible::Event type) {
     }
 }
 
+// Each changed state as an event of its own, as Qt's bridge passes on only the first state of
+// an event: showing and hiding as such, a selection as one, any other state alone.
+quint64 invisibleBit() {
+    QAccessible::State state;
+    state.invisible = true;
+    return stateBits(state);
+}
+
+quint64 selectedBit() {
+    QAccessible::State state;
+    state.selected = true;
+    return stateBits(state);
+}
+
+void sendStateChanges(QAccessibleInterface* interface, quint64 changed, QAccessible::State now) {
+    for (unsigned bit = 0; bit < 64; ++bit) {
+        const quint64 one = quint64(1) << bit;
+        if (!(changed & one)) {
+            continue;
+        }
+        if (one == invisibleBit()) {
+            send(interface, now.invisible ? QAccessible::ObjectHide : QAccessible::ObjectShow);
+        } else if (one == selectedBit()) {
+            send(interface, now.selected ? QAccessible::SelectionAdd : QAccessible::SelectionRemove);
+        } else {
+            QAccessibleStateChangeEvent event(interface, stateFromBits(one));
+            AccessibilityAnnouncer::deliver(event);
+        }
+    }
+}
+
 }  // namespace
 
 AccessibilityAnnouncer::AccessibilityAnnouncer() {
     frameObserver_ = QtPresenter::shared()->addFrameObserver([this] { frameDone(); });
-    announcements_ = NotificationCenter::defaultCenter().addObserver(
+    announcementObserver_ = NotificationCenter::defaultCenter().addObserver(
         AccessibilityAnnouncement::kRequestedNotification, nullptr,
         [this](const Notification& notice) { announce(notice); });
 }
 
 AccessibilityAnnouncer::~AccessibilityAnnouncer() {
-    NotificationCenter::defaultCenter().removeObserver(announcements_);
+    NotificationCenter::defaultCenter().removeObserver(announcementObserver_);
     if (auto* presenter = QtPresenter::shared()) {
         presenter->removeFrameObserver(frameObserver_);
     }
@@ -75,10 +106,37 @@ void AccessibilityAnnouncer::deliver(QAccessibleEvent& event) {
 
 void AccessibilityAnnouncer::announce(const Notification& notice) {
     auto view = std::dynamic_pointer_cast<View>(notice.object);
-    if (!view || !isListened() || !ViewDescription::isShowing(view)) {
+    if (!view) {
         return;
     }
-    send(AccessibleViews::forView(view), QAccessible::Alert);
+    // An alert from now on, read out after the frame that shows what it came to show.
+    AccessibleViews::markAnnounced(view);
+    if (isListened()) {
+        announcements_.push_back(view);
+        QtPresenter::shared()->setNeedsFrame();
+    }
+}
+
+void AccessibilityAnnouncer::readOutAnnouncements() {
+    for (const auto& weak : std::exchange(announcements_, {})) {
+        auto view = weak.lock();
+        auto* interface = view && ViewDescription::isShowing(view) && ViewDescription::isExposed(view)
+                              ? AccessibleViews::forView(view)
+                              : nullptr;
+        if (!interface) {
+            continue;
+        }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        QAccessibleAnnouncementEvent event(interface, ViewDescription::name(view));
+        event.setPoliteness(QAccessible::AnnouncementPoliteness::Assertive);
+        deliver(event);
+#else
+        // Screen readers read out an alert as it shows; one that showed in this frame was told.
+        if (!shownNow_.contains(view.get())) {
+            send(interface, QAccessible::ObjectShow);
+        }
+#endif
+    }
 }
 
 void AccessibilityAnnouncer::frameDone() {
@@ -88,9 +146,11 @@ void AccessibilityAnnouncer::frameDone() {
         seen_.clear();
         windows_.clear();
         tableUpdates_.clear();
+        announcements_.clear();
         focus_ = {};
         return;
     }
+    shownNow_.clear();
     AccessibleViews::forgetDeadViews();
     for (auto& [key, seen] : seen_) {
         seen.stillThere = false;
@@ -121,6 +181,7 @@ void AccessibilityAnnouncer::frameDone() {
     }
     windows_ = std::move(shown);
     compareFocus();
+    readOutAnnouncements();
     primed_ = true;
 }
 
@@ -134,7 +195,12 @@ void AccessibilityAnnouncer::compareWindow(const Ref<Window>& window, bool annou
     while (!pending.empty()) {
         auto view = pending.back();
         pending.pop_back();
-        compareView(view, announceNewViews && primed_);
+        if (AccessibleViews::standIn(view)) {
+            // The Qt editor over the view stands for it and tells its own changes.
+            compareView(view, false, false);
+            continue;
+        }
+        compareView(view, announceNewViews && primed_, true);
         if (auto table = std::dynamic_pointer_cast<TableView>(view)) {
             compareTable(table);
             continue;
@@ -144,31 +210,43 @@ void AccessibilityAnnouncer::compareWindow(const Ref<Window>& window, bool annou
     }
 }
 
-void AccessibilityAnnouncer::compareView(const Ref<View>& view, bool announceNew) {
+void AccessibilityAnnouncer::compareView(const Ref<View>& view, bool announceNew, bool tell) {
     const QString name = ViewDescription::name(view);
     const QString value = ViewDescription::value(view);
-    const quint64 state = stateBits(ViewDescription::state(view));
+    const QAccessible::State now = ViewDescription::state(view);
+    const quint64 state = stateBits(now);
     auto it = seen_.find(view.get());
     if (it == seen_.end() || it->second.view.lock() != view) {
         seen_[view.get()] = Seen{view, name, value, state, true};
-        if (announceNew) {
+        if (announceNew && tell) {
             send(AccessibleViews::forView(view), QAccessible::ObjectShow);
+            shownNow_.insert(view.get());
         }
         return;
     }
     Seen& seen = it->second;
     seen.stillThere = true;
-    auto* interface = AccessibleViews::forView(view);
-    if (seen.name != name) {
+    auto* interface = tell ? AccessibleViews::forView(view) : nullptr;
+    if (interface && seen.name != name) {
         send(interface, QAccessible::NameChanged);
     }
-    if (seen.value != value) {
-        QAccessibleValueChangeEvent event(interface, value);
-        deliver(event);
+    // A text is told as a text whose whole changed; a value as a value (Qt's bridge passes on
+    // value changes only of objects with a value, and pop-ups').
+    if (interface && seen.value != value) {
+        if (interface->textInterface()) {
+            QAccessibleTextUpdateEvent event(interface, 0, seen.value, value);
+            deliver(event);
+        }
+        if (!interface->textInterface() || interface->valueInterface()) {
+            QAccessibleValueChangeEvent event(interface, value);
+            deliver(event);
+        }
     }
-    if (seen.state != state) {
-        QAccessibleStateChangeEvent event(interface, stateFromBits(seen.state ^ state));
-        deliver(event);
+    if (interface && seen.state != state) {
+        sendStateChanges(interface, seen.state ^ state, now);
+        if (((seen.state ^ state) & invisibleBit()) && !now.invisible) {
+            shownNow_.insert(view.get());
+        }
     }
     seen.name = name;
     seen.value = value;
@@ -183,35 +261,37 @@ void AccessibilityAnnouncer::compareTable(const Ref<TableView>& table) {
         it->second = updates.size();
         return;
     }
-    auto* interface = AccessibleViews::forView(table);
+    // Qt's bridge passes on no table model changes: rows are told as row objects that went
+    // (each one a screen reader may know, as rows changed places) and that came; of a whole
+    // new set of rows, those on the screen. (Its message for objects listed again is malformed
+    // in Qt 6.4, and would list every row of a long list.)
     for (std::size_t index = it->second; index < updates.size(); ++index) {
         const auto& update = updates[index];
-        QAccessibleTableModelChangeEvent::ModelChangeType type;
         switch (update.kind) {
             case TableView::Update::Kind::InsertRows:
-                type = QAccessibleTableModelChangeEvent::RowsInserted;
+                AccessibleViews::forgetRows(table.get());
+                for (const auto row : update.rows) {
+                    send(AccessibleViews::forRow(table, long(row)), QAccessible::ObjectCreated);
+                }
                 break;
             case TableView::Update::Kind::RemoveRows:
-                type = QAccessibleTableModelChangeEvent::RowsRemoved;
-                break;
-            case TableView::Update::Kind::ReloadRows:
-                type = QAccessibleTableModelChangeEvent::DataChanged;
+                AccessibleViews::forgetRows(table.get());
                 break;
             case TableView::Update::Kind::ReloadData:
             case TableView::Update::Kind::MoveRow:
-                type = QAccessibleTableModelChangeEvent::ModelReset;
+                AccessibleViews::forgetRows(table.get());
+                table->enumerateAvailableRowViews([&](const Ref<TableRowView>&, long row) {
+                    send(AccessibleViews::forRow(table, row), QAccessible::ObjectCreated);
+                });
+                break;
+            case TableView::Update::Kind::ReloadRows:
+                for (const auto row : update.rows) {
+                    send(AccessibleViews::forRow(table, long(row)), QAccessible::NameChanged);
+                }
                 break;
             default:
-                continue;
+                break;
         }
-        // Rows changed places: the interfaces of rows and cells stand for other rows now.
-        AccessibleViews::forgetRows(table.get());
-        QAccessibleTableModelChangeEvent event(interface, type);
-        if (!update.rows.isEmpty()) {
-            event.setFirstRow(int(update.rows.firstIndex()));
-            event.setLastRow(int(update.rows.lastIndex()));
-        }
-        deliver(event);
     }
     it->second = updates.size();
 }
@@ -230,23 +310,20 @@ void AccessibilityAnnouncer::compareFocus() {
     if (table && table->selectedRow() >= 0) {
         now = {table.get(), table->selectedRow()};
         interface = AccessibleViews::forRow(table, table->selectedRow());
+    } else if (auto* editor = AccessibleViews::standIn(responder)) {
+        // The editor over the view has the focus in its place; Qt tells of it once the editor
+        // holds Qt's focus.
+        now = {editor, -1};
+        interface = editor->hasFocus() ? nullptr : QAccessible::queryAccessibleInterface(editor);
     } else if (responder && ViewDescription::isExposed(responder)) {
         now = {responder.get(), -1};
         interface = AccessibleViews::forView(responder);
-    }
-    // While a field is edited, its Qt editor holds Qt's focus and Qt tells of it; the editor
-    // is named as the field.
-    auto* editor = QApplication::focusWidget();
-    const bool editing = editor && !editor->isWindow() && (std::dynamic_pointer_cast<TextField>(responder) ||
-                                                           std::dynamic_pointer_cast<TextView>(responder));
-    if (editing && editor->accessibleName() != ViewDescription::name(responder)) {
-        editor->setAccessibleName(ViewDescription::name(responder));
     }
     if (now == focus_) {
         return;
     }
     focus_ = now;
-    if (primed_ && interface && !editing) {
+    if (primed_ && interface) {
         send(interface, QAccessible::Focus);
     }
 }

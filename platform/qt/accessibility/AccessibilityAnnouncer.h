@@ -2,6 +2,8 @@
 
 #include <QAccessible>
 #include <map>
+#include <set>
+#include <vector>
 
 #include "foundation/NotificationCenter.h"
 #include "foundation/Object.h"
@@ -18,7 +20,8 @@ namespace kit::qt {
 // moving (to a view, or to a table's selected row), a view's name, value or state changing,
 // views showing and hiding, rows added to or removed from a table, and a window opening;
 // and reads out what the model asks to be announced (an error shown under a form). It
-// works only while someone listens.
+// works only while someone listens. The events are the ones Qt's Linux bridge passes on to
+// the accessibility bus.
 class AccessibilityAnnouncer {
 public:
     AccessibilityAnnouncer();
@@ -49,17 +52,22 @@ private:
 
     void frameDone();
     void announce(const Notification& notice);
+    void readOutAnnouncements();
     void compareWindow(const Ref<Window>& window, bool announceNewViews);
-    void compareView(const Ref<View>& view, bool announceNew);
+    // Tells what changed of the view since the last frame, unless an editor stands for it.
+    void compareView(const Ref<View>& view, bool announceNew, bool tell);
     void compareTable(const Ref<TableView>& table);
     void compareFocus();
 
     int frameObserver_ = 0;
-    NotificationCenter::Token announcements_ = 0;
+    NotificationCenter::Token announcementObserver_ = 0;
     bool primed_ = false;
     std::map<const View*, Seen> seen_;
     std::map<const Window*, WeakRef<Window>> windows_;
     std::map<const TableView*, std::size_t> tableUpdates_;
+    std::vector<WeakRef<View>> announcements_;
+    // The views told as showing in this frame.
+    std::set<const View*> shownNow_;
     Focus focus_;
 };
 

@@ -27,11 +27,7 @@ QWindow* AccessibleTableCell::window() const {
 }
 
 std::vector<QAccessibleInterface*> AccessibleTableCell::children() const {
-    std::vector<QAccessibleInterface*> interfaces;
-    for (const auto& child : AccessibleViews::childrenOf(cellView())) {
-        interfaces.push_back(AccessibleViews::forView(child));
-    }
-    return interfaces;
+    return AccessibleViews::interfacesOf(AccessibleViews::childrenOf(cellView()));
 }
 
 QAccessibleInterface* AccessibleTableCell::childAt(int x, int y) const {

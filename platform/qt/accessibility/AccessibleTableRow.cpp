@@ -12,10 +12,12 @@ namespace kit::qt {
 
 AccessibleTableRow::AccessibleTableRow(const Ref<TableView>& table, long row) : table_(table), row_(row) {}
 
-bool AccessibleTableRow::isValid() const {
+bool AccessibleTableRow::standsForRow() const {
     auto table = table_.lock();
-    return table && row_ < table->numberOfRows();
+    return table && !retired_ && row_ < table->numberOfRows();
 }
+
+bool AccessibleTableRow::isValid() const { return retired_ ? !table_.expired() : standsForRow(); }
 
 QWindow* AccessibleTableRow::window() const {
     auto* table = parent();
@@ -38,7 +40,7 @@ QAccessibleInterface* AccessibleTableRow::child(int index) const {
 
 int AccessibleTableRow::childCount() const {
     auto table = table_.lock();
-    return isValid() ? int(table->numberOfColumns()) : 0;
+    return standsForRow() ? int(table->numberOfColumns()) : 0;
 }
 
 int AccessibleTableRow::indexOfChild(const QAccessibleInterface* child) const {
@@ -52,7 +54,7 @@ int AccessibleTableRow::indexOfChild(const QAccessibleInterface* child) const {
 
 QString AccessibleTableRow::text(QAccessible::Text t) const {
     auto table = table_.lock();
-    if (t != QAccessible::Name || !isValid()) {
+    if (t != QAccessible::Name || !standsForRow()) {
         return {};
     }
     return ViewDescription::visibleText(table->rowViewAtRow(row_, true));
@@ -60,13 +62,13 @@ QString AccessibleTableRow::text(QAccessible::Text t) const {
 
 QRect AccessibleTableRow::rect() const {
     auto table = table_.lock();
-    return isValid() ? AccessibleViews::screenRect(table, table->rectOfRow(row_)) : QRect();
+    return standsForRow() ? AccessibleViews::screenRect(table, table->rectOfRow(row_)) : QRect();
 }
 
 QAccessible::State AccessibleTableRow::state() const {
     QAccessible::State state;
     auto table = table_.lock();
-    if (!isValid()) {
+    if (!standsForRow()) {
         state.invalid = true;
         return state;
     }
@@ -84,7 +86,7 @@ void* AccessibleTableRow::interface_cast(QAccessible::InterfaceType type) {
 }
 
 QStringList AccessibleTableRow::actionNames() const {
-    return isValid() ? QStringList{QAccessibleActionInterface::pressAction()} : QStringList();
+    return standsForRow() ? QStringList{QAccessibleActionInterface::pressAction()} : QStringList();
 }
 
 void AccessibleTableRow::doAction(const QString& actionName) {

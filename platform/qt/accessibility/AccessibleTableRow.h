@@ -19,6 +19,9 @@ public:
 
     Ref<TableView> table() const { return table_.lock(); }
     long row() const { return row_; }
+    // The row moved or went: the object stands for no row any more, and only answers, empty,
+    // while a screen reader is told it is gone.
+    void retire() { retired_ = true; }
 
     bool isValid() const override;
     QObject* object() const override { return nullptr; }
@@ -41,8 +44,11 @@ public:
     QStringList keyBindingsForAction(const QString& actionName) const override { return {}; }
 
 private:
+    bool standsForRow() const;
+
     WeakRef<TableView> table_;
     long row_;
+    bool retired_ = false;
 };
 
 }  // namespace kit::qt

@@ -1,12 +1,16 @@
 #include "qt/accessibility/AccessibleView.h"
 
+#include <QDateTime>
 #include <QWidget>
 #include <algorithm>
 
 #include "appkit/Accessibility.h"
 #include "appkit/Button.h"
+#include "appkit/DatePicker.h"
 #include "appkit/ProgressIndicator.h"
+#include "appkit/SecureTextField.h"
 #include "appkit/TextField.h"
+#include "appkit/TextView.h"
 #include "appkit/Window.h"
 #include "qt/QtPresenter.h"
 #include "qt/accessibility/AccessibleViews.h"
@@ -40,11 +44,7 @@ QList<QPair<QAccessibleInterface*, QAccessible::Relation>> AccessibleView::relat
 }
 
 std::vector<QAccessibleInterface*> AccessibleView::children() const {
-    std::vector<QAccessibleInterface*> interfaces;
-    for (const auto& child : AccessibleViews::childrenOf(view())) {
-        interfaces.push_back(AccessibleViews::forView(child));
-    }
-    return interfaces;
+    return AccessibleViews::interfacesOf(AccessibleViews::childrenOf(view()));
 }
 
 QAccessibleInterface* AccessibleView::childAt(int x, int y) const { return AccessibleViews::childAt(children(), x, y); }
@@ -110,13 +110,52 @@ QAccessible::State AccessibleView::state() const {
 }
 
 void* AccessibleView::interface_cast(QAccessible::InterfaceType type) {
+    auto v = view();
     if (type == QAccessible::ActionInterface) {
         return static_cast<QAccessibleActionInterface*>(this);
     }
-    if (type == QAccessible::ValueInterface && std::dynamic_pointer_cast<ProgressIndicator>(view())) {
+    if (type == QAccessible::ValueInterface &&
+        (std::dynamic_pointer_cast<ProgressIndicator>(v) || std::dynamic_pointer_cast<DatePicker>(v))) {
         return static_cast<QAccessibleValueInterface*>(this);
     }
+    if (type == QAccessible::TextInterface && offersText(v)) {
+        return static_cast<QAccessibleTextInterface*>(this);
+    }
     return nullptr;
+}
+
+bool AccessibleView::offersText(const Ref<View>& view) {
+    if (std::dynamic_pointer_cast<SecureTextField>(view)) {
+        return false;
+    }
+    auto field = std::dynamic_pointer_cast<TextField>(view);
+    auto textView = std::dynamic_pointer_cast<TextView>(view);
+    return (field && field->isEditable()) || (textView && textView->isEditable()) ||
+           std::dynamic_pointer_cast<DatePicker>(view);
+}
+
+void AccessibleView::selection(int selectionIndex, int* startOffset, int* endOffset) const {
+    *startOffset = 0;
+    *endOffset = 0;
+}
+
+QString AccessibleView::text(int startOffset, int endOffset) const {
+    auto v = view();
+    const QString all = offersText(v) ? ViewDescription::value(v) : QString();
+    startOffset = std::clamp(startOffset, 0, int(all.size()));
+    endOffset = endOffset < 0 ? int(all.size()) : std::clamp(endOffset, startOffset, int(all.size()));
+    return all.mid(startOffset, endOffset - startOffset);
+}
+
+int AccessibleView::characterCount() const {
+    auto v = view();
+    return offersText(v) ? int(ViewDescription::value(v).size()) : 0;
+}
+
+QString AccessibleView::attributes(int offset, int* startOffset, int* endOffset) const {
+    *startOffset = 0;
+    *endOffset = characterCount();
+    return {};
 }
 
 QStringList AccessibleView::actionNames() const {
@@ -141,18 +180,40 @@ QStringList AccessibleView::keyBindingsForAction(const QString& actionName) cons
     return {};
 }
 
+namespace {
+
+// A date as a number: its day, counted from the start of the calendar.
+QVariant dayOf(DatePicker::Date date) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch());
+    return QVariant(double(QDateTime::fromMSecsSinceEpoch(ms.count()).date().toJulianDay()));
+}
+
+}  // namespace
+
 QVariant AccessibleView::currentValue() const {
-    auto progress = std::dynamic_pointer_cast<ProgressIndicator>(view());
+    auto v = view();
+    if (auto picker = std::dynamic_pointer_cast<DatePicker>(v)) {
+        return dayOf(picker->dateValue());
+    }
+    auto progress = std::dynamic_pointer_cast<ProgressIndicator>(v);
     return progress ? QVariant(progress->doubleValue()) : QVariant();
 }
 
 QVariant AccessibleView::maximumValue() const {
-    auto progress = std::dynamic_pointer_cast<ProgressIndicator>(view());
+    auto v = view();
+    if (auto picker = std::dynamic_pointer_cast<DatePicker>(v)) {
+        return picker->maxDate() ? dayOf(*picker->maxDate()) : QVariant();
+    }
+    auto progress = std::dynamic_pointer_cast<ProgressIndicator>(v);
     return progress ? QVariant(progress->maxValue()) : QVariant();
 }
 
 QVariant AccessibleView::minimumValue() const {
-    auto progress = std::dynamic_pointer_cast<ProgressIndicator>(view());
+    auto v = view();
+    if (auto picker = std::dynamic_pointer_cast<DatePicker>(v)) {
+        return picker->minDate() ? dayOf(*picker->minDate()) : QVariant();
+    }
+    auto progress = std::dynamic_pointer_cast<ProgressIndicator>(v);
     return progress ? QVariant(progress->minValue()) : QVariant();
 }
 

@@ -12,11 +12,14 @@ class View;
 namespace kit::qt {
 
 // One of the model's views as an accessible object: what ViewDescription says of it, its
-// rectangle on the screen, the objects below it, and its actions; a progress indicator
-// also gives its value as a number.
+// rectangle on the screen, the objects below it, and its actions. A progress indicator and a
+// date picker also give their value as a number; an editable text (never a secure field's)
+// and a date picker give their text through the text interface, which is what screen readers
+// read and what Qt's bridge tells changes of.
 class AccessibleView : public QAccessibleInterface,
                        public QAccessibleActionInterface,
-                       public QAccessibleValueInterface {
+                       public QAccessibleValueInterface,
+                       public QAccessibleTextInterface {
 public:
     explicit AccessibleView(const Ref<View>& view);
 
@@ -48,6 +51,22 @@ public:
     QVariant maximumValue() const override;
     QVariant minimumValue() const override;
     QVariant minimumStepSize() const override { return 0; }
+
+    // Whether the view gives its text through the text interface.
+    static bool offersText(const Ref<View>& view);
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
+    int selectionCount() const override { return 0; }
+    void addSelection(int startOffset, int endOffset) override {}
+    void removeSelection(int selectionIndex) override {}
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override {}
+    int cursorPosition() const override { return characterCount(); }
+    void setCursorPosition(int position) override {}
+    QString text(int startOffset, int endOffset) const override;
+    int characterCount() const override;
+    QRect characterRect(int offset) const override { return {}; }
+    int offsetAtPoint(const QPoint& point) const override { return -1; }
+    void scrollToSubstring(int startIndex, int endIndex) override {}
+    QString attributes(int offset, int* startOffset, int* endOffset) const override;
 
 private:
     // The interfaces of the objects below the view.

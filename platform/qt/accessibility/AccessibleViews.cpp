@@ -6,12 +6,17 @@
 #include <memory>
 #include <tuple>
 
+#include "appkit/DatePicker.h"
 #include "appkit/TableRowView.h"
 #include "appkit/TableView.h"
 #include "appkit/Window.h"
+#include "qt/QtDatePickerEditor.h"
+#include "qt/QtFieldEditor.h"
 #include "qt/QtPresenter.h"
+#include "qt/QtSecureLineEdit.h"
 #include "qt/WindowWidget.h"
 #include "qt/accessibility/AccessibilityAnnouncer.h"
+#include "qt/accessibility/AccessibleSecureEditor.h"
 #include "qt/accessibility/AccessibleTable.h"
 #include "qt/accessibility/AccessibleTableCell.h"
 #include "qt/accessibility/AccessibleTableRow.h"
@@ -27,6 +32,7 @@ namespace {
 struct Registry {
     std::map<const View*, std::pair<WeakRef<View>, QAccessible::Id>> views;
     std::map<std::tuple<const TableView*, long, long>, std::pair<WeakRef<TableView>, QAccessible::Id>> rows;
+    std::map<const View*, WeakRef<View>> announced;
     std::unique_ptr<AccessibilityAnnouncer> announcer;
 };
 
@@ -34,9 +40,16 @@ Registry* registry = nullptr;
 
 // Qt asks with each class name of the object's meta-object chain. A window's widget has no
 // meta-object of its own, so it is asked about as a QWidget; objects of other kinds are not
-// cast at all (the browser engine asks about objects that are not whole yet).
+// cast at all (the browser engine asks about objects that are not whole yet). A secure
+// field's editor is asked about by its own class name before Qt's line edit's.
 QAccessibleInterface* windowWidgetInterface(const QString& className, QObject* object) {
-    if (className != QLatin1String("QWidget") || !object || !object->isWidgetType()) {
+    if (!object || !object->isWidgetType()) {
+        return nullptr;
+    }
+    if (className == QLatin1String(QtSecureLineEdit::staticMetaObject.className())) {
+        return new AccessibleSecureEditor(static_cast<QtSecureLineEdit*>(object));
+    }
+    if (className != QLatin1String("QWidget")) {
         return nullptr;
     }
     if (auto* widget = dynamic_cast<WindowWidget*>(object)) {
@@ -61,6 +74,18 @@ QAccessibleInterface* tableEntry(const Ref<TableView>& table, long row, long col
                                             : new AccessibleTableCell(table, row, column);
     registry->rows[key] = {table, QAccessible::registerAccessibleInterface(made)};
     return made;
+}
+
+// Forgets a row's or a cell's interface; a row tells a listening screen reader it is gone
+// first (Qt's bridge tells of a destroyed object only while it still answers).
+void forgetEntry(long column, QAccessible::Id id) {
+    auto* row = column < 0 ? static_cast<AccessibleTableRow*>(QAccessible::accessibleInterface(id)) : nullptr;
+    if (row && AccessibilityAnnouncer::isListened()) {
+        row->retire();
+        QAccessibleEvent gone(row, QAccessible::ObjectDestroyed);
+        AccessibilityAnnouncer::deliver(gone);
+    }
+    QAccessible::deleteAccessibleInterface(id);
 }
 
 }  // namespace
@@ -137,6 +162,46 @@ QAccessibleInterface* AccessibleViews::parentOf(const Ref<View>& view) {
     return view ? forWindow(view->window()) : nullptr;
 }
 
+std::vector<QAccessibleInterface*> AccessibleViews::interfacesOf(const std::vector<Ref<View>>& views) {
+    std::vector<QAccessibleInterface*> interfaces;
+    for (const auto& view : views) {
+        if (!standIn(view)) {
+            interfaces.push_back(forView(view));
+        }
+    }
+    return interfaces;
+}
+
+QWidget* AccessibleViews::standIn(const Ref<View>& view) {
+    QWidget* editor = nullptr;
+    auto* fieldEditor = QtFieldEditor::shared();
+    if (auto* current = fieldEditor ? fieldEditor->currentEditor() : nullptr;
+        current && current->isVisible() && fieldEditor->editedControl() == view) {
+        editor = current;
+    } else if (auto picker = std::dynamic_pointer_cast<DatePicker>(view)) {
+        editor = QtDatePickerEditor::editorFor(picker);
+    }
+    // The editor is named as the view it stands for, whenever it is asked about.
+    if (const QString name = editor ? ViewDescription::name(view) : QString(); editor && editor->accessibleName() != name) {
+        editor->setAccessibleName(name);
+    }
+    return editor;
+}
+
+void AccessibleViews::markAnnounced(const Ref<View>& view) {
+    if (registry && view) {
+        registry->announced[view.get()] = view;
+    }
+}
+
+bool AccessibleViews::isAnnounced(const Ref<View>& view) {
+    if (!registry || !view) {
+        return false;
+    }
+    auto it = registry->announced.find(view.get());
+    return it != registry->announced.end() && it->second.lock() == view;
+}
+
 std::vector<Ref<View>> AccessibleViews::childrenOf(const Ref<View>& view) {
     std::vector<Ref<View>> children;
     if (!view) {
@@ -182,7 +247,7 @@ void AccessibleViews::forgetRows(const TableView* table) {
     }
     for (auto it = registry->rows.begin(); it != registry->rows.end();) {
         if (std::get<0>(it->first) == table) {
-            QAccessible::deleteAccessibleInterface(it->second.second);
+            forgetEntry(std::get<2>(it->first), it->second.second);
             it = registry->rows.erase(it);
         } else {
             ++it;
@@ -205,7 +270,7 @@ void AccessibleViews::forgetDeadViews() {
     for (auto it = registry->rows.begin(); it != registry->rows.end();) {
         auto table = it->second.first.lock();
         if (!table || std::get<1>(it->first) >= table->numberOfRows()) {
-            QAccessible::deleteAccessibleInterface(it->second.second);
+            forgetEntry(std::get<2>(it->first), it->second.second);
             it = registry->rows.erase(it);
         } else {
             ++it;

@@ -7,6 +7,7 @@
 #include "foundation/Object.h"
 
 class QAccessibleInterface;
+class QWidget;
 
 namespace kit {
 class View;
@@ -40,13 +41,25 @@ public:
     // The objects below the view, in order: its showing subviews that are exposed and, for
     // each one passed through, the objects below that one.
     static std::vector<Ref<View>> childrenOf(const Ref<View>& view);
+    // The interfaces of the views as objects of the tree: a view with a Qt editor over it
+    // (a field being edited, a date picker) is left out, as its editor stands for it among the
+    // window's widgets.
+    static std::vector<QAccessibleInterface*> interfacesOf(const std::vector<Ref<View>>& views);
+    // The Qt editor that stands for the view while it shows over it, named as the view; none
+    // for other views.
+    static QWidget* standIn(const Ref<View>& view);
+    // A view that the model asked to be read out (an error under a form) is an alert from
+    // then on, for as long as it lives.
+    static void markAnnounced(const Ref<View>& view);
+    static bool isAnnounced(const Ref<View>& view);
     // The first of the interfaces whose screen rectangle holds the point.
     static QAccessibleInterface* childAt(const std::vector<QAccessibleInterface*>& children, int x, int y);
     // A rectangle of the view on the screen; empty for a view outside a shown window.
     static QRect screenRect(const Ref<View>& view, const Rect& rect);
 
     // Forgets the interfaces of a table's rows and cells (its rows changed places) and of
-    // views that are gone; Qt's cache of them is cleaned with them.
+    // views that are gone; Qt's cache of them is cleaned with them. A screen reader that
+    // listens is told that each row object it may know is gone.
     static void forgetRows(const TableView* table);
     static void forgetDeadViews();
 };

@@ -4,7 +4,6 @@
 
 #include "appkit/View.h"
 #include "appkit/Window.h"
-#include "qt/QtFieldEditor.h"
 #include "qt/WindowWidget.h"
 #include "qt/accessibility/AccessibleViews.h"
 #include "qt/accessibility/ViewDescription.h"
@@ -21,16 +20,14 @@ std::vector<QAccessibleInterface*> AccessibleWindow::children() const {
     std::vector<QAccessibleInterface*> interfaces;
     auto window = windowWidget()->window();
     if (auto content = window ? window->contentView() : nullptr) {
-        auto views = ViewDescription::isExposed(content) ? std::vector<Ref<View>>{content}
-                                                         : AccessibleViews::childrenOf(content);
-        for (const auto& view : views) {
-            interfaces.push_back(AccessibleViews::forView(view));
-        }
+        interfaces = AccessibleViews::interfacesOf(ViewDescription::isExposed(content)
+                                                       ? std::vector<Ref<View>>{content}
+                                                       : AccessibleViews::childrenOf(content));
     }
-    // Sheets are windows of their own; a field's editor is the field, already there.
-    auto* editor = QtFieldEditor::shared() ? QtFieldEditor::shared()->currentEditor() : nullptr;
+    // Sheets are windows of their own. The Qt editors over fields and date pickers are here,
+    // in place of the views they stand for.
     for (auto* child : windowWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (!child->isWindow() && child->isVisible() && child != editor) {
+        if (!child->isWindow() && child->isVisible()) {
             if (auto* interface = QAccessible::queryAccessibleInterface(child)) {
                 interfaces.push_back(interface);
             }
@@ -59,6 +56,9 @@ QAccessibleInterface* AccessibleWindow::childAt(int x, int y) const {
 QAccessibleInterface* AccessibleWindow::focusChild() const {
     auto window = windowWidget()->window();
     auto focused = window ? std::dynamic_pointer_cast<View>(window->firstResponder()) : nullptr;
+    if (auto* editor = AccessibleViews::standIn(focused)) {
+        return QAccessible::queryAccessibleInterface(editor);
+    }
     if (focused && ViewDescription::isExposed(focused)) {
         return AccessibleViews::forView(focused);
     }

@@ -9,7 +9,8 @@ class WindowWidget;
 
 // A shown window as an accessible window (a dialog for a sheet): its objects are the views
 // of its content that a person perceives or acts on, then the Qt widgets placed in it (the
-// menu bar). Its focused object is the model's first responder.
+// menu bar, the editors over fields and date pickers). Its focused object is the model's
+// first responder.
 class AccessibleWindow : public QAccessibleWidget {
 public:
     explicit AccessibleWindow(WindowWidget* widget);

@@ -22,6 +22,7 @@
 #include "appkit/Window.h"
 #include "qt/QtDatePickerEditor.h"
 #include "qt/QtPresenter.h"
+#include "qt/accessibility/AccessibleViews.h"
 
 namespace kit::qt {
 namespace {
@@ -33,9 +34,11 @@ Ref<T> as(const Ref<View>& view) {
 
 QString text(const std::string& s) { return QString::fromStdString(s).trimmed(); }
 
+// A label, read out by what it shows. A secure field that cannot be edited is still a
+// password field: what it holds is never its name.
 bool isStaticText(const Ref<View>& view) {
     auto field = as<TextField>(view);
-    return field && !field->isEditable();
+    return field && !field->isEditable() && !as<SecureTextField>(view);
 }
 
 bool isCheckable(const Ref<Button>& button) {
@@ -92,6 +95,10 @@ bool ViewDescription::isExposed(const Ref<View>& view) {
     if (Accessibility::role(*view) != AccessibilityRole::Automatic || !Accessibility::label(*view).empty()) {
         return true;
     }
+    // An error the model had read out, while it shows one.
+    if (AccessibleViews::isAnnounced(view)) {
+        return !visibleText(view).isEmpty();
+    }
     // Tables present their rows and cells themselves.
     if (as<TableRowView>(view) || as<TableCellView>(view)) {
         return false;
@@ -102,8 +109,9 @@ bool ViewDescription::isExposed(const Ref<View>& view) {
     if (auto textView = as<TextView>(view)) {
         return !textView->isFieldEditor();
     }
-    if (auto image = as<ImageView>(view)) {
-        return image->image() || !view->toolTip().empty();
+    // An image that says nothing (a file's type icon beside its name) is decoration.
+    if (as<ImageView>(view)) {
+        return !text(view->toolTip()).isEmpty();
     }
     return as<Control>(view) || as<ProgressIndicator>(view);
 }
@@ -116,6 +124,9 @@ QAccessible::Role ViewDescription::role(const Ref<View>& view) {
             return QAccessible::Link;
         case AccessibilityRole::Automatic:
             break;
+    }
+    if (AccessibleViews::isAnnounced(view)) {
+        return QAccessible::AlertMessage;
     }
     if (auto popUp = as<PopUpButton>(view)) {
         return popUp->pullsDown() ? QAccessible::ButtonMenu : QAccessible::ComboBox;
@@ -130,8 +141,8 @@ QAccessible::Role ViewDescription::role(const Ref<View>& view) {
                 return QAccessible::PushButton;
         }
     }
-    if (auto field = as<TextField>(view)) {
-        return field->isEditable() ? QAccessible::EditableText : QAccessible::StaticText;
+    if (as<TextField>(view)) {
+        return isStaticText(view) ? QAccessible::StaticText : QAccessible::EditableText;
     }
     if (auto textView = as<TextView>(view)) {
         return textView->isEditable() ? QAccessible::EditableText : QAccessible::StaticText;
@@ -181,8 +192,9 @@ QString ViewDescription::name(const Ref<View>& view) {
     if (auto field = as<TextField>(view)) {
         return text(field->placeholderString());
     }
-    // A group (an error view with its what and why) reads as what it shows.
-    return role(view) == QAccessible::Grouping ? visibleText(view) : QString();
+    // A group or an alert (an error view with its what and why) reads as what it shows.
+    const auto played = role(view);
+    return played == QAccessible::Grouping || played == QAccessible::AlertMessage ? visibleText(view) : QString();
 }
 
 QString ViewDescription::value(const Ref<View>& view) {

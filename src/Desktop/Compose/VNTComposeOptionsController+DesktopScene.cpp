@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Desktop/Compose/VNTCaptionedTextField.h"
+#include "appkit/Accessibility.h"
 #include "appkit/Button.h"
 #include "appkit/TextField.h"
 #include "Utilities/ui/VNTDatePickerControl.h"
@@ -35,6 +36,8 @@ void addComposeOptionsControls(VNTComposeOptionsController& panel, const kit::Re
     limitLabel->setFrame({200, top - 80, 80, 20});
     auto countField = kit::make<VNTCaptionedTextField>(kit::Rect{140, top - 82, 50, 22});
     countField->setCaption(limitLabel);
+    // The count reads as the switch before it says: expires after this many downloads.
+    kit::Accessibility::setTitleUIElement(countField, limitSwitch);
     auto countLabel = kit::TextField::labelWithString("");
     countLabel->setHidden(true);
     auto privateSwitch = kit::Button::checkboxWithTitle("Private message", self, "privateMessageButtonAction:");

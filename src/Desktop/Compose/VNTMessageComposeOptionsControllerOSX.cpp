@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Desktop/Compose/VNTComposeOptionsController+DesktopScene.h"
+#include "appkit/Accessibility.h"
 #include "appkit/PopUpButton.h"
 #include "appkit/Storyboard.h"
 #include "appkit/TextField.h"
@@ -30,6 +31,8 @@ void VNTMessageComposeOptionsControllerOSX::registerScene(const std::string& bun
             authSwitch->setFrame({20, 180, 200, 20});
             auto popUp = kit::make<kit::PopUpButton>(kit::Rect{20, 150, 290, 26});
             popUp->setAction("authDropDownAction:");
+            // The pop-up chooses how the switch above it asks for authentication.
+            kit::Accessibility::setTitleUIElement(popUp, authSwitch);
             auto authError = kit::make<VNTErrorButton>(kit::Rect{290, 180, 20, 20});
             authError->awakeFromNib();
             auto limits = kit::make<kit::View>(kit::Rect{20, 20, 280, 100});
