@@ -45,6 +45,9 @@ kit::ModalResponse HeadlessAlertAnswers::answer(const kit::Ref<kit::Alert>& aler
     }
     const auto index = static_cast<std::size_t>(response - kit::kAlertFirstButtonReturn);
     std::cerr << program_ << ": alert: " << alert->messageText() << " " << alert->informativeText();
+    if (!alert->detailedText().empty()) {
+        std::cerr << "\n" << alert->detailedText();
+    }
     if (index < buttons.size()) {
         std::cerr << " [answered: " << buttons[index]->title() << "]";
     }

@@ -30,6 +30,10 @@ public:
     void setMessageText(std::string text) { messageText_ = std::move(text); }
     const std::string& informativeText() const { return informativeText_; }
     void setInformativeText(std::string text) { informativeText_ = std::move(text); }
+    // Longer plain text the user may open below the informative text, in an area that scrolls;
+    // none when empty.
+    const std::string& detailedText() const { return detailedText_; }
+    void setDetailedText(std::string text) { detailedText_ = std::move(text); }
     AlertStyle alertStyle() const { return style_; }
     void setAlertStyle(AlertStyle style) { style_ = style; }
     Ref<Image> icon() const { return icon_; }
@@ -63,6 +67,7 @@ private:
 
     std::string messageText_;
     std::string informativeText_;
+    std::string detailedText_;
     AlertStyle style_ = AlertStyle::Warning;
     Ref<Image> icon_;
     Ref<View> accessoryView_;

@@ -1,6 +1,7 @@
 #include "foundation/FileInputStream.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,8 +11,43 @@
 
 namespace kit {
 
+namespace {
+
+// The descriptor of the regular file at the path, links followed; -1 with an error otherwise.
+int openRegularFile(const std::string& path, Ref<Error>& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        error = makePOSIXError(errno, "open", path);
+        return -1;
+    }
+    struct stat status {};
+    int code = 0;
+    if (::fstat(fd, &status) != 0) {
+        code = errno;
+    } else if (S_ISDIR(status.st_mode)) {
+        code = EISDIR;
+    } else if (!S_ISREG(status.st_mode)) {
+        code = EINVAL;
+    }
+    if (code != 0) {
+        ::close(fd);
+        error = makePOSIXError(code, "open", path);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
 FileInputStream::FileInputStream(std::string path, std::uint64_t offset, std::optional<std::uint64_t> length)
-    : path_(std::move(path)), position_(offset) {
+    : FileInputStream(std::move(path), nullptr, offset, length) {}
+
+FileInputStream::FileInputStream(const URL& url, std::uint64_t offset, std::optional<std::uint64_t> length)
+    : FileInputStream(url.path(), CheckedFile::ofURL(url), offset, length) {}
+
+FileInputStream::FileInputStream(std::string path, std::shared_ptr<const CheckedFile> checkedFile,
+                                 std::uint64_t offset, std::optional<std::uint64_t> length)
+    : path_(std::move(path)), checkedFile_(std::move(checkedFile)), position_(offset) {
     if (length) {
         end_ = offset + *length;
     }
@@ -27,9 +63,12 @@ void FileInputStream::open() {
     if (status_ != StreamStatus::NotOpen) {
         return;
     }
-    fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (checkedFile_ && checkedFile_->isFolder()) {
+        error_ = makePOSIXError(EISDIR, "open", path_);
+    } else {
+        fd_ = checkedFile_ ? checkedFile_->reopen(&error_).release() : openRegularFile(path_, error_);
+    }
     if (fd_ < 0) {
-        error_ = makePOSIXError(errno, "open", path_);
         status_ = StreamStatus::Error;
         return;
     }

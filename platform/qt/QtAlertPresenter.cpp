@@ -64,6 +64,10 @@ std::optional<ModalResponse> QtAlertPresenter::show(const Ref<Alert>& alert) {
     if (alert->informativeText() != alert->messageText()) {
         box->setInformativeText(QString::fromStdString(alert->informativeText()));
     }
+    // Behind the box's own "Show Details..." button, in a text area that scrolls.
+    if (!alert->detailedText().empty()) {
+        box->setDetailedText(QString::fromStdString(alert->detailedText()));
+    }
     box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     const auto& buttons = alert->buttons();
     const std::size_t escape = escapeIndex(*alert);

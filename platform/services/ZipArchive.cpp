@@ -1,5 +1,7 @@
 #include "services/ZipArchive.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <minizip/zip.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,11 +11,12 @@
 #include <array>
 #include <cerrno>
 #include <ctime>
-#include <fstream>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "foundation/FileDescriptor.h"
 #include "foundation/POSIXError.h"
 
 namespace kit {
@@ -41,12 +44,116 @@ Ref<Error> fileError(long code, const std::string& description, const std::files
     return Error::make(kCocoaErrorDomain, code, std::move(info));
 }
 
-// One entry of the archive: its path inside the folder and what lies on disk.
+// One entry of the archive: where it lies under the folder and what was found there.
 struct Entry {
-    std::filesystem::path source;
-    std::string name;  // relative, with "/" separators; folders end with "/"
+    std::vector<std::string> components;  // the names from the folder down to the entry
+    std::vector<struct stat> enclosing;   // what each folder on the way down was
+    std::string name;                     // relative, with "/" separators; folders end with "/"
     struct stat status;
 };
+
+// Every open below the folder: a link is never followed, a pipe never waited on.
+constexpr int kEntryOpenFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+bool isSameObject(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && (a.st_mode & S_IFMT) == (b.st_mode & S_IFMT);
+}
+
+std::string joined(const std::vector<std::string>& components) {
+    std::string path;
+    for (const auto& component : components) {
+        path += (path.empty() ? "" : "/") + component;
+    }
+    return path;
+}
+
+// Opens the name inside the folder of the descriptor without following a link, and only when
+// it is still what was found there.
+FileDescriptor openBeneath(int folder, const std::string& name, int flags, const struct stat& expected) {
+    FileDescriptor opened(::openat(folder, name.c_str(), flags));
+    struct stat status {};
+    if (!opened.valid() || ::fstat(opened.get(), &status) != 0 || !isSameObject(status, expected)) {
+        if (opened.valid()) {
+            errno = ESTALE;  // replaced since it was found
+        }
+        return FileDescriptor();
+    }
+    return opened;
+}
+
+// Collects the entries under the folder of the descriptor; folders with contents are implied
+// by their files, an empty one is an entry of its own. Each subfolder is opened from its
+// parent's descriptor, never by a path. `listedAny` tells whether the folder held anything.
+bool collectEntries(int folder, const Entry& parent, const std::filesystem::path& root, std::vector<Entry>& entries,
+                    bool& listedAny, Ref<Error>* error) {
+    const auto fail = [&](int code) {
+        if (error) {
+            *error = fileError(kFileReadUnknownError, "The folder’s contents could not be read.",
+                               root / joined(parent.components), code);
+        }
+        return false;
+    };
+    // The listing reads a descriptor of its own, which it closes.
+    const int listed = ::dup(folder);
+    DIR* listing = listed < 0 ? nullptr : ::fdopendir(listed);
+    if (!listing) {
+        const int code = errno;
+        if (listed >= 0) {
+            ::close(listed);
+        }
+        return fail(code);
+    }
+    std::unique_ptr<DIR, int (*)(DIR*)> closer(listing, &::closedir);
+    listedAny = false;
+    while (true) {
+        errno = 0;
+        const dirent* item = ::readdir(listing);
+        if (!item) {
+            return errno == 0 || fail(errno);
+        }
+        const std::string name = item->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        listedAny = true;
+        Entry entry{parent.components, parent.enclosing, {}, {}};
+        entry.components.push_back(name);
+        entry.name = joined(entry.components);
+        if (::fstatat(folder, name.c_str(), &entry.status, AT_SYMLINK_NOFOLLOW) != 0) {
+            return fail(errno);
+        }
+        if (S_ISDIR(entry.status.st_mode)) {
+            const auto inside = openBeneath(folder, name, kEntryOpenFlags | O_DIRECTORY, entry.status);
+            bool holdsAnything = false;
+            if (!inside.valid()) {
+                return fail(errno);
+            }
+            Entry within = entry;
+            within.enclosing.push_back(entry.status);
+            if (!collectEntries(inside.get(), within, root, entries, holdsAnything, error)) {
+                return false;
+            }
+            if (holdsAnything) {
+                continue;
+            }
+            entry.name += "/";
+        } else if (!S_ISREG(entry.status.st_mode) && !S_ISLNK(entry.status.st_mode)) {
+            continue;  // sockets, pipes and devices have no contents to keep
+        }
+        entries.push_back(std::move(entry));
+    }
+}
+
+// Opens the folder that holds the entry, from the archived folder down, each step without
+// following a link and only into the folder that was found there.
+FileDescriptor openParentOf(int root, const Entry& entry) {
+    FileDescriptor current(::dup(root));
+    for (std::size_t depth = 0; current.valid() && depth < entry.enclosing.size(); ++depth) {
+        current = openBeneath(current.get(), entry.components[depth], kEntryOpenFlags | O_DIRECTORY,
+                              entry.enclosing[depth]);
+    }
+    return current;
+}
 
 unsigned long dosDateTime(std::time_t time) {
     std::tm local{};
@@ -65,88 +172,66 @@ std::array<char, 9> timestampField(std::time_t time) {
             static_cast<char>((seconds >> 16) & 0xFF), static_cast<char>((seconds >> 24) & 0xFF)};
 }
 
-// Collects the entries in a fixed order; folders with contents are implied by their files.
-bool collectEntries(const std::filesystem::path& folder, const std::filesystem::path& archive,
-                    std::vector<Entry>& entries, Ref<Error>* error) {
-    std::error_code ec;
-    std::filesystem::path archiveCanonical = std::filesystem::weakly_canonical(archive, ec);
-    std::filesystem::recursive_directory_iterator it(folder, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        const auto& path = it->path();
-        Entry entry{path, path.lexically_relative(folder).generic_string(), {}};
-        if (ec || lstat(path.c_str(), &entry.status) != 0) {
-            if (error) {
-                *error = fileError(kFileReadUnknownError, "The folder’s contents could not be read.", path, errno);
-            }
-            return false;
-        }
-        if (S_ISREG(entry.status.st_mode) && std::filesystem::weakly_canonical(path, ec) == archiveCanonical) {
-            continue;
-        }
-        if (S_ISDIR(entry.status.st_mode)) {
-            if (!std::filesystem::is_empty(path, ec)) {
-                continue;
-            }
-            entry.name += "/";
-        } else if (!S_ISREG(entry.status.st_mode) && !S_ISLNK(entry.status.st_mode)) {
-            continue;  // sockets, pipes and devices have no contents to keep
-        }
-        entries.push_back(std::move(entry));
-    }
-    if (ec) {
-        if (error) {
-            *error = fileError(kFileReadUnknownError, "The folder’s contents could not be read.", folder, ec.value());
-        }
-        return false;
-    }
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
-    return true;
-}
-
 bool writeBytes(zipFile zip, const char* bytes, std::size_t length) {
     return zipWriteInFileInZip(zip, bytes, static_cast<unsigned>(length)) == ZIP_OK;
 }
 
-bool writeContents(zipFile zip, const Entry& entry, Ref<Error>* error) {
-    if (S_ISLNK(entry.status.st_mode)) {
-        // A link is kept as a link: its target path is its content, not the target's bytes.
-        std::vector<char> target(static_cast<std::size_t>(entry.status.st_size) + 1);
-        ssize_t length = readlink(entry.source.c_str(), target.data(), target.size());
-        if (length < 0) {
-            if (error) {
-                *error = fileError(kFileReadUnknownError, "A link could not be read.", entry.source, errno);
-            }
-            return false;
-        }
-        return writeBytes(zip, target.data(), static_cast<std::size_t>(length));
-    }
+// What the walk of a folder needs at every entry: the folder's descriptor and its path for
+// errors.
+struct Walk {
+    int root;
+    std::filesystem::path path;
+};
+
+bool writeContents(zipFile zip, const Walk& walk, const Entry& entry, Ref<Error>* error) {
     if (S_ISDIR(entry.status.st_mode)) {
         return true;
     }
-    std::ifstream in(entry.source, std::ios::binary);
-    if (!in) {
+    const auto source = walk.path / entry.name;
+    const auto fail = [&](const char* description, int code) {
         if (error) {
-            *error = fileError(kFileReadUnknownError, "A file could not be read.", entry.source, errno);
+            *error = fileError(kFileReadUnknownError, description, source, code);
         }
         return false;
+    };
+    const auto parent = openParentOf(walk.root, entry);
+    if (!parent.valid()) {
+        return fail("A folder could not be read.", errno);
+    }
+    const auto& name = entry.components.back();
+    if (S_ISLNK(entry.status.st_mode)) {
+        // A link is kept as a link: its target path is its content, not the target's bytes.
+        std::vector<char> target(static_cast<std::size_t>(entry.status.st_size) + 1);
+        ssize_t length = ::readlinkat(parent.get(), name.c_str(), target.data(), target.size());
+        if (length < 0) {
+            return fail("A link could not be read.", errno);
+        }
+        return writeBytes(zip, target.data(), static_cast<std::size_t>(length));
+    }
+    // Read only while it is the file that was found: one swapped since is not read in its place.
+    const auto file = openBeneath(parent.get(), name, kEntryOpenFlags, entry.status);
+    if (!file.valid()) {
+        return fail("A file could not be read.", errno);
     }
     std::vector<char> buffer(kChunkSize);
-    while (in) {
-        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        if (in.gcount() > 0 && !writeBytes(zip, buffer.data(), static_cast<std::size_t>(in.gcount()))) {
+    while (true) {
+        const ssize_t got = ::read(file.get(), buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return fail("A file could not be read.", errno);
+        }
+        if (got == 0) {
+            return true;
+        }
+        if (!writeBytes(zip, buffer.data(), static_cast<std::size_t>(got))) {
             return false;
         }
     }
-    if (in.bad()) {
-        if (error) {
-            *error = fileError(kFileReadUnknownError, "A file could not be read.", entry.source, EIO);
-        }
-        return false;
-    }
-    return true;
 }
 
-bool addEntry(zipFile zip, const Entry& entry, Ref<Error>* error) {
+bool addEntry(zipFile zip, const Walk& walk, const Entry& entry, Ref<Error>* error) {
     zip_fileinfo info{};
     info.dosDate = dosDateTime(entry.status.st_mtime);
     info.external_fa = (static_cast<unsigned long>(entry.status.st_mode) & 0xFFFF) << 16;
@@ -162,25 +247,18 @@ bool addEntry(zipFile zip, const Entry& entry, Ref<Error>* error) {
     if (opened != ZIP_OK) {
         return false;
     }
-    bool written = writeContents(zip, entry, error);
+    bool written = writeContents(zip, walk, entry, error);
     return zipCloseFileInZip(zip) == ZIP_OK && written;
 }
 
-}  // namespace
-
-bool ZipArchive::createWithContentsOfFolder(const std::filesystem::path& folder, const std::filesystem::path& archive,
-                                            Ref<Error>* error) {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec)) {
-        if (error) {
-            *error = fileError(kFileReadNoSuchFileError, "The folder doesn’t exist.", folder, ENOENT);
-        }
-        return false;
-    }
+// Writes the archive of everything under the folder of the descriptor.
+bool createFromFolder(const Walk& walk, const std::filesystem::path& archive, Ref<Error>* error) {
     std::vector<Entry> entries;
-    if (!collectEntries(folder, archive, entries, error)) {
+    bool listedAny = false;
+    if (!collectEntries(walk.root, Entry{}, walk.path, entries, listedAny, error)) {
         return false;
     }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
     zipFile zip = zipOpen64(archive.c_str(), APPEND_STATUS_CREATE);
     if (!zip) {
         if (error) {
@@ -188,16 +266,23 @@ bool ZipArchive::createWithContentsOfFolder(const std::filesystem::path& folder,
         }
         return false;
     }
+    // An archive written inside the folder (one left from before was found there) is left out.
+    struct stat written {};
+    const bool archiveKnown = ::stat(archive.c_str(), &written) == 0;
     Ref<Error> entryError;
     bool complete = true;
     for (const auto& entry : entries) {
-        if (!addEntry(zip, entry, &entryError)) {
+        if (archiveKnown && isSameObject(entry.status, written)) {
+            continue;
+        }
+        if (!addEntry(zip, walk, entry, &entryError)) {
             complete = false;
             break;
         }
     }
     complete = zipClose(zip, nullptr) == ZIP_OK && complete;
     if (!complete) {
+        std::error_code ec;
         std::filesystem::remove(archive, ec);
         if (error) {
             *error = entryError ? entryError
@@ -205,6 +290,33 @@ bool ZipArchive::createWithContentsOfFolder(const std::filesystem::path& folder,
         }
     }
     return complete;
+}
+
+}  // namespace
+
+bool ZipArchive::createWithContentsOfFolder(const std::filesystem::path& folder, const std::filesystem::path& archive,
+                                            Ref<Error>* error) {
+    // The folder itself may be reached through a link: it is the caller's own.
+    const FileDescriptor root(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!root.valid()) {
+        if (error) {
+            *error = fileError(kFileReadNoSuchFileError, "The folder doesn’t exist.", folder, errno);
+        }
+        return false;
+    }
+    return createFromFolder(Walk{root.get(), folder}, archive, error);
+}
+
+bool ZipArchive::createWithContentsOfFolder(const CheckedFile& folder, const std::filesystem::path& archive,
+                                            Ref<Error>* error) {
+    if (!folder.isFolder()) {
+        if (error) {
+            *error = fileError(kFileReadNoSuchFileError, "The folder doesn’t exist.", folder.path(), ENOTDIR);
+        }
+        return false;
+    }
+    const FileDescriptor root(folder.reopen(error));
+    return root.valid() && createFromFolder(Walk{root.get(), folder.path()}, archive, error);
 }
 
 }  // namespace kit

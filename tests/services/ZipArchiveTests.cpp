@@ -8,6 +8,7 @@
 #include <map>
 
 #include "ScopedTemporaryHome.h"
+#include "foundation/CheckedFile.h"
 #include "services/ZipArchive.h"
 
 namespace {
@@ -142,6 +143,45 @@ TEST_F(ZipArchiveTest, ReportsFailuresWithoutLeavingAnArchive) {
     error.reset();
     EXPECT_FALSE(kit::ZipArchive::createWithContentsOfFolder(folder(), home_.root() / "no" / "such" / "x.zip", &error));
     EXPECT_TRUE(error);
+}
+
+TEST_F(ZipArchiveTest, LinksInsideTheFolderAreKeptAsLinksAndNeverFollowedOutOfIt) {
+    const auto secrets = home_.root() / "secrets";
+    writeFile(secrets / "id_ed25519", "SECRET KEY");
+    writeFile(folder() / "plan.txt", "the plan");
+    fs::create_symlink(secrets / "id_ed25519", folder() / "key.txt");
+    fs::create_symlink(secrets, folder() / "keys");
+    fs::path archive = home_.temporary() / "Project.zip";
+    ASSERT_TRUE(kit::ZipArchive::createWithContentsOfFolder(folder(), archive));
+    auto entries = readArchive(archive);
+    std::vector<std::string> names;
+    for (const auto& [name, entry] : entries) {
+        names.push_back(name);
+        EXPECT_EQ(entry.contents.find("SECRET"), std::string::npos) << name;
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"key.txt", "keys", "plan.txt"}));
+    EXPECT_TRUE(S_ISLNK(entries["keys"].mode));
+    EXPECT_EQ(entries["keys"].contents, secrets.string());
+}
+
+TEST_F(ZipArchiveTest, ACheckedFolderIsZippedOnlyWhileItsPathStillNamesIt) {
+    writeFile(folder() / "plan.txt", "the plan");
+    const auto secrets = home_.root() / "secrets";
+    writeFile(secrets / "id_ed25519", "SECRET KEY");
+    const auto checked = kit::CheckedFile::check(folder().string());
+    ASSERT_TRUE(checked);
+    fs::path archive = home_.temporary() / "Project.zip";
+    ASSERT_TRUE(kit::ZipArchive::createWithContentsOfFolder(*checked, archive));
+    EXPECT_EQ(readArchive(archive)["plan.txt"].contents, "the plan");
+    fs::remove(archive);
+
+    // Swapped for a link to another folder after it was checked: nothing of that one is read.
+    fs::rename(folder(), home_.root() / "moved");
+    fs::create_symlink(secrets, folder());
+    kit::Ref<kit::Error> error;
+    EXPECT_FALSE(kit::ZipArchive::createWithContentsOfFolder(*checked, archive, &error));
+    EXPECT_TRUE(error);
+    EXPECT_FALSE(fs::exists(archive));
 }
 
 }  // namespace

@@ -236,28 +236,26 @@ void VNTAppDelegate::handleGetURLEvent(const kit::Ref<kit::AppleEventDescriptor>
 
 void VNTAppDelegate::uploadFilesFromOtherProgram(const std::vector<std::string>& paths) {
     const auto taken = VNTFilesFromOtherPrograms::take(paths);
-    std::vector<std::string> agreed;
+    std::vector<kit::URL> agreed;
     if (!taken.files.empty() &&
         confirmUploadFromOtherProgram(kUploadQuestionMessage,
-                                      questionListing("Another program asks to upload " +
-                                                          counted(taken.files.size(), "file") +
-                                                          " into your file links:",
-                                                      taken.files),
-                                      kUploadButtonTitle)) {
+                                      "Another program asks to upload " + counted(taken.files.size(), "file") +
+                                          " into your file links:",
+                                      taken.files, kUploadButtonTitle)) {
         agreed = taken.files;
     }
     // A folder is zipped whole with everything in it, so it is asked for on its own.
     if (!taken.folders.empty() &&
         confirmUploadFromOtherProgram(kFolderQuestionMessage,
-                                      questionListing("Another program asks to zip and upload " +
-                                                          counted(taken.folders.size(), "folder") +
-                                                          " with everything inside into your file links:",
-                                                      taken.folders),
-                                      kZipButtonTitle)) {
+                                      "Another program asks to zip and upload " +
+                                          counted(taken.folders.size(), "folder") +
+                                          " with everything inside into your file links:",
+                                      taken.folders, kZipButtonTitle)) {
         agreed.insert(agreed.end(), taken.folders.begin(), taken.folders.end());
     }
+    // The URLs themselves go on: each stands for the file checked when the user was asked.
     if (!agreed.empty()) {
-        applicationOpenFiles(kit::Application::shared(), agreed);
+        uploadFilesWithURLs(agreed);
     }
 }
 
@@ -268,17 +266,33 @@ std::string VNTAppDelegate::questionListing(const std::string& introduction, con
         text += "\n" + paths[index];
     }
     if (paths.size() > listed) {
-        text += "\nand " + std::to_string(paths.size() - listed) + " more";
+        text += "\nand " + std::to_string(paths.size() - listed) + " more, all listed in the details";
     }
     return text;
 }
 
-bool VNTAppDelegate::confirmUploadFromOtherProgram(const std::string& message, const std::string& informative,
-                                                   const std::string& uploadTitle) {
+std::string VNTAppDelegate::questionDetails(const std::vector<std::string>& paths) {
+    if (paths.size() <= kListedPathsLimit) {
+        return {};
+    }
+    std::string details;
+    for (const auto& path : paths) {
+        details += (details.empty() ? "" : "\n") + path;
+    }
+    return details;
+}
+
+bool VNTAppDelegate::confirmUploadFromOtherProgram(const std::string& message, const std::string& introduction,
+                                                   const std::vector<kit::URL>& urls, const std::string& uploadTitle) {
+    std::vector<std::string> paths;
+    for (const auto& url : urls) {
+        paths.push_back(VNTFilesFromOtherPrograms::description(url));
+    }
     auto alert = kit::make<kit::Alert>();
     alert->setAlertStyle(kit::AlertStyle::Warning);
     alert->setMessageText(message);
-    alert->setInformativeText(informative);
+    alert->setInformativeText(questionListing(introduction, paths));
+    alert->setDetailedText(questionDetails(paths));
     auto upload = alert->addButtonWithTitle(uploadTitle);
     auto cancel = alert->addButtonWithTitle(kCancelButtonTitle);
     // Return answers Cancel: nothing leaves the computer unless the user chose Upload.

@@ -88,13 +88,17 @@ public:
     // The user's own files: uploaded without a question.
     void applicationOpenFiles(const kit::Ref<kit::Application>& application,
                               const std::vector<std::string>& paths) override;
-    // Files and folders another program named: only regular files and folders are taken (see
-    // VNTFilesFromOtherPrograms), the files are uploaded only after the user agreed to the
-    // question that lists them, the folders only after a question of their own.
+    // Files and folders another program named: only regular files and folders are taken, each
+    // once, and checked as they are when the user is asked (see VNTFilesFromOtherPrograms); the
+    // files are uploaded only after the user agreed to the question that lists them, the
+    // folders only after a question of their own, and only as they were when asked.
     void uploadFilesFromOtherProgram(const std::vector<std::string>& paths);
     // The text of such a question: the introduction, then at most kListedPathsLimit paths, one
     // a line, and how many more there are.
     static std::string questionListing(const std::string& introduction, const std::vector<std::string>& paths);
+    // Its details, which scroll: every path, one a line, when the text cannot list them all;
+    // empty otherwise.
+    static std::string questionDetails(const std::vector<std::string>& paths);
     // Without a visible window, the default view; answers true.
     bool applicationShouldHandleReopen(const kit::Ref<kit::Application>& application, bool hasVisibleWindows) override;
     // A URL of the application's scheme (see the .cpp for the two forms it reads). The files
@@ -129,9 +133,9 @@ private:
     kit::Ref<VNTRemoteList> fileLinksList() const;
     // Shows the item that turns verbose logging on while it is off, the other while it is on.
     void showVerboseLoggingItems(bool verboseEnabled);
-    // Whether the user agrees to the question, whose default answer is Cancel.
-    static bool confirmUploadFromOtherProgram(const std::string& message, const std::string& informative,
-                                              const std::string& uploadTitle);
+    // Whether the user agrees to the question about the files, whose default answer is Cancel.
+    static bool confirmUploadFromOtherProgram(const std::string& message, const std::string& introduction,
+                                              const std::vector<kit::URL>& urls, const std::string& uploadTitle);
 
     kit::Ref<kit::Storyboard> mainStoryboard_;
     kit::WeakRef<kit::MenuItem> enableVerboseLoggingMenuItem_;

@@ -1,11 +1,13 @@
 #include "Desktop/App/VNTFilesFromOtherPrograms.h"
 
-#include <sys/stat.h>
-
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string_view>
+
+#include "foundation/CheckedFile.h"
 
 namespace {
 
@@ -29,29 +31,49 @@ std::optional<std::string> resolved(const std::string& path) {
     return std::string(real.get());
 }
 
+// The path the user is shown for a named path that resolved to `real`: for a link, the link's
+// own name in its resolved folder; otherwise the resolved path.
+std::string shownPath(const std::string& named, const std::string& real) {
+    const std::filesystem::path path(named);
+    const auto name = path.filename();
+    std::error_code error;
+    if (name.empty() || name == "." || name == ".." || !std::filesystem::is_symlink(path, error)) {
+        return real;
+    }
+    const auto folder = resolved(path.has_parent_path() ? path.parent_path().string() : ".");
+    return folder ? (std::filesystem::path(*folder) / name).string() : real;
+}
+
 }  // namespace
 
 VNTFilesFromOtherPrograms::Taken VNTFilesFromOtherPrograms::take(const std::vector<std::string>& paths) {
     Taken taken;
+    std::vector<std::shared_ptr<const kit::CheckedFile>> seen;
     for (const auto& path : paths) {
         const auto real = resolved(path);
-        if (!real) {
+        if (!real || std::any_of(std::begin(kVirtualFileSystems), std::end(kVirtualFileSystems),
+                                 [&](std::string_view folder) { return liesIn(*real, folder); })) {
             continue;
         }
-        bool virtualFile = false;
-        for (const auto folder : kVirtualFileSystems) {
-            virtualFile = virtualFile || liesIn(*real, folder);
-        }
-        struct stat info {};
-        // lstat: the resolved path holds no link any more; one put there since is not followed.
-        if (virtualFile || ::lstat(real->c_str(), &info) != 0) {
+        // Opened without following a link: a link put at the resolved path since is refused.
+        auto checked = kit::CheckedFile::check(*real);
+        if (!checked) {
             continue;
         }
-        if (S_ISREG(info.st_mode)) {
-            taken.files.push_back(*real);
-        } else if (S_ISDIR(info.st_mode)) {
-            taken.folders.push_back(*real);
+        auto file = std::make_shared<const kit::CheckedFile>(std::move(*checked));
+        if (std::any_of(seen.begin(), seen.end(), [&](const auto& other) { return other->isSameFileAs(*file); })) {
+            continue;
         }
+        seen.push_back(file);
+        const bool folder = file->isFolder();
+        auto url = kit::CheckedFile::fileURL(std::move(file), shownPath(path, *real));
+        (folder ? taken.folders : taken.files).push_back(std::move(url));
     }
     return taken;
+}
+
+std::string VNTFilesFromOtherPrograms::description(const kit::URL& url) {
+    const auto shown = url.path();
+    const auto checked = kit::CheckedFile::ofURL(url);
+    return checked && checked->path() != shown ? shown + " (a link to " + checked->path() + ")" : shown;
 }

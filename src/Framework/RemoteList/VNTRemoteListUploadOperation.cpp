@@ -1,5 +1,6 @@
 #include "Framework/RemoteList/VNTRemoteListUploadOperation.h"
 
+#include "foundation/CheckedFile.h"
 #include "foundation/FileManager.h"
 #include "foundation/UUID.h"
 #include "Framework/NSURL+PathRemoteList.h"
@@ -8,6 +9,31 @@
 #include "Utilities/NSThread+VantoraUtils.h"
 #include "Utilities/ui/NSProgressIndicator+VantoraUtils.h"
 #include "Utilities/ui/NSTableView+VantoraUtils.h"
+
+namespace {
+
+// Why the file or folder the user gave cannot be sent: gone, or for one that was checked when
+// the user agreed to it, no longer that file; none when it can be read.
+kit::Ref<kit::Error> unreadableGivenFileError(const kit::URL& given) {
+    const auto path = given.path();
+    if (kit::CheckedFile::ofURL(given)) {
+        // Agreed to as it was then: a file swapped since (for a link, a pipe or another file)
+        // is not read in its place.
+        if (!kit::statusOfFileAtURL(given)) {
+            return VantoraUtils::defaultDomainErrorWithCode(
+                VNTLocalFailureErrorCode, "The file could not be uploaded.",
+                "\u201c" + path + "\u201d was replaced, changed or removed after you agreed to upload it.");
+        }
+        return nullptr;
+    }
+    if (!kit::FileManager::defaultManager()->fileExistsAtPath(path)) {
+        return VantoraUtils::defaultDomainErrorWithCode(VNTLocalFailureErrorCode, "The file could not be found.",
+                                                        "\u201c" + path + "\u201d is no longer there.");
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 void VNTRemoteListUploadOperation::prepareCopy(const VNTTargetOperation& source) {
     VNTRemoteListItemOperation::prepareCopy(source);
@@ -95,11 +121,10 @@ void VNTRemoteListUploadOperation::mainSafe() {
     // Prepared from what the user gave, also on a retry: the file prepared before may have
     // gone with the operation's folder.
     if (auto given = givenURL(); given && !isCancelled()) {
-        if (!kit::FileManager::defaultManager()->fileExistsAtPath(given->path())) {
+        if (auto gone = unreadableGivenFileError(*given)) {
             // Nothing to send: the user hears which of their files went, rather than what a
             // request then misses.
-            setError(VantoraUtils::defaultDomainErrorWithCode(VNTLocalFailureErrorCode, "The file could not be found.",
-                                                              "\u201c" + given->path() + "\u201d is no longer there."));
+            setError(gone);
             end();
             return;
         }

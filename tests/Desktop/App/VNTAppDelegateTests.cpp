@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "Desktop/App/VNTMainViewScene.h"
 #include "Desktop/FileLinks/VNTFileLinksViewControllerOSX.h"
 #include "Desktop/Main/VNTMainViewController.h"
+#include "Utilities/NSError+VantoraUtils.h"
 #include "appkit/Alert.h"
 #include "appkit/Application.h"
 #include "appkit/AppleEventManager.h"
@@ -282,7 +284,7 @@ TEST_F(AppDelegateTest, URLsOfBothFormsQueueTheExistingFilesTheyName) {
         {"vantora://init", {}},
         {"vantora://filelnk?&file=" + a, {a}},
         {"vantora://message?" + a, {a}},
-        {"vantora://filelnk?&file=" + dir + "&file=" + missing + "&file=&file=" + a + "&file=" + a, {a, a}},
+        {"vantora://filelnk?&file=" + dir + "&file=" + missing + "&file=&file=" + a + "&file=" + a, {a}},
         {"vantora://filelnk?&file=" + encode(spaced), {spaced}},
         {"vantora://filelnk?&file=" + encode(literalEscape), {literalEscape}},  // decoded once only
         {"vantora://filelnk?&file=" + literalEscape, {literalEscape}},         // as it is first
@@ -349,7 +351,13 @@ TEST_F(AppDelegateTest, AQuestionNamesTheCountAndAtMostTenPathsAndCancelIsItsDef
     for (int index = 0; index < 12; ++index) {
         EXPECT_EQ(text.find(paths[index]) != std::string::npos, index < 10) << paths[index];
     }
-    EXPECT_TRUE(text.ends_with("\nand 2 more")) << text;
+    EXPECT_TRUE(text.ends_with("\nand 2 more, all listed in the details")) << text;
+    // Every path, the eleventh and twelfth too, is there to read before the user agrees.
+    std::string all;
+    for (const auto& path : paths) {
+        all += (all.empty() ? "" : "\n") + path;
+    }
+    EXPECT_EQ(question.detailedText(), all);
     ASSERT_EQ(question.buttons().size(), 2u);
     EXPECT_EQ(question.buttons()[question.defaultResponse() - kit::kAlertFirstButtonReturn]->title(), "Cancel");
     EXPECT_EQ(question.buttons()[0]->keyEquivalent(), "") << "Return does not upload";
@@ -380,10 +388,14 @@ TEST_F(AppDelegateTest, OnlyRegularFilesAndFoldersNamedByAnotherProgramAreTakenW
     ASSERT_EQ(shown.size(), 2u) << "one question for the files, one for the folders";
     EXPECT_EQ(shown[0]->messageText(), VNTAppDelegate::kUploadQuestionMessage);
     EXPECT_NE(shown[0]->informativeText().find("2 files"), std::string::npos) << shown[0]->informativeText();
+    EXPECT_NE(shown[0]->informativeText().find(link + " (a link to " + target + ")"), std::string::npos)
+        << shown[0]->informativeText();
+    EXPECT_TRUE(shown[0]->detailedText().empty()) << "the text lists them all";
     EXPECT_EQ(shown[1]->messageText(), VNTAppDelegate::kFolderQuestionMessage);
-    EXPECT_NE(shown[1]->informativeText().find("2 folders"), std::string::npos) << shown[1]->informativeText();
+    EXPECT_NE(shown[1]->informativeText().find("1 folder"), std::string::npos) << shown[1]->informativeText();
     EXPECT_EQ(shown[1]->buttons()[0]->title(), VNTAppDelegate::kZipButtonTitle);
-    EXPECT_EQ(queuedPaths(), (Strings{plain, target, sub.string(), sub.string()}));
+    // A link keeps the name it was shown under; the folder named twice goes once.
+    EXPECT_EQ(queuedPaths(), (Strings{plain, link, sub.string()}));
 
     // The folders' own question answered Cancel: the files still go, the folders do not.
     delegate = kit::make<RecordingAppDelegate>();
@@ -409,6 +421,84 @@ TEST_F(AppDelegateTest, AURLNamingAPipeOrALiveSystemFileAsksNothingAndUploadsNot
         EXPECT_TRUE(shown.empty()) << path;
         EXPECT_TRUE(queuedPaths().empty()) << path;
     }
+}
+
+TEST_F(AppDelegateTest, AFileNamedTwiceDirectlyAndThroughLinksIsAskedForAndUploadedOnceUnderTheNameShown) {
+    signIn();
+    auto files = giveMainViewAFileLinkList();
+    ASSERT_TRUE(files);
+    const auto target = file("draft 7.txt");
+    const auto link = (folder() / "notes for Ann.txt").string();
+    fs::create_symlink(target, link);
+    const auto second = (folder() / "again.txt").string();
+    fs::create_symlink(link, second);
+
+    delegate->uploadFilesFromOtherProgram({link, target, second, link});
+    ASSERT_EQ(shown.size(), 1u);
+    const auto& text = shown[0]->informativeText();
+    EXPECT_NE(text.find("1 file into"), std::string::npos) << text;
+    EXPECT_TRUE(text.ends_with("\n" + link + " (a link to " + target + ")")) << text;
+    EXPECT_EQ(uploadingNames(files), Strings{"notes for Ann.txt"});
+    waitForUploads(files);
+    const auto stored = server().attachments(kEmail);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].filename, "notes for Ann.txt");
+    std::ifstream in(stored[0].file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "contents of draft 7.txt");
+}
+
+// Another program swaps what it named while the user reads the question: a file and a folder
+// for links to a secret, another file for a pipe. The user agrees to what was shown; nothing
+// of the secret leaves, and each row ends with an error that names its file.
+TEST_F(AppDelegateTest, FilesAndFoldersSwappedWhileTheQuestionIsOpenAreNotReadInThePlaceOfWhatWasAgreedTo) {
+    signIn();
+    auto files = giveMainViewAFileLinkList();
+    ASSERT_TRUE(files);
+    const auto secrets = home_.temporary() / "ssh";
+    fs::create_directories(secrets);
+    std::ofstream(secrets / "id_ed25519") << "SECRET KEY";
+    const auto invoice = file("invoice.pdf");
+    const auto notes = file("notes.txt");
+    const auto project = folder() / "project";
+    fs::create_directories(project);
+    std::ofstream(project / "plan.txt") << "the plan";
+
+    kit::Alert::setAnswerProvider([&](const kit::Ref<kit::Alert>& alert) -> std::optional<kit::ModalResponse> {
+        shown.push_back(alert);
+        if (alert->messageText() == VNTAppDelegate::kUploadQuestionMessage) {
+            fs::remove(invoice);
+            fs::create_symlink(secrets / "id_ed25519", invoice);
+            fs::remove(notes);
+            EXPECT_EQ(::mkfifo(notes.c_str(), 0600), 0);
+        } else {
+            fs::rename(project, folder() / "old project");
+            fs::create_symlink(secrets, project);
+        }
+        return kit::kAlertFirstButtonReturn;
+    });
+    delegate->uploadFilesFromOtherProgram({invoice, notes, project.string()});
+    ASSERT_EQ(shown.size(), 2u);
+    waitForUploads(files);
+
+    EXPECT_TRUE(server().attachments(kEmail).empty()) << "nothing was uploaded";
+    for (const auto& request : server().requests()) {
+        EXPECT_EQ(request.body.find("SECRET"), std::string::npos) << request.path;
+    }
+    const auto list = files->remoteList();
+    Strings rows;
+    for (const auto& row : list->storage()->items().value_or(VNTRemoteListItemArray{})) {
+        const auto name = row->remoteItemName();
+        rows.push_back(name);
+        const auto error = list->uploadOperation()->lastErrorForItem(row);
+        ASSERT_TRUE(error) << name << " ended without an error";
+        // What the row's error sign shows: what failed and why.
+        const auto text = VantoraUtils::whatRecursive(error).value_or("") + " " +
+                          VantoraUtils::whyRecursive(error).value_or("");
+        EXPECT_NE(text.find(name.substr(0, name.find(".zip"))), std::string::npos) << text;
+        EXPECT_NE(text.find("after you agreed"), std::string::npos) << text;
+    }
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (Strings{"invoice.pdf", "notes.txt", "project.zip"}));
 }
 
 TEST_F(AppDelegateTest, UploadsGoIntoTheMainViewsFileLinkListWhenThereIsOne) {

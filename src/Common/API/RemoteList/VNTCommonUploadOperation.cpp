@@ -1,8 +1,7 @@
 #include "Common/API/RemoteList/VNTCommonUploadOperation.h"
 
-#include <filesystem>
-
 #include "Common/Utilities/Log/VNTLog.h"
+#include "foundation/CheckedFile.h"
 #include "foundation/FileManager.h"
 #include "foundation/UUID.h"
 #include "Framework/NSURL+PathRemoteList.h"
@@ -12,7 +11,12 @@ kit::URL VNTCommonUploadOperation::prepareFile(const kit::URL& url) {
     const auto prepared = VNTRemoteListUploadOperation::prepareFile(url);
     auto files = kit::FileManager::defaultManager();
     bool isDirectory = false;
-    if (!files->fileExistsAtPath(prepared.path(), &isDirectory) || !isDirectory) {
+    if (const auto checked = kit::CheckedFile::ofURL(prepared)) {
+        isDirectory = checked->isFolder();
+    } else if (!files->fileExistsAtPath(prepared.path(), &isDirectory)) {
+        isDirectory = false;
+    }
+    if (!isDirectory) {
         return prepared;
     }
     auto folder = operationTemporaryDirectory();
@@ -30,8 +34,11 @@ kit::URL VNTCommonUploadOperation::prepareFile(const kit::URL& url) {
                     VNTLogErrorText(error));
         return url;
     }
-    if (!kit::ZipArchive::createWithContentsOfFolder(std::filesystem::path(prepared.path()),
-                                                     std::filesystem::path(archive.path()), &error)) {
+    // A folder checked when the user agreed to it is zipped from that folder, or not at all.
+    const auto checked = kit::CheckedFile::ofURL(prepared);
+    const bool zipped = checked ? kit::ZipArchive::createWithContentsOfFolder(*checked, archive.path(), &error)
+                                : kit::ZipArchive::createWithContentsOfFolder(prepared.path(), archive.path(), &error);
+    if (!zipped) {
         VNTLogError("Could not zip {}: {}", prepared.lastPathComponent(),
                     VNTLogErrorText(error));
         return url;

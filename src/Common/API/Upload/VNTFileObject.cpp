@@ -4,33 +4,33 @@
 
 #include <cerrno>
 
+#include "foundation/CheckedFile.h"
 #include "foundation/FileManager.h"
 #include "foundation/POSIXError.h"
 #include "Utilities/NSString+VantoraUtils.h"
 
 std::optional<std::uint64_t> VNTFileObject::fileSizeAtURL(const kit::URL& url, kit::Ref<kit::Error>* error) {
-    const auto path = url.path();
-    struct stat info;
-    int code = 0;
-    if (::stat(path.c_str(), &info) != 0) {
-        code = errno;
-    } else if (S_ISDIR(info.st_mode)) {
-        code = EISDIR;
-    } else if (!S_ISREG(info.st_mode)) {
-        code = EINVAL;
+    const auto status = kit::statusOfFileAtURL(url, error);
+    if (!status) {
+        return std::nullopt;
     }
-    if (code != 0) {
+    if (!S_ISREG(status->st_mode)) {
         if (error) {
-            *error = kit::makePOSIXError(code, "read the size of", path);
+            *error = kit::makePOSIXError(S_ISDIR(status->st_mode) ? EISDIR : EINVAL, "read the size of", url.path());
         }
         return std::nullopt;
     }
-    return static_cast<std::uint64_t>(info.st_size);
+    return static_cast<std::uint64_t>(status->st_size);
 }
 
 void VNTFileObject::describeLocalURL(const kit::URL& url) {
     bool isDirectory = false;
-    if (kit::FileManager::defaultManager()->fileExistsAtPath(url.path(), &isDirectory) && isDirectory) {
+    if (const auto checked = kit::CheckedFile::ofURL(url)) {
+        isDirectory = checked->isFolder();
+    } else if (!kit::FileManager::defaultManager()->fileExistsAtPath(url.path(), &isDirectory)) {
+        isDirectory = false;
+    }
+    if (isDirectory) {
         setName(url.lastPathComponent() + ".zip");
         setSize(0);
         setSizeHuman("...");

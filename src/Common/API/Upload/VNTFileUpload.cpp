@@ -128,7 +128,7 @@ std::optional<kit::URLRequest> VNTFileUpload::buildRequest(const kit::Ref<kit::H
     const auto size = range ? range->length : fileBytes;
     setFileSize(size);
 
-    auto body = std::make_shared<VNTInputStream>(std::make_shared<kit::FileInputStream>(path),
+    auto body = std::make_shared<VNTInputStream>(std::make_shared<kit::FileInputStream>(url),
                                                  kit::Range{range ? range->location : 0, size}, uploadByterate());
     if (range) {
         auto digest = std::make_shared<VNTSha256>();

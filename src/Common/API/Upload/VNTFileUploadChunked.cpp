@@ -1,13 +1,13 @@
 #include "Common/API/Upload/VNTFileUploadChunked.h"
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
 #include <vector>
 
 #include "Common/API/Upload/VNTFileChunkUpload.h"
 #include "Common/API/Upload/VNTFileUpload.h"
 #include "Common/API/Upload/VNTSha256.h"
+#include "foundation/FileInputStream.h"
 #include "network/NetworkError.h"
 #include "Utilities/NSError+VantoraUtils.h"
 
@@ -30,20 +30,18 @@ kit::Ref<kit::Error> sizeMismatchError(const std::string& fileName, std::uint64_
 }
 
 // The SHA-256 of the byte range of the file as it is now; none when it cannot be read whole.
-std::optional<std::string> digestOfRange(const std::string& path, kit::Range range) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in.seekg(static_cast<std::streamoff>(range.location))) {
-        return std::nullopt;
-    }
+std::optional<std::string> digestOfRange(const kit::URL& file, kit::Range range) {
+    kit::FileInputStream in(file, range.location, range.length);
+    in.open();
     VNTSha256 digest;
-    std::vector<char> buffer(1 << 20);
+    std::vector<std::uint8_t> buffer(1 << 20);
     for (auto left = range.length; left > 0;) {
-        in.read(buffer.data(), static_cast<std::streamsize>(std::min<std::uint64_t>(left, buffer.size())));
-        if (in.gcount() <= 0) {
+        const long got = in.read(buffer.data(), static_cast<std::size_t>(std::min<std::uint64_t>(left, buffer.size())));
+        if (got <= 0) {
             return std::nullopt;
         }
-        digest.update(reinterpret_cast<const std::uint8_t*>(buffer.data()), static_cast<std::size_t>(in.gcount()));
-        left -= static_cast<std::uint64_t>(in.gcount());
+        digest.update(buffer.data(), static_cast<std::size_t>(got));
+        left -= static_cast<std::uint64_t>(got);
     }
     return digest.hex();
 }
@@ -237,7 +235,7 @@ kit::Ref<kit::Error> VNTFileUploadChunked::sendParts(const Source& source, const
             return cancelledError();
         }
         const auto sent = record.sentDigest(index);
-        if (check->isExists() && sent && sent == digestOfRange(source.url.path(), range)) {
+        if (check->isExists() && sent && sent == digestOfRange(source.url, range)) {
             uploadedSize_ += range.length;
             processProgress(kit::make<kit::Progress>(static_cast<std::int64_t>(range.length)));
             continue;

@@ -13,6 +13,7 @@
 #include "Common/API/Upload/VNTSha256.h"
 #include "Common/API/VNTAccount.h"
 #include "Common/Utilities/Log/VNTLog.h"
+#include "foundation/CheckedFile.h"
 #include "foundation/FileContents.h"
 #include "foundation/POSIXError.h"
 #include "foundation/RegularFileContents.h"
@@ -75,15 +76,12 @@ std::optional<VNTUploadPartRecord::FileVersion> VNTUploadPartRecord::versionOfFi
                                                                                    kit::Ref<kit::Error>* error) {
     // The size check tells what is wrong with a path that is no regular file.
     const auto size = VNTFileObject::fileSizeAtURL(url, error);
-    struct stat info;
-    if (!size || ::stat(url.path().c_str(), &info) != 0) {
-        if (size && error) {
-            *error = kit::makePOSIXError(errno, "read the size of", url.path());
-        }
+    const auto info = size ? kit::statusOfFileAtURL(url, error) : std::nullopt;
+    if (!info) {
         return std::nullopt;
     }
-    return FileVersion{static_cast<std::uint64_t>(info.st_size),
-                       static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+    return FileVersion{static_cast<std::uint64_t>(info->st_size),
+                       static_cast<std::int64_t>(info->st_mtim.tv_sec) * 1000000000 + info->st_mtim.tv_nsec};
 }
 
 VNTUploadPartRecord VNTUploadPartRecord::forFile(const std::string& fileName, std::uint64_t partCount,
