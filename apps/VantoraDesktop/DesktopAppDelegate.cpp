@@ -1,5 +1,7 @@
 #include "DesktopAppDelegate.h"
 
+#include <utility>
+
 #include "Common/API/VNTAccount.h"
 #include "Common/Target/Preferences/VNTPreferences.h"
 #include "Desktop/App/VNTMainViewScene.h"
@@ -104,6 +106,11 @@ void DesktopAppDelegate::applicationDidFinishLaunching(const kit::Notification& 
     }
     menuBarPanelController_->window();
     auto weakSelf = std::weak_ptr<DesktopAppDelegate>(sharedAs<DesktopAppDelegate>());
+    menuBarPanelController_->setDidOrderOut([weakSelf] {
+        if (auto self = weakSelf.lock()) {
+            self->panelDidOrderOut();
+        }
+    });
     if (auto item = menuBarPanelController_->statusItemView()) {
         item->setToolTip(ApplicationName::kName);
         item->setClick([weakSelf] {
@@ -139,6 +146,7 @@ void DesktopAppDelegate::statusItemClicked() {
     }
     if (panel->mainController() != main) {
         // One view has one place: the main window closes while the panel shows it.
+        mainWindowLentToPanel_ = isOnScreen(mainWindowController_);
         mainWindowController_->close();
         panel->setMainController(main);
     }
@@ -194,12 +202,9 @@ void DesktopAppDelegate::showMainWindow(bool) {
     if (!mainWindowController_) {
         mainWindowController_ = instantiate<VNTMainWindowController>(kMainWindowScene);
     }
-    auto main = mainController();
-    if (menuBarPanelController_ && main && menuBarPanelController_->mainController() == main) {
-        // The main view goes back from the panel into its window.
+    if (menuBarPanelController_ && mainController() && menuBarPanelController_->mainController() == mainController()) {
         menuBarPanelController_->setIsVisible(false);
-        mainWindowController_->setMainController(main);
-        menuBarPanelController_->setMainController(nullptr);
+        takeMainViewBackFromPanel();
     }
     if (mainWindowController_) {
         mainWindowController_->showWindow();
@@ -209,6 +214,35 @@ void DesktopAppDelegate::showMainWindow(bool) {
     if (!filesToUploadAfterLaunch().empty() && mainController()) {
         uploadFilesWithURLs(takeFilesToUploadAfterLaunch());
     }
+}
+
+void DesktopAppDelegate::takeMainViewBackFromPanel() {
+    auto main = mainController();
+    if (!menuBarPanelController_ || !main || menuBarPanelController_->mainController() != main) {
+        return;
+    }
+    mainWindowController_->setMainController(main);
+    menuBarPanelController_->setMainController(nullptr);
+}
+
+void DesktopAppDelegate::panelDidOrderOut() {
+    const bool wasOnScreen = std::exchange(mainWindowLentToPanel_, false);
+    if (!mainController() || menuBarPanelController_->mainController() != mainController()) {
+        return;
+    }
+    takeMainViewBackFromPanel();
+    if (wasOnScreen) {
+        mainWindowController_->window()->orderFront();
+    }
+}
+
+bool DesktopAppDelegate::applicationShouldHandleReopen(const kit::Ref<kit::Application>& application,
+                                                       bool hasVisibleWindows) {
+    const bool handle = VNTAppDelegate::applicationShouldHandleReopen(application, hasVisibleWindows);
+    if (handle) {
+        bringWindowForward();
+    }
+    return handle;
 }
 
 void DesktopAppDelegate::showAuthWindow(bool) {

@@ -37,6 +37,9 @@ public:
     // the menu-bar panel), then uploads the files that were queued while there was no
     // file-link list.
     void showMainWindow(bool flag) override;
+    // The base's (the default window when none is visible), then, as the desktop does for a
+    // reopened application, the window the user works in comes forward.
+    bool applicationShouldHandleReopen(const kit::Ref<kit::Application>& application, bool hasVisibleWindows) override;
     // Closes the main window and shows a new sign-in window.
     void showAuthWindow(bool flag) override;
     using VNTAppDelegate::showAuthWindow;
@@ -54,7 +57,8 @@ public:
     void showPreferences(const kit::Ref<kit::Object>& sender);
 
     // A click on the status item: closes an open panel; signed in, opens the panel with the
-    // main view in it (the main window gives it up); otherwise brings the sign-in forward.
+    // main view in it (the main window gives it up until the panel has closed again);
+    // otherwise brings the sign-in forward.
     void statusItemClicked();
     // Brings forward the window the user works in (the sign-in window, the main window or
     // the open panel, in that order), or shows the default one when none is on screen.
@@ -68,6 +72,11 @@ public:
     kit::Ref<VNTMainPanelWindowController> menuBarPanelController() const { return menuBarPanelController_; }
 
 private:
+    // The main view goes back from the panel into the main window, when the panel has it.
+    void takeMainViewBackFromPanel();
+    // A closed panel gives the main view back; the main window shows again when it was on
+    // the screen before the panel took its view.
+    void panelDidOrderOut();
     // A controller of the scene of the storyboard "Main"; none without the storyboard.
     template <class T>
     kit::Ref<T> instantiate(const char* identifier) const;
@@ -76,6 +85,7 @@ private:
     kit::Ref<VNTAuthenticationWindowController> authWindowController_;
     kit::Ref<kit::WindowController> preferencesWindowController_;
     kit::Ref<VNTMainPanelWindowController> menuBarPanelController_;
+    bool mainWindowLentToPanel_ = false;
     std::vector<std::string> relaunchArguments_;
     std::function<void()> relaunchHandOver_;
 };

@@ -63,13 +63,11 @@ void DesktopInstance::open(const std::vector<std::string>& uris) {
     for (const auto& uri : request.ignored) {
         VNTLogWarn("Ignored a request to open {}: neither a file nor a vantora:// URL", uri);
     }
-    for (const auto& url : request.urls) {
-        // Sent as the desktop sends the URLs of the application's scheme, to its handler.
-        kit::AppleEventManager::sharedAppleEventManager().dispatch(kit::AppleEventDescriptor::getURLEvent(url));
-    }
+    // The files of one request are asked about together; its URLs go to the URL handler, as
+    // the desktop sends the URLs of the application's scheme.
     auto delegate = std::dynamic_pointer_cast<VNTAppDelegate>(kit::Application::shared()->delegate());
-    if (delegate && !request.files.empty()) {
-        delegate->uploadFilesFromOtherProgram(request.files);
+    if (delegate) {
+        delegate->takeRequestFromOtherProgram(request.urls, request.files);
     }
 }
 

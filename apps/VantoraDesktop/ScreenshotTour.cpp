@@ -31,6 +31,9 @@ namespace {
 
 using Stage = kit::qt::QtScreenshotStage;
 
+// The sample files uploaded into the file-link list: more rows than its window shows.
+constexpr int kSampleFileCount = 9;
+
 const std::pair<Stage::Theme, const char*> kThemes[] = {{Stage::Theme::Light, "light"}, {Stage::Theme::Dark, "dark"}};
 
 std::string fileNamePart(std::string text) {
@@ -245,10 +248,13 @@ void ScreenshotTour::takeMenuBarPanel(const std::string& theme) {
         }
     }
     report(name, path, problem);
-    panel->closePanel();
-    // The main view goes back into the main window.
-    delegate_->showMainWindow(false);
+    // Closed as a click elsewhere closes it: the main view goes back into the main window,
+    // which shows again.
+    panel->setIsVisible(false);
+    auto main = delegate_->mainController();
+    waitFor([&] { return main->view()->window() != panel->window() && main->view()->window()->isVisible(); });
     settle();
+    take(main->view()->window(), "menu-bar-panel-closed-" + theme);
 }
 
 void ScreenshotTour::takeAlert(const std::string& theme) {
@@ -286,12 +292,13 @@ bool ScreenshotTour::uploadSampleFile() {
     settle();
     const auto hasLink = [&] {
         const auto items = list->allItems();
+        int links = 0;
         for (const auto& item : items ? *items : std::vector<VNTRemoteList::Item>{}) {
             if (auto link = std::dynamic_pointer_cast<VNTFileLink>(item); link && link->url() && !link->url()->isFileURL()) {
-                return true;
+                ++links;
             }
         }
-        return false;
+        return links >= kSampleFileCount;
     };
     if (hasLink()) {
         return true;
@@ -307,14 +314,19 @@ bool ScreenshotTour::uploadSampleFile() {
     }
     auto fileManager = kit::FileManager::defaultManager();
     const auto folder = VantoraUtils::createTempDirectoryAtURL(*fileManager, *staging, &failure);
-    const auto file = folder.URLByAppendingPathComponent("Project plan.txt").path();
-    if (failure || !writeNewFile(file, "Milestones, owners and dates of the project.\n", &failure)) {
-        std::cerr << "VantoraDesktop: could not write the sample file: "
-                  << (failure ? failure->localizedDescription() : std::string("unknown error")) << "\n";
+    // Enough links that the list scrolls.
+    std::vector<std::string> paths;
+    for (int index = 0; index < kSampleFileCount && !failure; ++index) {
+        const auto name = index == 0 ? std::string("Project plan.txt") : "Meeting notes " + std::to_string(index) + ".txt";
+        paths.push_back(folder.URLByAppendingPathComponent(name).path());
+        writeNewFile(paths.back(), "Milestones, owners and dates of the project.\n", &failure);
+    }
+    if (failure) {
+        std::cerr << "VantoraDesktop: could not write the sample file: " << failure->localizedDescription() << "\n";
         fileManager->removeItemAtPath(folder.path());
         return false;
     }
-    kit::Application::shared()->openFiles({file});
+    kit::Application::shared()->openFiles(paths);
     const bool uploaded = waitFor(hasLink);
     settle();
     fileManager->removeItemAtPath(folder.path());

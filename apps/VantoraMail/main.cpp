@@ -1,7 +1,7 @@
 // VantoraMail: plays Mail's compose window for the Mail extension. It makes the extension's
 // principal object as Mail does, opens a compose session, asks the extension for the
-// session's handler and its panel's controller and shows the panel in a compose window of
-// its own; then it plays the user as the command line says and prints, after each step,
+// session's handler and its panel's controller and shows a compose window with the message's
+// recipients, subject and text, and the panel in a window of its own beside it; then it plays the user as the command line says and prints, after each step,
 // which view the panel shows ("panel: sign-in", "panel: main"). With a display (DISPLAY,
 // WAYLAND_DISPLAY or a Qt platform named in QT_QPA_PLATFORM) and without --headless the
 // compose window shows on the screen through the Qt presenter, printing "window: TITLE" for
@@ -58,12 +58,11 @@
 #include "qt/QtAlertPresenter.h"
 #include "qt/QtPresenter.h"
 #include "qt/web/QtWeb.h"
+#include "VantoraMail/MailComposeWindow.h"
 
 namespace {
 
 constexpr const char* kBundleIdentifier = "com.vantora.desktop.mailextension";
-// Mail's title for the window of a message being written.
-constexpr const char* kComposeTitle = "New Message";
 
 struct Options {
     bool help = false;
@@ -147,24 +146,6 @@ std::optional<std::string> parse(int argc, char** argv, Options& options) {
     return std::nullopt;
 }
 
-// One compose window of Mail with the extension's panel in it; the session ends when the
-// window closes. Mail is the window's delegate: in Mail the extension's views are hosted
-// apart from Mail's window, so none of them (the main view refuses its close control) ever
-// keeps the window from closing.
-struct ComposeWindow : kit::WindowDelegate {
-    kit::Ref<kit::ComposeSession> session;
-    kit::Ref<kit::ComposeSessionHandler> handler;
-    kit::Ref<kit::Window> window;
-    bool open = true;
-
-    void windowWillClose(const kit::Notification&) override {
-        if (open) {
-            open = false;
-            handler->mailComposeSessionDidEnd(session);
-        }
-    }
-};
-
 // Plays Mail and its user. Main thread only.
 class Mail {
 public:
@@ -196,8 +177,8 @@ public:
         // On the screen the person closes the windows; here their close controls are pressed.
         if (!onScreen_) {
             for (const auto& composed : windows_) {
-                composed->window->performClose(nullptr);
-                if (composed->open) {
+                composed->window()->performClose(nullptr);
+                if (composed->isOpen()) {
                     std::cerr << "VantoraMail: a compose window did not close\n";
                     return 1;
                 }
@@ -209,7 +190,8 @@ public:
     // Runs the main run loop, with the person's input, until every compose window is closed.
     void runUntilClosed() const {
         kit::WindowServer::runMainLoop([this] {
-            return std::none_of(windows_.begin(), windows_.end(), [](const auto& composed) { return composed->open; });
+            return std::none_of(windows_.begin(), windows_.end(),
+                                [](const auto& composed) { return composed->isOpen(); });
         });
     }
 
@@ -245,26 +227,21 @@ private:
 
     // A compose window opens: Mail asks the extension for its handler and its panel.
     bool open() {
-        auto composed = std::make_shared<ComposeWindow>();
-        composed->session = kit::make<kit::ComposeSession>();
-        composed->handler = extension_->handlerForComposeSession(composed->session);
-        if (!composed->handler) {
+        auto session = kit::make<kit::ComposeSession>();
+        auto handler = extension_->handlerForComposeSession(session);
+        if (!handler) {
             std::cerr << "VantoraMail: the extension has no compose-session handler\n";
             return false;
         }
-        composed->handler->mailComposeSessionDidBegin(composed->session);
-        auto controller = composed->handler->viewControllerForSession(composed->session);
-        if (!controller) {
+        // Closed by the person or at the end of the command line's steps: the session ends.
+        auto composed = std::make_shared<MailComposeWindow>(session, handler);
+        if (!composed->open()) {
             std::cerr << "VantoraMail: the extension has no panel for the compose window\n";
             return false;
         }
-        composed->window = kit::Window::windowWithContentViewController(controller);
-        composed->window->setTitle(kComposeTitle);
-        // Closed by the person or at the end of the command line's steps: the session ends.
-        composed->window->setDelegate(composed);
-        composed->window->makeKeyAndOrderFront();
         windows_.push_back(composed);
-        printShown(composed->window);
+        printShown(composed->window());
+        printShown(composed->panelWindow());
         printPanel();
         return true;
     }
@@ -313,7 +290,7 @@ private:
     const Options& options_;
     kit::Ref<MailExtension> extension_;
     const bool onScreen_;
-    std::vector<std::shared_ptr<ComposeWindow>> windows_;
+    std::vector<std::shared_ptr<MailComposeWindow>> windows_;
 };
 
 }  // namespace

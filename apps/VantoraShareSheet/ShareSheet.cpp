@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <mutex>
+#include <utility>
 
 #include "HostSupport/DesktopClientBus.h"
 #include "Launcher/AppDelegate.h"
@@ -43,6 +44,22 @@ std::string filesCaption(const std::vector<std::filesystem::path>& files) {
     return files.size() == 1 ? names : std::to_string(files.size()) + " files: " + names;
 }
 
+// The URLs go to the client's instance in one request; the bus starts it from its service
+// file, or else the client beside this program is started. `undelivered` gets the bus's
+// reason when it did not take them.
+void handOver(const std::vector<std::string>& uris, std::optional<std::string>& undelivered) {
+    if (uris.empty()) {
+        return;
+    }
+    std::string problem;
+    const bool taken = kit::ApplicationService::open(DesktopClientBus::kBusName, uris, true, &problem) ||
+                       (kit::make<AppDelegate>()->ensureDesktopRuns(false) &&
+                        kit::ApplicationService::open(DesktopClientBus::kBusName, uris, false, &problem));
+    if (!taken) {
+        undelivered = problem;
+    }
+}
+
 }  // namespace
 
 ShareSheet::ShareSheet(const std::vector<std::filesystem::path>& files, bool printURLs) : files_(files) {
@@ -54,18 +71,11 @@ ShareSheet::ShareSheet(const std::vector<std::filesystem::path>& files, bool pri
             return true;
         });
     } else {
-        // Every URL goes to the client's instance; the bus starts it from its service file, or
-        // else the client beside this program is started.
-        kit::Workspace::sharedWorkspace()->setURLOpener([undelivered = undelivered_](const kit::URL& url) {
-            std::string problem;
-            const std::vector<std::string> uris{url.absoluteString()};
-            bool taken = kit::ApplicationService::open(DesktopClientBus::kBusName, uris, true, &problem) ||
-                         (kit::make<AppDelegate>()->ensureDesktopRuns(false) &&
-                          kit::ApplicationService::open(DesktopClientBus::kBusName, uris, false, &problem));
-            if (!taken && !*undelivered) {
-                *undelivered = problem;
-            }
-            return taken;
+        // The URLs of one request are handed to the client's instance together when the request
+        // ends, so that it asks about the files shared together in one question.
+        kit::Workspace::sharedWorkspace()->setURLOpener([pending = pending_](const kit::URL& url) {
+            pending->push_back(url.absoluteString());
+            return true;
         });
     }
     std::vector<kit::Ref<kit::ItemProvider>> attachments;
@@ -75,7 +85,10 @@ ShareSheet::ShareSheet(const std::vector<std::filesystem::path>& files, bool pri
     auto item = kit::make<kit::ExtensionItem>();
     item->setAttachments(std::move(attachments));
     request_ = kit::make<kit::ExtensionContext>(std::vector<kit::Ref<kit::ExtensionItem>>{item});
-    request_->setEndHandler([](const kit::Ref<kit::ExtensionContext>&) { kit::Application::shared()->stop(); });
+    request_->setEndHandler([pending = pending_, undelivered = undelivered_](const kit::Ref<kit::ExtensionContext>&) {
+        handOver(std::exchange(*pending, {}), *undelivered);
+        kit::Application::shared()->stop();
+    });
 
     // The extension's principal object, made as the system makes it, with its nib.
     VNTShareExtensionViewController::registerNib(kit::Bundle::mainBundle());

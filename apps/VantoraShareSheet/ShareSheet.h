@@ -14,7 +14,8 @@
 // extension request, the extension's principal object with its nib in a window of its own,
 // and the URLs the extension opens, which go to the desktop client's running instance over
 // the session bus (the client is started when none runs) or, when asked, to standard
-// output. Above the extension's choice the sheet names the files it shares, as the system's
+// output; the URLs of one request go to the instance together, as one request, when it ends.
+// Above the extension's choice the sheet names the files it shares, as the system's
 // sheet does. The application stops when the request ends; closing the sheet's window
 // cancels a request still open. Main thread only.
 class ShareSheet {
@@ -34,6 +35,8 @@ public:
 
 private:
     std::shared_ptr<std::optional<std::string>> undelivered_ = std::make_shared<std::optional<std::string>>();
+    // The URLs the extension opened in the request, handed over when it ends.
+    std::shared_ptr<std::vector<std::string>> pending_ = std::make_shared<std::vector<std::string>>();
     kit::Ref<kit::ExtensionContext> request_;
     kit::Ref<VNTShareExtensionViewController> extension_;
     std::vector<std::filesystem::path> files_;

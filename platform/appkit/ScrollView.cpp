@@ -1,10 +1,34 @@
 #include "appkit/ScrollView.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "appkit/Event.h"
 
 namespace kit {
+namespace {
+
+std::atomic<double> shownScrollerWidth{15};
+
+}  // namespace
+
+double ScrollView::scrollerWidth() { return shownScrollerWidth.load(); }
+
+void ScrollView::setScrollerWidth(double width) { shownScrollerWidth = std::max(0.0, width); }
+
+bool ScrollView::tile() {
+    Rect area = bounds();
+    auto document = documentView();
+    if (verticalScroller_ && document && document->frame().height() > area.height() + 0.5) {
+        area.size.width = std::max(0.0, area.width() - scrollerWidth());
+    }
+    if (contentView_->frame() == area) {
+        return false;
+    }
+    contentView_->setFrame(area);
+    setNeedsDisplay(true);
+    return true;
+}
 
 ScrollView::ScrollView(Rect frame) : View(frame) {}
 

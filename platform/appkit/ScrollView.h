@@ -23,6 +23,13 @@ public:
     void setHasVerticalScroller(bool value) { verticalScroller_ = value; }
     bool hasHorizontalScroller() const { return horizontalScroller_; }
     void setHasHorizontalScroller(bool value) { horizontalScroller_ = value; }
+    // Lays the clip view out beside the vertical scroller, which shows while the document is
+    // taller than the clip view: the scroller never covers the document. Answers whether the
+    // clip view's frame changed.
+    bool tile();
+    // The width the vertical scroller takes, as the screen draws it.
+    static double scrollerWidth();
+    static void setScrollerWidth(double width);
 
 private:
     Ref<ClipView> contentView_;

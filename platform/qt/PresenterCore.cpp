@@ -7,12 +7,16 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 #include <QThread>
 #include <QWidget>
+#include <qpa/qplatformnativeinterface.h>
 #include <algorithm>
 #include <limits>
 
+#include "appkit/ActivationToken.h"
 #include "appkit/Layer.h"
+#include "appkit/ScrollView.h"
 #include "appkit/TableView.h"
 #include "appkit/View.h"
 #include "appkit/Window.h"
@@ -47,7 +51,9 @@ int timerInterval(std::chrono::steady_clock::time_point until, std::chrono::stea
                                    : int(std::chrono::ceil<std::chrono::milliseconds>(until - now).count());
 }
 
-// Tables make the views of the rows that show now (after scrolls and resizes).
+// Tables make the views of the rows that show now (after scrolls and resizes); a scroll view
+// whose document got taller than it makes room for its scroller, and its tables lay their
+// rows out again in the narrower width.
 void tileTables(const Ref<View>& view) {
     if (auto table = std::dynamic_pointer_cast<TableView>(view)) {
         table->tile();
@@ -55,6 +61,9 @@ void tileTables(const Ref<View>& view) {
     }
     for (const auto& subview : std::vector<Ref<View>>(view->subviews())) {
         tileTables(subview);
+    }
+    if (auto scrollView = std::dynamic_pointer_cast<ScrollView>(view); scrollView && scrollView->tile()) {
+        tileTables(scrollView->contentView());
     }
 }
 
@@ -90,6 +99,28 @@ bool hasRunningAnimations(const Ref<Layer>& layer) {
     return false;
 }
 
+// Activates the widget's window; with the desktop's token of the request that asked for it,
+// the window manager lets it take the focus from the program the person works in.
+void activateWithDesktopToken(QWidget* widget) {
+    const std::string token = ActivationToken::take();
+    if (!token.empty()) {
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            // X11: the startup notification's id, which the window carries as it activates.
+            using SetStartupId = void (*)(const char*);
+            auto* native = QGuiApplication::platformNativeInterface();
+            if (auto set = native ? reinterpret_cast<SetStartupId>(native->nativeResourceFunctionForIntegration(
+                                        QByteArrayLiteral("setstartupid")))
+                                  : nullptr) {
+                set(token.c_str());
+            }
+        } else {
+            // Wayland: Qt hands this token to xdg-activation with the next activation request.
+            qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(token));
+        }
+    }
+    widget->activateWindow();
+}
+
 }  // namespace
 
 PresenterCore::PresenterCore() {
@@ -105,6 +136,8 @@ PresenterCore::PresenterCore() {
         // queued until it is over, so none reaches the model in the middle of the work that waits.
         [this](std::chrono::steady_clock::time_point until) { waitForEvents(until, QEventLoop::ExcludeUserInputEvents); });
     followScreens();
+    // The model leaves the scroller's room beside what scrolls.
+    ScrollView::setScrollerWidth(QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     qApp->installEventFilter(this);
     // The model brings a window forward; the screen follows, also for a window that already
     // showed (behind another program's) and already was key.
@@ -113,9 +146,14 @@ PresenterCore::PresenterCore() {
             auto window = std::dynamic_pointer_cast<Window>(notice.object);
             auto shown = window ? shown_.find(window.get()) : shown_.end();
             if (shown != shown_.end() && shown->second.widget && shown->second.widget->isVisible()) {
-                shown->second.widget->raise();
+                QWidget* widget = shown->second.widget.get();
+                // A minimised window comes back as it was before.
+                if (widget->isMinimized()) {
+                    widget->setWindowState(widget->windowState() & ~Qt::WindowMinimized);
+                }
+                widget->raise();
                 if (window->isKeyWindow()) {
-                    shown->second.widget->activateWindow();
+                    activateWithDesktopToken(widget);
                 }
             }
         });

@@ -22,6 +22,35 @@
 namespace kit::qt {
 namespace {
 
+// The tray's background is its panel's, which follows neither the application's palette nor,
+// on every desktop, the desktop's scheme: a thin outline in the opposite lightness around
+// what the item draws keeps it readable on a light and on a dark tray.
+QImage withContrastingOutline(const QImage& picture) {
+    const QImage source = picture.convertToFormat(QImage::Format_ARGB32);
+    QImage outlined = source;
+    const auto opaque = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < source.width() && y < source.height() && qAlpha(source.pixel(x, y)) > 128;
+    };
+    for (int y = 0; y < source.height(); ++y) {
+        for (int x = 0; x < source.width(); ++x) {
+            if (qAlpha(source.pixel(x, y)) > 64) {
+                continue;
+            }
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    if ((dx != 0 || dy != 0) && opaque(x + dx, y + dy)) {
+                        const bool lightGlyph = QColor(source.pixel(x + dx, y + dy)).lightness() >= 128;
+                        outlined.setPixel(x, y, lightGlyph ? qRgba(20, 20, 20, 200) : qRgba(250, 250, 250, 200));
+                        dx = dy = 2;  // one outline pixel is enough
+                    }
+                }
+            }
+        }
+    }
+    outlined.setDevicePixelRatio(picture.devicePixelRatio());
+    return outlined.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
 // The system's default that names its interface style, "Dark" when dark.
 constexpr const char* kInterfaceStyleKey = "AppleInterfaceStyle";
 
@@ -176,9 +205,11 @@ QImage QtStatusItemPresenter::draw(const Ref<StatusItem>& item) {
     picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::transparent);
     canvas_.resize(int(size.width), int(size.height));
-    QPainter painter(&picture);
-    ViewPainter(painter, canvas_, size.height).paintTree(content);
-    return picture;
+    {
+        QPainter painter(&picture);
+        ViewPainter(painter, canvas_, size.height).paintTree(content);
+    }
+    return withContrastingOutline(picture);
 }
 
 void QtStatusItemPresenter::click(const Ref<StatusItem>& item, const QRect& iconGeometry, QPoint pointer,

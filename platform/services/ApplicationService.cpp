@@ -2,6 +2,11 @@
 
 #include <gio/gio.h>
 
+#include <cstdlib>
+#include <functional>
+#include <utility>
+
+#include "appkit/ActivationToken.h"
 #include "foundation/DispatchQueue.h"
 #include "services/MainContextThread.h"
 #include "services/SessionBusConnection.h"
@@ -52,7 +57,43 @@ void closeBus(GDBusConnection* bus) {
     g_object_unref(bus);
 }
 
-GVariant* emptyPlatformData() { return g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0); }
+// The keys of a request's platform data that carry the desktop's token for bringing a window
+// forward: xdg-activation's token (Wayland) and the startup notification's id (X11).
+constexpr const char* kActivationTokenKey = "activation-token";
+constexpr const char* kStartupIdKey = "desktop-startup-id";
+
+// The platform data of a call: the tokens the desktop gave this process when it started it,
+// so that the instance may bring its window forward in this process's stead.
+GVariant* platformData() {
+    GVariantBuilder builder;
+    g_variant_builder_init(&builder, G_VARIANT_TYPE("a{sv}"));
+    for (const auto& [key, variable] : {std::pair{kActivationTokenKey, "XDG_ACTIVATION_TOKEN"},
+                                        std::pair{kStartupIdKey, "DESKTOP_STARTUP_ID"}}) {
+        if (const char* token = std::getenv(variable); token && *token) {
+            g_variant_builder_add(&builder, "{sv}", key, g_variant_new_string(token));
+        }
+    }
+    return g_variant_builder_end(&builder);
+}
+
+// The desktop's token in a call's platform data (its last parameter); empty without one.
+std::string activationTokenOf(GVariant* parameters) {
+    const gsize count = parameters ? g_variant_n_children(parameters) : 0;
+    if (count == 0) {
+        return {};
+    }
+    GVariant* data = g_variant_get_child_value(parameters, count - 1);
+    std::string token;
+    for (const char* key : {kActivationTokenKey, kStartupIdKey}) {
+        const gchar* value = nullptr;
+        if (token.empty() && g_variant_is_of_type(data, G_VARIANT_TYPE("a{sv}")) &&
+            g_variant_lookup(data, key, "&s", &value) && value) {
+            token = value;
+        }
+    }
+    g_variant_unref(data);
+    return token;
+}
 
 // One call to the instance's interface; takes the parameters.
 bool callInstance(const std::string& busName, const char* method, GVariant* parameters, bool startWhenNeeded,
@@ -112,9 +153,20 @@ struct ApplicationService::State {
         auto* state = static_cast<State*>(data);
         const Handlers handlers = state->handlers;
         const std::string name = method;
+        // The request's token goes to the application before the request, which may bring a
+        // window forward with it.
+        const std::string token = activationTokenOf(parameters);
+        const auto onMain = [token](std::function<void()> request) {
+            DispatchQueue::main().async([token, request = std::move(request)] {
+                if (!token.empty()) {
+                    ActivationToken::set(token);
+                }
+                request();
+            });
+        };
         if (name == "Activate") {
             if (handlers.activate) {
-                DispatchQueue::main().async([handlers] { handlers.activate(); });
+                onMain([handlers] { handlers.activate(); });
             }
         } else if (name == "Open") {
             std::vector<std::string> uris;
@@ -126,14 +178,14 @@ struct ApplicationService::State {
             }
             g_variant_iter_free(iterator);
             if (handlers.open) {
-                DispatchQueue::main().async([handlers, uris] { handlers.open(uris); });
+                onMain([handlers, uris] { handlers.open(uris); });
             }
         } else if (name == "ActivateAction") {
             const gchar* action = nullptr;
             g_variant_get(parameters, "(&s@av@a{sv})", &action, nullptr, nullptr);
             const std::string actionName = action;
             if (handlers.activateAction) {
-                DispatchQueue::main().async([handlers, actionName] { handlers.activateAction(actionName); });
+                onMain([handlers, actionName] { handlers.activateAction(actionName); });
             }
         }
         g_dbus_method_invocation_return_value(invocation, nullptr);
@@ -230,7 +282,7 @@ bool ApplicationService::setLauncherCount(const std::string& desktopEntry, std::
 }
 
 bool ApplicationService::activate(const std::string& busName, bool startWhenNeeded, std::string* problem) {
-    return callInstance(busName, "Activate", g_variant_new("(@a{sv})", emptyPlatformData()), startWhenNeeded, problem);
+    return callInstance(busName, "Activate", g_variant_new("(@a{sv})", platformData()), startWhenNeeded, problem);
 }
 
 bool ApplicationService::open(const std::string& busName, const std::vector<std::string>& uris, bool startWhenNeeded,
@@ -240,7 +292,7 @@ bool ApplicationService::open(const std::string& busName, const std::vector<std:
     for (const auto& uri : uris) {
         g_variant_builder_add(&list, "s", uri.c_str());
     }
-    return callInstance(busName, "Open", g_variant_new("(as@a{sv})", &list, emptyPlatformData()), startWhenNeeded,
+    return callInstance(busName, "Open", g_variant_new("(as@a{sv})", &list, platformData()), startWhenNeeded,
                         problem);
 }
 
@@ -248,7 +300,7 @@ bool ApplicationService::activateAction(const std::string& busName, const std::s
                                         std::string* problem) {
     GVariant* noParameter = g_variant_new_array(G_VARIANT_TYPE_VARIANT, nullptr, 0);
     return callInstance(busName, "ActivateAction",
-                        g_variant_new("(s@av@a{sv})", action.c_str(), noParameter, emptyPlatformData()),
+                        g_variant_new("(s@av@a{sv})", action.c_str(), noParameter, platformData()),
                         startWhenNeeded, problem);
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 
+#include "appkit/ActivationToken.h"
 #include "foundation/DispatchQueue.h"
 #include "services/SessionBusConnection.h"
 
@@ -89,6 +90,8 @@ private:
     struct Clicked {
         std::string owner;
         std::function<void()> block;
+        // The desktop's token for bringing a window forward, sent just before the click.
+        std::string activationToken;
     };
 
     void connect(const char* address) {
@@ -131,7 +134,8 @@ private:
         guint32 id = 0;
         const gchar* action = "";
         const bool invoked = g_strcmp0(member, "ActionInvoked") == 0;
-        if (invoked && parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(us)"))) {
+        const bool token = g_strcmp0(member, "ActivationToken") == 0;
+        if ((invoked || token) && parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(us)"))) {
             g_variant_get(parameters, "(u&s)", &id, &action);
         } else if (g_strcmp0(member, "NotificationClosed") == 0 && parameters &&
                    g_variant_is_of_type(parameters, G_VARIANT_TYPE("(uu)"))) {
@@ -142,6 +146,7 @@ private:
         auto* self = static_cast<Listener*>(data);
         const gchar* sender = g_dbus_message_get_sender(message);
         std::function<void()> clicked;
+        std::string activationToken;
         {
             std::lock_guard lock(self->mutex_);
             auto it = self->clicked_.find(id);
@@ -151,11 +156,21 @@ private:
                 (invoked && g_strcmp0(action, kDefaultAction) != 0)) {
                 return message;
             }
+            if (token) {
+                it->second.activationToken = action;  // the signal's string is the token
+                return message;
+            }
             clicked = std::move(it->second.block);
+            activationToken = std::move(it->second.activationToken);
             self->clicked_.erase(it);
         }
         if (invoked && clicked) {
-            DispatchQueue::main().async(std::move(clicked));
+            DispatchQueue::main().async([clicked = std::move(clicked), activationToken] {
+                if (!activationToken.empty()) {
+                    ActivationToken::set(activationToken);
+                }
+                clicked();
+            });
         }
         return message;
     }

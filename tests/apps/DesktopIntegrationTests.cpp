@@ -253,10 +253,20 @@ TEST_F(DesktopIntegrationTest, ALinkOpenedWhileNoClientRunsIsUploadedOnceTheStar
 TEST_F(DesktopIntegrationTest, TheShareHostsFilesArriveInTheRunningClient) {
     startInstance();
     const auto shared = file("shared from the file manager.pdf");
-    const auto run = runToEnd(program("VantoraShareSheet"), {"--headless", shared});
+    const auto second = file("second.txt");
+    const auto run = runToEnd(program("VantoraShareSheet"), {"--headless", shared, second});
     EXPECT_EQ(run.status, 0) << run.errors;
-    ASSERT_TRUE(eventually([&] { return uploadedNames().size() == 1; }, kPatience));
-    EXPECT_EQ(uploadedNames(), std::set<std::string>{"shared from the file manager.pdf"});
+    ASSERT_TRUE(eventually([&] { return uploadedNames().size() == 2; }, kPatience));
+    EXPECT_EQ(uploadedNames(), (std::set<std::string>{"shared from the file manager.pdf", "second.txt"}));
+    // The files shared together are asked about together.
+    std::string problem;
+    ASSERT_TRUE(kit::ApplicationService::activateAction(kBusName, "quit", false, &problem)) << problem;
+    ASSERT_TRUE(eventually([&] { return !instance_->isRunning(); }, kPatience));
+    const auto errors = instance_->standardError();
+    const auto asked = errors.find(VNTAppDelegate::kUploadQuestionMessage);
+    ASSERT_NE(asked, std::string::npos) << errors;
+    EXPECT_EQ(errors.find(VNTAppDelegate::kUploadQuestionMessage, asked + 1), std::string::npos) << errors;
+    EXPECT_NE(errors.find("2 files into"), std::string::npos) << errors;
 }
 
 TEST_F(DesktopIntegrationTest, TheShareHostReportsAFailureWhenNoClientTookTheFiles) {

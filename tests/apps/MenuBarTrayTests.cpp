@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QPainter>
 #include <QPalette>
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 
 #include "Common/API/VNTApiOperationQueue.h"
@@ -146,6 +148,24 @@ TEST_F(MenuBarTrayTest, TheIconsGlyphFollowsTheDesktopsTheme) {
         }
         return std::pair{darkest, lightest};
     };
+    // How many pixels of the icon, below the reachability dot, stand out on the tray colour.
+    const auto contrastingPixels = [&](const QColor& background) {
+        auto* icon = tray().trayIcon(controller->statusItem());
+        QImage shown(24, 24, QImage::Format_ARGB32);
+        shown.fill(background);
+        QPainter painter(&shown);
+        if (icon) {
+            painter.drawPixmap(0, 0, icon->icon().pixmap(24, 24));
+        }
+        painter.end();
+        int standing = 0;
+        for (int y = 8; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                standing += std::abs(shown.pixelColor(x, y).lightness() - background.lightness()) > 100 ? 1 : 0;
+            }
+        }
+        return standing;
+    };
     for (bool dark : {true, false, true}) {
         SCOPED_TRACE(dark);
         QPalette palette = original;
@@ -155,9 +175,15 @@ TEST_F(MenuBarTrayTest, TheIconsGlyphFollowsTheDesktopsTheme) {
         const auto [darkest, lightest] = glyphLightness();
         if (dark) {
             EXPECT_GT(lightest, 200);
-            EXPECT_GT(darkest, 128);
         } else {
             EXPECT_LT(darkest, 80);
+        }
+        // The tray's own background follows neither theme: the icon reads on a light and on a
+        // dark tray alike.
+        for (const QColor background :
+             {QColor(Qt::white), QColor(235, 235, 235), QColor(Qt::black), QColor(45, 45, 45)}) {
+            SCOPED_TRACE(background.name().toStdString());
+            EXPECT_GT(contrastingPixels(background), 20);
         }
     }
     QApplication::setPalette(original);

@@ -124,7 +124,7 @@ protected:
 TEST_F(MailOnScreenTest, TheComposeWindowShowsThePanelThatSignsInAndStaysOpen) {
     startMail();
 
-    EXPECT_TRUE(printedAndRunning("window: New Message\npanel: sign-in\npanel: main\n"));
+    EXPECT_TRUE(printedAndRunning("window: New Message\nwindow: Vantora\npanel: sign-in\npanel: main\n"));
     EXPECT_EQ(server_->requestCount(testserver::Endpoint::Login), 1u);
 }
 
@@ -133,7 +133,7 @@ TEST_F(MailOnScreenTest, AServerThatSignsInOnItsWebPageOpensThePageForThePerson)
                           {"api_web", {{"auth_url", testserver::ScriptedSignInPages::kPasswordPath}}}});
     startMail();
 
-    EXPECT_TRUE(printedAndRunning("window: New Message\npanel: sign-in\nwindow: Sign In\n"));
+    EXPECT_TRUE(printedAndRunning("window: New Message\nwindow: Vantora\npanel: sign-in\nwindow: Sign In\n"));
     // The browser engine loads the page the person signs in on.
     EXPECT_TRUE(eventually([&] { return server_->requestCount(testserver::Endpoint::WebSignIn) > 0; }, kPatience));
     EXPECT_TRUE(running());

@@ -9,6 +9,7 @@
 
 #include "PrivateSessionBus.h"
 #include "ScopedTemporaryHome.h"
+#include "appkit/ActivationToken.h"
 #include "foundation/Clock.h"
 #include "foundation/RunLoop.h"
 #include "services/ApplicationService.h"
@@ -86,6 +87,27 @@ TEST_F(ApplicationServiceTest, CallsFromOtherProgramsReachTheHandlersOnTheMainTh
     EXPECT_EQ(received.opened, std::vector<std::vector<std::string>>{uris});
     EXPECT_EQ(received.activations, 1);
     EXPECT_EQ(received.actions, std::vector<std::string>{"quit"});
+}
+
+TEST_F(ApplicationServiceTest, TheDesktopsActivationTokenOfTheCallerReachesTheApplicationBeforeTheRequest) {
+    std::vector<std::string> tokensAtRequest;
+    kit::ApplicationService instance;
+    const auto taken = [&] { tokensAtRequest.push_back(kit::ActivationToken::take()); };
+    ASSERT_EQ(instance.registerService(kName, {taken, [&](const std::vector<std::string>&) { taken(); }, nullptr}),
+              kit::ApplicationService::Registration::Primary);
+    const struct {
+        const char* variable;
+        const char* token;
+    } cases[] = {{"XDG_ACTIVATION_TOKEN", "wayland-token-1"}, {"DESKTOP_STARTUP_ID", "openbox-42_TIME1234"}};
+    for (const auto& c : cases) {
+        setenv(c.variable, c.token, 1);
+        std::string problem;
+        EXPECT_TRUE(kit::ApplicationService::activate(kName, false, &problem)) << problem;
+        unsetenv(c.variable);
+    }
+    EXPECT_TRUE(kit::ApplicationService::open(kName, {"file:///a"}, false));
+    ASSERT_TRUE(pumpUntil([&] { return tokensAtRequest.size() == 3; }));
+    EXPECT_EQ(tokensAtRequest, (std::vector<std::string>{"wayland-token-1", "openbox-42_TIME1234", ""}));
 }
 
 TEST_F(ApplicationServiceTest, CallsToNoInstanceFailWithTheBussReason) {

@@ -230,8 +230,31 @@ void VNTAppDelegate::handleGetURLEvent(const kit::Ref<kit::AppleEventDescriptor>
     }
     // Nothing is reported to the program that sent the URL.
     if (auto paths = filesInURL(*url); paths && !paths->empty()) {
-        uploadFilesFromOtherProgram(*paths);
+        if (requestFiles_) {
+            requestFiles_->insert(requestFiles_->end(), paths->begin(), paths->end());
+        } else {
+            uploadFilesFromOtherProgram(*paths);
+        }
     }
+}
+
+void VNTAppDelegate::takeRequestFromOtherProgram(const std::vector<std::string>& urls,
+                                                 const std::vector<std::string>& files) {
+    requestFiles_.emplace();
+    for (const auto& url : urls) {
+        kit::AppleEventManager::sharedAppleEventManager().dispatch(kit::AppleEventDescriptor::getURLEvent(url));
+    }
+    waitingFiles_.insert(waitingFiles_.end(), requestFiles_->begin(), requestFiles_->end());
+    requestFiles_.reset();
+    waitingFiles_.insert(waitingFiles_.end(), files.begin(), files.end());
+    if (askingAboutFiles_) {
+        return;  // the open question's loop asks about them after its answer
+    }
+    askingAboutFiles_ = true;
+    while (!waitingFiles_.empty()) {
+        uploadFilesFromOtherProgram(std::exchange(waitingFiles_, {}));
+    }
+    askingAboutFiles_ = false;
 }
 
 void VNTAppDelegate::uploadFilesFromOtherProgram(const std::vector<std::string>& paths) {

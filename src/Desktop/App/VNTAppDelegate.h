@@ -93,6 +93,11 @@ public:
     // files are uploaded only after the user agreed to the question that lists them, the
     // folders only after a question of their own, and only as they were when asked.
     void uploadFilesFromOtherProgram(const std::vector<std::string>& paths);
+    // One request of another program: the files its URLs of the application's scheme name (each
+    // URL goes to the URL handler) and its files are asked about together, in one question. A
+    // request that comes while such a question is open waits for its answer and is asked about
+    // next, so that questions never stack.
+    void takeRequestFromOtherProgram(const std::vector<std::string>& urls, const std::vector<std::string>& files);
     // The text of such a question: the introduction, then at most kListedPathsLimit paths, one
     // a line, and how many more there are.
     static std::string questionListing(const std::string& introduction, const std::vector<std::string>& paths);
@@ -141,4 +146,9 @@ private:
     kit::WeakRef<kit::MenuItem> enableVerboseLoggingMenuItem_;
     kit::WeakRef<kit::MenuItem> disableVerboseLoggingMenuItem_;
     std::vector<kit::URL> filesToUploadAfterLaunch_;
+    // While a request of another program is taken: the files its URLs name.
+    std::optional<std::vector<std::string>> requestFiles_;
+    // Files of requests that came while a question was open.
+    std::vector<std::string> waitingFiles_;
+    bool askingAboutFiles_ = false;
 };

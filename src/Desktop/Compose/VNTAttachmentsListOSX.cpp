@@ -29,7 +29,9 @@ void VNTAttachmentsListOSX::registerScene(const std::string& bundleKey, const st
         list->setUploadOperation(kit::make<VNTAttachmentUploadOperation>());
         list->setRemoveOperation(kit::make<VNTAttachmentRemoveOperation>());
         // The list holds its table weakly; the scene keeps it until the view shows it.
-        list->setTableView(scene->keep(DesktopScene::makeFilesTable(list, false)));
+        auto table = scene->keep(DesktopScene::makeFilesTable(list, false));
+        list->setTableView(table);
+        controller->setRowConfiguration(table->rowConfiguration());
         controller->setRemoteList(list);
         controller->setViewLoader([](kit::ViewController& c) {
             auto& shown = static_cast<VNTAttachmentsListController&>(c);

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "Common/API/Attachment/VNTAttachment.h"
+#include "Common/API/ComposeOptions/VNTMessageOptionsController.h"
+#include "Common/API/Message/VNTMessageComposeOperation.h"
 #include "Desktop/Compose/VNTAttachmentsListOSX.h"
 #include "Desktop/Compose/VNTComposeController+DesktopScene.h"
 #include "Desktop/Compose/VNTStoryboardSegue+DesktopScene.h"
@@ -20,6 +22,7 @@
 #include "appkit/TextField.h"
 #include "appkit/TextView.h"
 #include "appkit/Window.h"
+#include "foundation/NotificationCenter.h"
 
 namespace {
 
@@ -120,6 +123,17 @@ void VNTMessageComposeControllerOSX::registerScenes(const std::string& bundleKey
     kit::Storyboard::registerScene(bundleKey, storyboardName, kSceneIdentifier, factory);
     VNTAttachmentsListOSX::registerScene(bundleKey, storyboardName);
     VNTMessageOptionsControllerOSX::registerScene(bundleKey, storyboardName);
+}
+
+void VNTMessageComposeControllerOSX::targetOperationSuccessful(const kit::Ref<VNTTargetOperation>& operation) {
+    VNTMessageComposeController::targetOperationSuccessful(operation);
+    if (!std::dynamic_pointer_cast<VNTMessageComposeOperation>(operation)) {
+        return;
+    }
+    kit::NotificationCenter::defaultCenter().post(kMessageSentNotification, operation, {});
+    if (auto window = isViewLoaded() ? view()->window() : nullptr) {
+        window->close();
+    }
 }
 
 void VNTMessageComposeControllerOSX::setup() {
@@ -229,5 +243,17 @@ void VNTMessageComposeControllerOSX::prepareForShowingMessage() {
         if (button) {
             button->removeFromSuperview();
         }
+    }
+    if (auto options = messageCompose_ ? messageCompose_->optionsController() : nullptr) {
+        options->prepareForShowingMessage();
+    }
+}
+
+void VNTMessageComposeControllerOSX::showMessage(const kit::Ref<VNTMessage>& message) {
+    VNTMessageComposeController::showMessage(message);
+    // The authorization controls in the options panel are the message options' own: they
+    // show who may download the message's files.
+    if (auto options = messageCompose_ ? messageCompose_->optionsController() : nullptr) {
+        options->showMessage(message);
     }
 }

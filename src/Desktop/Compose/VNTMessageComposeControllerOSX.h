@@ -13,11 +13,15 @@
 // own from the storyboard "MessageRecents" of the bundle "TargetBundleOSX", made once when
 // the view loads and shown as a sheet on the compose window as often as the user asks
 // ("showRecentAttachmentsPopover:"); "addFiles:" attaches local files chosen in an open
-// panel. A sent message shown read-only loses the "+" buttons of its recipient fields.
+// panel. A sent message shown read-only loses the "+" buttons of its recipient fields. Once
+// its message is sent, the window closes.
 // Main thread only.
 class VNTMessageComposeControllerOSX : public VNTMessageComposeController {
 public:
     static constexpr const char* kSceneIdentifier = "MessageCompose";
+    // Posted when a message of a compose window was sent (the object is the send task): the
+    // lists of sent messages load again to show it.
+    static constexpr const char* kMessageSentNotification = "VNTMessageComposeControllerOSXMessageSent";
 
     // Registers the message compose scene in the storyboard of the bundle, with the scenes it
     // embeds: the attachments list and the message options with their panel. The compose
@@ -66,8 +70,14 @@ public:
     // The "Attach" open panel as a sheet; the files chosen are uploaded as attachments after
     // the current event. A cancelled panel attaches nothing.
     void addFiles(const kit::Ref<kit::Object>& sender);
-    // The base's read-only showing, then the recipient fields' "+" buttons go.
+    // The base's read-only showing, then the recipient fields' "+" buttons go and the message
+    // options (who may download) are made read-only too.
     void prepareForShowingMessage() override;
+    // The base's, then the message options show the message's download level.
+    void showMessage(const kit::Ref<VNTMessage>& message) override;
+    // The base's; a message sent by this window is announced (kMessageSentNotification) and
+    // the window, whose work is done, closes, as a mail program's compose window does.
+    void targetOperationSuccessful(const kit::Ref<VNTTargetOperation>& operation) override;
 
 protected:
     // Registers the actions.

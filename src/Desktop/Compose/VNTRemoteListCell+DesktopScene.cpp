@@ -9,6 +9,7 @@
 #include "appkit/ProgressIndicator.h"
 #include "appkit/TableColumn.h"
 #include "appkit/TextField.h"
+#include "Desktop/Lists/VNTErrorView+DesktopScene.h"
 #include "Utilities/ui/VNTErrorButton.h"
 
 namespace DesktopScene {
@@ -45,6 +46,12 @@ kit::Ref<kit::View> makeFileCell(const kit::Ref<VNTRemoteList>& list, bool withC
     auto errorButton = kit::make<VNTErrorButton>(kit::Rect{96, 10, 20, 20});
     errorButton->awakeFromNib();
     errorView->addSubview(errorButton);
+    // The name and size take the row's width; the progress with Cancel and the error keep to
+    // its right edge, beside them.
+    title->setAutoresizingMask(kit::kViewWidthSizable);
+    subtitle->setAutoresizingMask(kit::kViewWidthSizable);
+    progressView->setAutoresizingMask(kit::kViewMinXMargin);
+    errorView->setAutoresizingMask(kit::kViewMinXMargin);
     for (const auto& view : {kit::Ref<kit::View>(title), kit::Ref<kit::View>(subtitle), progressView, errorView}) {
         subviews.push_back(view);
     }
@@ -70,6 +77,8 @@ kit::Ref<VNTTableView> makeFilesTable(const kit::Ref<VNTRemoteList>& list, bool 
     kit::Accessibility::setLabel(table, "Files");
     table->setRowHeight(kFileRowHeight);
     table->setAllowsMultipleSelection(true);
+    // Selected rows are filled, so that their text, drawn for a selection, reads.
+    table->setRowConfiguration(makeRowConfiguration());
     kit::WeakRef<VNTRemoteList> weakList = list;
     table->registerViewFactory(VNTRemoteListCellID, [weakList, withCheckboxes](const kit::Ref<kit::Object>&) {
         return makeFileCell(weakList.lock(), withCheckboxes);

@@ -126,11 +126,13 @@ kit::Ref<kit::View> makeFileLinkCell(const kit::Ref<kit::Object>& list) {
     title->setFrame({42, 22, 150, 18});
     auto subtitle = kit::TextField::labelWithString("");
     subtitle->setFrame({42, 4, 150, 16});
-    auto progressView = kit::make<kit::View>(kit::Rect{42, 0, 150, 44});
-    auto indicator = kit::make<kit::ProgressIndicator>(kit::Rect{0, 12, 90, 20});
+    // While the file uploads, its progress and Cancel take the tools' place at the right,
+    // beside the name and the size.
+    auto progressView = kit::make<kit::View>(kit::Rect{196, 0, 120, 44});
+    auto indicator = kit::make<kit::ProgressIndicator>(kit::Rect{0, 12, 58, 20});
     progressView->addSubview(indicator);
     auto cancelUpload = kit::Button::buttonWithTitle("Cancel", list, "cancelUploadAction:");
-    cancelUpload->setFrame({94, 10, 56, 24});
+    cancelUpload->setFrame({62, 10, 58, 24});
     progressView->addSubview(cancelUpload);
     auto errorButton = kit::make<VNTErrorButton>(kit::Rect{292, 10, 24, 24});
     // The caution sign shows only while the row's upload has an error to tell.
@@ -144,10 +146,10 @@ kit::Ref<kit::View> makeFileLinkCell(const kit::Ref<kit::Object>& list) {
     tools->addSubview(options);
     tools->addSubview(menu);
     // The texts take the row's width; the buttons keep to its right edge.
-    for (const auto& view : std::vector<kit::Ref<kit::View>>{title, subtitle, progressView}) {
+    for (const auto& view : std::vector<kit::Ref<kit::View>>{title, subtitle}) {
         view->setAutoresizingMask(kit::kViewWidthSizable);
     }
-    for (const auto& view : std::vector<kit::Ref<kit::View>>{errorButton, tools}) {
+    for (const auto& view : std::vector<kit::Ref<kit::View>>{progressView, errorButton, tools}) {
         view->setAutoresizingMask(kit::kViewMinXMargin);
     }
     for (const auto& view : std::vector<kit::Ref<kit::View>>{icon, title, subtitle, progressView, errorButton, tools}) {

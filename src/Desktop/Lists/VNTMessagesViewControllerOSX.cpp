@@ -8,11 +8,14 @@
 #include "Common/API/Compose/VNTComposeController.h"
 #include "Common/API/Message/VNTMessageListCell.h"
 #include "Common/API/Message/VNTMessageListOperation.h"
+#include "Common/API/Message/VNTSentMessagesSharedStorage.h"
+#include "Desktop/Compose/VNTMessageComposeControllerOSX.h"
 #include "Desktop/Lists/VNTMessageShowSegue.h"
 #include "Desktop/Lists/VNTMessageShowSegueSender.h"
 #include "Desktop/Lists/VNTErrorView+DesktopScene.h"
 #include "Utilities/ui/NSTableView+VantoraUtils.h"
 #include "Utilities/ui/VNTView.h"
+#include "services/Workspace.h"
 
 void VNTMessagesViewControllerOSX::setup() {
     VNTMessagesViewController::setup();
@@ -23,13 +26,28 @@ kit::Ref<VNTTableView> VNTMessagesViewControllerOSX::tableView() const {
     return std::dynamic_pointer_cast<VNTTableView>(VNTMessagesViewController::tableView());
 }
 
+VNTMessagesViewControllerOSX::~VNTMessagesViewControllerOSX() {
+    if (messageSentObservation_) {
+        kit::NotificationCenter::defaultCenter().removeObserver(*messageSentObservation_);
+    }
+}
+
 void VNTMessagesViewControllerOSX::viewDidLoad() {
     VNTMessagesViewController::viewDidLoad();
+    const kit::WeakRef<VNTMessagesViewControllerOSX> weakSelf = sharedAs<VNTMessagesViewControllerOSX>();
+    // The sent list shows a new message only after a load: the server has it now.
+    messageSentObservation_ = kit::NotificationCenter::defaultCenter().addObserver(
+        VNTMessageComposeControllerOSX::kMessageSentNotification, nullptr, [weakSelf](const kit::Notification&) {
+            auto self = weakSelf.lock();
+            auto list = self ? self->remoteList() : nullptr;
+            if (list && list->cacheStorage() == VNTSentMessagesSharedStorage::shared()) {
+                list->load();
+            }
+        });
     auto table = tableView();
     if (!table) {
         return;
     }
-    const kit::WeakRef<VNTMessagesViewControllerOSX> weakSelf = sharedAs<VNTMessagesViewControllerOSX>();
     table->setDoubleClick([weakSelf](const kit::Ref<kit::Event>& event) {
         auto self = weakSelf.lock();
         auto list = self ? self->remoteList() : nullptr;
@@ -79,6 +97,16 @@ void VNTMessagesViewControllerOSX::prepareSuperForSegue(const kit::Ref<kit::Stor
     compose->view();
     compose->prepareForShowingMessage();
     compose->showMessage(message);
+    // The server offers a message's files on the message's web page: a double click on an
+    // attachment opens that page, where they are opened or saved.
+    auto list = compose->attachments();
+    auto table = list ? std::dynamic_pointer_cast<VNTTableView>(list->tableView()) : nullptr;
+    if (table && message->url()) {
+        table->setDoubleClick([url = *message->url()](const kit::Ref<kit::Event>&) {
+            kit::Workspace::sharedWorkspace()->openURL(url);
+        });
+        table->setToolTip("Double-click a file to open or save it from the message's page on the server");
+    }
 }
 
 namespace {

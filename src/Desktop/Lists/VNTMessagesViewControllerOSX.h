@@ -1,10 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "Common/API/Message/VNTMessagesViewController.h"
 #include "Utilities/ui/VNTTableRowConfiguration.h"
 #include "Utilities/ui/VNTTableView.h"
+#include "foundation/NotificationCenter.h"
 
 // The view of a message list (inbox or sent) in the desktop: a double click on a message,
 // or a row's show control, opens it through the segue "VNTMessageShowSegue". Main thread
@@ -20,7 +22,10 @@ public:
         rowConfiguration_ = std::move(configuration);
     }
 
-    // The inherited loading, then the double click (holding this controller weakly).
+    ~VNTMessagesViewControllerOSX() override;
+
+    // The inherited loading, then the double click (holding this controller weakly); while it
+    // shows the sent messages, a message sent from a compose window reloads its list.
     void viewDidLoad() override;
 
     // The message of the row that holds the sender, opened with the sender.
@@ -44,4 +49,5 @@ protected:
 
 private:
     kit::Ref<VNTTableRowConfiguration> rowConfiguration_;
+    std::optional<kit::NotificationCenter::Token> messageSentObservation_;
 };

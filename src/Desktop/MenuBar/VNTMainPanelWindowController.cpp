@@ -194,6 +194,9 @@ void VNTMainPanelWindowController::closePanel() {
                 // A panel opened again since this close stays on screen.
                 if (window && (!self || self->openCount_ == closedAfterOpen)) {
                     window->orderOut();
+                    if (self && self->didOrderOut_) {
+                        self->didOrderOut_();
+                    }
                 }
             },
             false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "Desktop/Main/VNTMainViewController.h"
@@ -57,6 +58,9 @@ public:
 
     void openPanel();
     void closePanel();
+    // Run when a closed panel has left the screen (not when it opened again before that): the
+    // application takes back what it lent the panel.
+    void setDidOrderOut(std::function<void()> block) { didOrderOut_ = std::move(block); }
     // Puts the status item with the item view into the menu bar; nothing while it is there.
     void addIconToMenubar();
     void removeIconFromMenubar();
@@ -83,4 +87,5 @@ private:
     std::uint64_t availabilityBeforeChange_ = 0;
     // Counts opens, so that the order-out of an earlier close leaves a re-opened panel alone.
     std::uint64_t openCount_ = 0;
+    std::function<void()> didOrderOut_;
 };

@@ -1,17 +1,43 @@
 #include "Utilities/ui/VNTErrorButton.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
 #include "appkit/Accessibility.h"
 #include "appkit/Image.h"
 #include "appkit/Nib.h"
+#include "appkit/UTF16.h"
+#include "appkit/ViewController.h"
 #include "appkit/Window.h"
 #include "Utilities/NSBundle+VantoraUtils.h"
 #include "Utilities/NSError+VantoraUtils.h"
 #include "Utilities/ui/VNTErrorPopover.h"
 
 namespace {
+
+// The popover's margins and the room between its labels.
+constexpr double kPopoverSideMargin = 16;
+constexpr double kPopoverTopMargin = 14;
+constexpr double kDetailsBottom = 44;
+constexpr double kLabelGap = 6;
+
+// The height a wrapping label of the width needs for the text: its lines, counted with a
+// glyph of 0.6 of the font's size, a little wider than the screen's fonts draw on average,
+// and a tenth more for the words that wrap early, each line 1.3 of the size high.
+double wrappedHeight(const std::string& text, double width, double pointSize) {
+    const double perLine = std::max(1.0, std::floor(width / (0.6 * pointSize)));
+    double lines = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const double glyphs = double(kit::UTF16::fromUTF8(text.substr(start, end - start)).size());
+        lines += std::max(1.0, std::ceil(glyphs * 1.1 / perLine));
+        start = end + 1;
+    }
+    return lines * std::ceil(1.3 * pointSize) + 2;
+}
 
 // The title and the details the popover shows for the error: what failed and why, or the
 // word "Error" and what failed when no reason is known.
@@ -65,6 +91,26 @@ void VNTErrorButton::mouseDown(const kit::Ref<kit::Event>& event) {
     }
 }
 
+void VNTErrorButton::layOutPopover(const std::string& titleText, const std::string& detailsText) {
+    auto shown = popover();
+    auto content = shown ? shown->contentViewController() : nullptr;
+    auto title = titleLabel();
+    auto details = detailsLabel();
+    if (!content || !title || !details) {
+        return;
+    }
+    // The popover grows to its texts, the title above the details above OK.
+    auto view = content->view();
+    const double width = view->frame().width() - 2 * kPopoverSideMargin;
+    const double detailsHeight =
+        std::max(details->frame().height(), wrappedHeight(detailsText, width, details->font().pointSize));
+    const double titleHeight =
+        std::max(title->frame().height(), wrappedHeight(titleText, width, title->font().pointSize));
+    details->setFrame({kPopoverSideMargin, kDetailsBottom, width, detailsHeight});
+    title->setFrame({kPopoverSideMargin, kDetailsBottom + detailsHeight + kLabelGap, width, titleHeight});
+    view->setFrameSize({view->frame().width(), title->frame().maxY() + kPopoverTopMargin});
+}
+
 void VNTErrorButton::showPopover() {
     // A popover points at a button on screen: a button outside any window opens none.
     if (!window()) {
@@ -92,6 +138,7 @@ void VNTErrorButton::showPopover() {
         details->setStringValue(detailsText);
     }
 
+    layOutPopover(titleText, detailsText);
     shown->setBehavior(kit::PopoverBehavior::Transient);
     shown->showRelativeToRect(bounds(), sharedAs<kit::View>(), kit::kRectEdgeMaxY);
     if (auto ok = okButton(); ok && ok->window()) {

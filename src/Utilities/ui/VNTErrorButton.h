@@ -37,6 +37,8 @@ public:
 
 private:
     void showPopover();
+    // Sizes the popover's labels, and the popover with them, to hold the texts whole.
+    void layOutPopover(const std::string& titleText, const std::string& detailsText);
 
     kit::Ref<kit::Error> presentingError_;
     bool autoShow_ = false;

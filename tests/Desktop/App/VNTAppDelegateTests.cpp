@@ -8,6 +8,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../Auth/SignInViewTestSupport.h"
@@ -326,6 +327,36 @@ TEST_F(AppDelegateTest, FilesFromAURLAreUploadedOnlyAfterTheUserAgreed) {
     answer = kit::kAlertFirstButtonReturn;
     sendURL("vantora://filelnk?&file=" + a + "&file=" + b);
     EXPECT_EQ(queuedPaths(), (Strings{a, b}));
+}
+
+TEST_F(AppDelegateTest, FilesHandedOverTogetherAreAskedAboutInOneQuestionAndQuestionsNeverStack) {
+    delegate->applicationWillFinishLaunching({});
+    const auto a = file("a.txt");
+    const auto b = file("b.txt");
+    const auto c = file("c.txt");
+    const auto d = file("d.txt");
+    // The share extension's request: its start, then one URL per file; and a plain file beside.
+    int open = 0;
+    int deepest = 0;
+    bool later = true;
+    kit::Alert::setAnswerProvider([&](const kit::Ref<kit::Alert>& alert) -> std::optional<kit::ModalResponse> {
+        shown.push_back(alert);
+        deepest = std::max(deepest, ++open);
+        if (std::exchange(later, false)) {
+            // Another request comes while the question is on the screen.
+            delegate->takeRequestFromOtherProgram({"vantora://linkfile" + d}, {});
+        }
+        --open;
+        return kit::kAlertFirstButtonReturn;
+    });
+    delegate->takeRequestFromOtherProgram({"vantora://init", "vantora://linkfile" + a, "vantora://linkfile" + b}, {c});
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[0]->informativeText().find(a + "\n" + b + "\n" + c), std::string::npos)
+        << shown[0]->informativeText();
+    EXPECT_NE(shown[0]->informativeText().find("3 files"), std::string::npos);
+    EXPECT_NE(shown[1]->informativeText().find(d), std::string::npos) << "asked after the first answer";
+    EXPECT_EQ(deepest, 1) << "the second question waited for the first one's answer";
+    EXPECT_EQ(queuedPaths(), (Strings{a, b, c, d}));
 }
 
 TEST_F(AppDelegateTest, AQuestionNamesTheCountAndAtMostTenPathsAndCancelIsItsDefault) {

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -169,6 +170,37 @@ TEST_F(ErrorButtonTest, PopoverShowsTheErrorTextsAboveTheButton) {
     EXPECT_EQ(ok->window()->defaultButtonCell(), ok->buttonCell());
     ok->performClick(nullptr);
     EXPECT_FALSE(popover->isShown());
+}
+
+TEST_F(ErrorButtonTest, ThePopoverGrowsToHoldItsTextsWhole) {
+    const std::string reason =
+        "Changing \"Expires after the number of downloads\" is not enabled for your account. Please contact your "
+        "administrator to have it enabled, or send the request with the settings your account allows.";
+    double shortHeight = 0;
+    for (const auto& [title, details] : {std::pair<std::string, std::string>{"Not allowed", "No."},
+                                         std::pair<std::string, std::string>{"Changing the expiry is not enabled", reason}}) {
+        SCOPED_TRACE(details);
+        button->setPresentingError(failure(title, details));
+        auto popover = press();
+        ASSERT_NE(popover, nullptr);
+        const auto titleFrame = button->titleLabel()->frame();
+        const auto detailsFrame = button->detailsLabel()->frame();
+        const auto view = popover->contentViewController()->view()->bounds();
+        // Every glyph of the details gets room at half the font's size wide, lines 1.2 high.
+        const double size = button->detailsLabel()->font().pointSize;
+        const double lines = std::ceil(details.size() * 0.5 * size / detailsFrame.width());
+        EXPECT_GE(detailsFrame.height(), lines * 1.2 * size);
+        EXPECT_GE(titleFrame.minY(), detailsFrame.maxY()) << "the title above the details";
+        EXPECT_LE(detailsFrame.minY(), detailsFrame.maxY());
+        EXPECT_GE(button->okButton()->frame().maxY(), 0.0);
+        EXPECT_LE(button->okButton()->frame().maxY(), detailsFrame.minY()) << "OK below the details";
+        EXPECT_LE(titleFrame.maxY(), view.maxY()) << "the popover holds its title";
+        if (shortHeight == 0) {
+            shortHeight = view.height();
+        } else {
+            EXPECT_GT(view.height(), shortHeight) << "a longer text makes a taller popover";
+        }
+    }
 }
 
 TEST_F(ErrorButtonTest, EveryPressLoadsANewPopoverAndClosesTheEarlierOne) {

@@ -1,5 +1,7 @@
 #include "Common/API/Compose/VNTComposeController.h"
 
+#include <cctype>
+
 #include "appkit/TokenField.h"
 #include "Common/API/Attachment/VNTAttachmentUploadOperation.h"
 #include "Common/API/Attachment/VNTRemoteAttachmentsCacheStorage.h"
@@ -11,6 +13,18 @@
 #include "Utilities/ui/NSTextView+VantoraUtils.h"
 
 namespace {
+
+// Whether a message body holds markup: a tag, an end tag, a comment or a declaration. The
+// client sends the plain text of its body view, which only reads right as the text it is.
+bool holdsMarkup(const std::string& text) {
+    for (std::size_t at = text.find('<'); at != std::string::npos && at + 1 < text.size(); at = text.find('<', at + 1)) {
+        const unsigned char next = static_cast<unsigned char>(text[at + 1]);
+        if (std::isalpha(next) || next == '/' || next == '!') {
+            return true;
+        }
+    }
+    return false;
+}
 
 std::vector<std::string> emailsOf(const kit::Ref<VNTMessageTokenField>& field) {
     return field ? VNTMessageTokenFieldProtocol::recipientsEmails(*field) : std::vector<std::string>();
@@ -293,7 +307,9 @@ void VNTComposeController::showMessage(const kit::Ref<VNTMessage>& message) {
         subjectTextField_->setStringValue(message->subject());
     }
     if (messageTextView_) {
-        if (auto text = VantoraUtils::attributedStringWithHtml(message->message())) {
+        if (!holdsMarkup(message->message())) {
+            messageTextView_->setString(message->message());  // plain text keeps its lines
+        } else if (auto text = VantoraUtils::attributedStringWithHtml(message->message())) {
             VantoraUtils::setAttributedText(messageTextView_, *text);
         } else {
             messageTextView_->setString(message->message());  // unreadable markup: the text as it came

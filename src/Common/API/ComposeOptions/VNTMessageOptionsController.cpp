@@ -63,12 +63,23 @@ void VNTMessageOptionsController::showMessage(const kit::Ref<VNTMessage>& messag
     if (!message) {
         return;
     }
-    const std::uint64_t level = message->authorization();
+    shownLevel_ = message->authorization();
+    showShownLevel();
+}
+
+void VNTMessageOptionsController::showShownLevel() {
+    const std::uint64_t level = *shownLevel_;
     // A message anyone may download shows the switch off: the drop-down beside a switch
     // does not list that level.
     VantoraUtils::setOn(authSwitch(), level != VantoraCommon::VNTMessageAuthorizationAnyone);
+    // The message was sent with this level, whether or not the account may choose it today.
+    const std::string title = levelText(accessRestrictionsTitles(), level);
+    items_ = {level};
+    titles_ = {title};
+    allowedTitles_ = {{level, title}};
     if (auto dropDown = authDropDown()) {
-        dropDown->setSelectedItemIndex(positionOf(items_, level));
+        dropDown->setItems(titles_);
+        dropDown->setSelectedItemIndex(0);
     }
     showLevel();
 }
@@ -116,6 +127,10 @@ std::optional<std::string> VNTMessageOptionsController::blockedExtensions() cons
 
 void VNTMessageOptionsController::updateViewsWithClientInfo(const nlohmann::json& clientInfo, bool setup) {
     VNTTargetApiController::updateViewsWithClientInfo(clientInfo, setup);
+    if (shownLevel_) {
+        showShownLevel();  // a sent message's level is not the account's to reset
+        return;
+    }
     using namespace VantoraCommon;
 
     // The level the user chose under an earlier client info; until the user chooses, each

@@ -108,6 +108,12 @@ private:
     bool canChangeAuthorization_ = false;
     // Whether the level in the controls is the user's choice rather than a default.
     bool levelChosen_ = false;
+    // The level of the sent message shown read-only; none while composing.
+    std::optional<std::uint64_t> shownLevel_;
+
+    // A shown message's level stays in the controls whatever the account may choose now:
+    // the drop-down lists that level alone.
+    void showShownLevel();
 
     // Enables the pop-up while the level may be changed and authentication is required.
     void followAuthSwitch();

@@ -402,6 +402,17 @@ TEST_F(ComposeControllerTest, AMessageIsShownReadOnly) {
     EXPECT_EQ(server().requestCount(Endpoint::AttachmentDelete), 0u);
 }
 
+TEST_F(ComposeControllerTest, AShownMessagesBodyKeepsItsLinesWhenItIsPlainText) {
+    // Plain text, as the client sends it: shown as it is, lines and signs included.
+    const std::string plain = "Hello Bob,\n\nthe figures:\n1 < 2 & 3 > 2\n";
+    controller->showMessage(VNTMessage::messageWithDictionary({{"id", "m1"}, {"message", plain}}));
+    EXPECT_EQ(body->string(), plain);
+    // Markup is read as HTML.
+    controller->showMessage(VNTMessage::messageWithDictionary({{"id", "m2"}, {"message", "<p>One</p><p>Two</p>"}}));
+    EXPECT_NE(body->string().find("One"), std::string::npos) << body->string();
+    EXPECT_EQ(body->string().find('<'), std::string::npos) << body->string();
+}
+
 TEST_F(ComposeControllerTest, TheWindowLoadsTheAccountsUploadsForThePicker) {
     // The set-up of SetUp queued the load without waiting; it ran once the main loop turned.
     EXPECT_TRUE(VNTRemoteAttachmentsCacheStorage::shared()->items().has_value());

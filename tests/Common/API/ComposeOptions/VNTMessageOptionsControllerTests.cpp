@@ -255,26 +255,37 @@ TEST_F(MessageOptionsTest, OptionsOpenedAgainKeepTheLastChoice) {
     }
 }
 
-TEST_F(MessageOptionsTest, ASentMessageShowsItsLevel) {
+TEST_F(MessageOptionsTest, ASentMessageShowsTheLevelItWasSentWithWhateverTheAccountMayChooseNow) {
+    const std::string local = "Only Specified Recipients and Local Users can download";
     struct Case {
+        const char* name;
         std::uint64_t level;
-        unsigned long selected;
+        json levels;
         bool switchOn;
-        std::string label;
+        std::string title;
     };
-    for (const auto& c : {Case{3, 2, true, kSpecified}, Case{0, 0, false, kAnyone}, Case{9, 0, true, ""}}) {
-        SCOPED_TRACE(c.level);
+    for (const auto& c : {Case{"a level the account offers", 3, kAllLevels, true, kSpecified},
+                          Case{"anyone may download", 0, kAllLevels, false, kAnyone},
+                          Case{"a level the account does not offer", 2, kNoAnyone, true, local},
+                          Case{"a level the account offers, not its default", 2, kAllLevels, true, local}}) {
+        SCOPED_TRACE(c.name);
         MessageOptionsPanel panel;
-        announceClientInfo(rights(true, kAllLevels));
+        announceClientInfo(rights(true, c.levels));
         panel.controller->prepareForShowingMessage();
         EXPECT_FALSE(panel.authSwitch->isEnabled());
         EXPECT_FALSE(panel.popUp->isEnabled());
         panel.controller->showMessage(VNTMessage::messageWithDictionary({{"authorization", c.level}}));
-        EXPECT_EQ(panel.dropDown->selectedItemIndex(), c.selected);
-        EXPECT_EQ(panel.popUp->indexOfSelectedItem(), long(c.selected));
-        EXPECT_EQ(isOn(panel.authSwitch), c.switchOn);
-        if (!c.label.empty()) {
-            EXPECT_EQ(panel.valueLabel->stringValue(), c.label);
+        // The account's rights come again while the message shows: they change nothing in it.
+        for (int announcement = 0; announcement < 2; ++announcement) {
+            EXPECT_EQ(isOn(panel.authSwitch), c.switchOn);
+            EXPECT_EQ(panel.valueLabel->stringValue(), c.title);
+            EXPECT_EQ(panel.controller->fileDownloadAuthorization(), c.level);
+            if (c.switchOn) {
+                EXPECT_EQ(panel.popUp->titleOfSelectedItem(), c.title);
+            }
+            EXPECT_FALSE(panel.authSwitch->isEnabled());
+            EXPECT_FALSE(panel.popUp->isEnabled());
+            announceClientInfo(rights(true, kAllLevels));
         }
     }
 }

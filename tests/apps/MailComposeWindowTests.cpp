@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "OffscreenPresenter.h"
+#include "ScopedTemporaryHome.h"
+#include "VantoraMail/MailComposeWindow.h"
+#include "appkit/Application.h"
+#include "appkit/Screen.h"
+#include "appkit/TextField.h"
+#include "services/ExtensionViewController.h"
+
+namespace {
+
+// An extension whose panel is a view of a given size, and which records its session's life.
+class RecordingHandler : public kit::ComposeSessionHandler {
+public:
+    void mailComposeSessionDidBegin(const kit::Ref<kit::ComposeSession>&) override { calls.push_back("began"); }
+    void mailComposeSessionDidEnd(const kit::Ref<kit::ComposeSession>&) override { calls.push_back("ended"); }
+    kit::Ref<kit::ExtensionViewController> viewControllerForSession(const kit::Ref<kit::ComposeSession>&) override {
+        panel = kit::make<kit::ExtensionViewController>();
+        panel->setView(kit::make<kit::View>(kit::Rect{0, 0, 360, 180}));
+        return panel;
+    }
+    std::vector<std::string> calls;
+    kit::Ref<kit::ExtensionViewController> panel;
+};
+
+// Mail's compose window on Qt's offscreen platform.
+class MailComposeWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { OffscreenPresenter::start(); }
+    void TearDown() override {
+        for (const auto& window : kit::Window::windows()) {
+            window->orderOut();
+        }
+        kit::Application::setShared(nullptr);
+    }
+    static bool inside(const kit::Rect& frame, const kit::Rect& area) {
+        return frame.minX() >= area.minX() && frame.maxX() <= area.maxX() && frame.minY() >= area.minY() &&
+               frame.maxY() <= area.maxY();
+    }
+    // The widget's frame on the screen, its window manager's frame included where it has one.
+    static QRect shownFrame(const kit::Ref<kit::Window>& window) {
+        auto* widget = kit::qt::QtPresenter::shared()->widgetForWindow(window);
+        return widget ? widget->frameGeometry() : QRect();
+    }
+
+    ScopedTemporaryHome home_;
+    kit::Ref<RecordingHandler> handler = kit::make<RecordingHandler>();
+};
+
+TEST_F(MailComposeWindowTest, TheMessagesFieldsShowBesideThePanelInTheMiddleOfTheScreen) {
+    auto composed = std::make_shared<MailComposeWindow>(kit::make<kit::ComposeSession>(), handler);
+    ASSERT_TRUE(composed->open());
+    EXPECT_EQ(handler->calls, std::vector<std::string>{"began"});
+    auto window = composed->window();
+    EXPECT_EQ(window->title(), "New Message");
+    for (const kit::Ref<kit::View>& field :
+         {kit::Ref<kit::View>(composed->toField()), kit::Ref<kit::View>(composed->subjectField()),
+          kit::Ref<kit::View>(composed->messageView())}) {
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->window(), window) << "Mail's window holds the message's fields";
+    }
+    EXPECT_EQ(handler->panel->view()->window(), composed->panelWindow()) << "the panel has a window of its own";
+    EXPECT_EQ(composed->panelWindow()->title(), "Vantora");
+    EXPECT_TRUE(window->isKeyWindow());
+
+    const kit::Rect area = kit::Screen::mainScreen()->visibleFrame();
+    EXPECT_TRUE(inside(window->frame(), area));
+    EXPECT_TRUE(inside(composed->panelWindow()->frame(), area));
+    EXPECT_GT(window->frame().minX(), area.minX()) << "not in the screen's corner";
+    EXPECT_GT(window->frame().minY(), area.minY()) << "not in the screen's corner";
+    EXPECT_LE(window->frame().maxX(), composed->panelWindow()->frame().minX()) << "side by side";
+    EXPECT_DOUBLE_EQ(window->frame().maxY(), composed->panelWindow()->frame().maxY()) << "their tops level";
+}
+
+TEST_F(MailComposeWindowTest, ThePanelsWindowStaysInsideTheScreenAsThePanelGrows) {
+    auto composed = std::make_shared<MailComposeWindow>(kit::make<kit::ComposeSession>(), handler);
+    ASSERT_TRUE(composed->open());
+    auto panelWindow = composed->panelWindow();
+    const kit::Rect area = kit::Screen::mainScreen()->visibleFrame();
+    // The panel's views size its window as the extension's segues do: the origin kept.
+    for (const double height : {area.height() - 40, 420.0, area.height() + 13}) {
+        SCOPED_TRACE(height);
+        const kit::Rect before = panelWindow->frame();
+        panelWindow->setFrame({before.origin, {before.width(), height}}, true);
+        const kit::Rect after = panelWindow->frame();
+        EXPECT_DOUBLE_EQ(after.height(), height);
+        if (height <= area.height()) {
+            EXPECT_TRUE(inside(after, area));
+        } else {
+            EXPECT_DOUBLE_EQ(after.maxY(), area.maxY()) << "too tall: its title stays on the screen";
+        }
+    }
+    panelWindow->setFrame({panelWindow->frame().origin, {360, 420}}, true);
+    kit::qt::QtPresenter::shared()->flushFrame();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(shownFrame(panelWindow))) << "on the screen as well";
+    EXPECT_TRUE(screen.contains(shownFrame(composed->window())));
+}
+
+TEST_F(MailComposeWindowTest, ClosingTheComposeWindowEndsTheSessionAndTakesThePanelAlong) {
+    auto composed = std::make_shared<MailComposeWindow>(kit::make<kit::ComposeSession>(), handler);
+    ASSERT_TRUE(composed->open());
+    composed->window()->performClose(nullptr);
+    EXPECT_FALSE(composed->isOpen());
+    EXPECT_EQ(handler->calls, (std::vector<std::string>{"began", "ended"}));
+    EXPECT_FALSE(composed->panelWindow()->isVisible());
+}
+
+}  // namespace
