@@ -13,11 +13,32 @@
 #include "appkit/View.h"
 #include "qt/ControlPainter.h"
 #include "qt/ImageCache.h"
+#include "qt/LookHash.h"
 #include "qt/ShadowPainter.h"
 #include "qt/TextPainter.h"
 
 namespace kit::qt {
 namespace {
+
+// What a command's drawing paints, apart from where: its kind, its shape relative to where
+// it starts, its colour's alpha, its line, text and image. Shadows are kept by it.
+std::size_t silhouetteOf(const GraphicsContext::Command& command, const QTransform& toWidget) {
+    LookHash hash;
+    hash.add(long(command.kind)).add(command.lineWidth).add(command.text).add(command.attributedText);
+    hash.add(static_cast<const void*>(command.image.get())).add(command.color ? command.color->alphaComponent() : 0.0);
+    const QRectF rect = ViewPainter::mapRect(toWidget, command.rect);
+    hash.add(rect.width()).add(rect.height());
+    std::optional<QPointF> start;
+    for (const auto& element : command.path.elements()) {
+        for (Point point : {element.point, element.control1, element.control2}) {
+            const QPointF mapped = toWidget.map(QPointF(point.x, point.y));
+            start = start.value_or(mapped);
+            hash.add(mapped.x() - start->x()).add(mapped.y() - start->y());
+        }
+        hash.add(long(element.type));
+    }
+    return hash.value();
+}
 
 double presentationNumber(const Layer& layer, const char* keyPath, double fallback) {
     auto value = layer.presentationValue(keyPath);
@@ -227,7 +248,8 @@ void ViewPainter::paintLayer(const Layer& layer, const QRectF& rect, const QTran
                     ImageCache::draw(painter, image, rect, widget_.palette());
                 }
             },
-            shade, QPointF(layer.shadowOffset().width, -layer.shadowOffset().height), layer.shadowRadius());
+            shade, QPointF(layer.shadowOffset().width, -layer.shadowOffset().height), layer.shadowRadius(),
+            LookHash().add(opaque).add(rect.width()).add(rect.height()).add(radius).add(opaque ? nullptr : image.get()).value());
     }
     if (background && background->alphaComponent() > 0) {
         painter_.fillPath(shape, color(*background, widget_.palette()));
@@ -294,7 +316,8 @@ void ViewPainter::replay(const GraphicsContext& drawing, const QTransform& toWid
                     }
                     ShadowPainter::paint(
                         painter_, area, [&](QPainter& painter) { draw(painter, command, toWidget); },
-                        color(command.shadow->color, palette), offset, command.shadow->blurRadius);
+                        color(command.shadow->color, palette), offset, command.shadow->blurRadius,
+                        silhouetteOf(command, toWidget));
                 }
                 draw(painter_, command, toWidget);
                 break;

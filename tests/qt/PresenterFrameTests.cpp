@@ -198,9 +198,10 @@ TEST_F(FrameTest, AnIdleModalAlertAndAnIdleWaitSleepUntilSomethingHappens) {
     alert->setMessageText("Idle");
     alert->addButtonWithTitle("OK");
     int wakes = -1;
-    QTimer::singleShot(50, [&] {
+    // Counted once the box has shown and painted, for a second.
+    QTimer::singleShot(300, [&] {
         auto waker = std::make_shared<Wakes>();
-        QTimer::singleShot(400, [&, waker] {
+        QTimer::singleShot(1000, [&, waker] {
             wakes = waker->count;
             for (auto* top : QApplication::topLevelWidgets()) {
                 if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
@@ -212,13 +213,13 @@ TEST_F(FrameTest, AnIdleModalAlertAndAnIdleWaitSleepUntilSomethingHappens) {
     EXPECT_EQ(alert->runModal(), kAlertFirstButtonReturn);
     pump(100);
     // The timer that ends the count wakes it once; a session that looks every 50 ms would
-    // have woken eight times.
-    EXPECT_LE(wakes, 2) << "wake-ups while the alert waited";
+    // have woken twenty times.
+    EXPECT_LE(wakes, 5) << "wake-ups while the alert waited";
 
     Wakes waiting;
     bool done = false;
-    EXPECT_FALSE(RunLoop::main()->runUntil([&] { return done; }, Clock::now() + std::chrono::milliseconds(400)));
-    EXPECT_LE(waiting.count, 2) << "wake-ups of a wait with nothing to do";
+    EXPECT_FALSE(RunLoop::main()->runUntil([&] { return done; }, Clock::now() + std::chrono::milliseconds(1000)));
+    EXPECT_LE(waiting.count, 5) << "wake-ups of a wait with nothing to do";
 }
 
 }  // namespace

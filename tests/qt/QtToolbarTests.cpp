@@ -1,6 +1,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QTest>
 #include <QToolBar>
@@ -188,6 +189,7 @@ public:
                 toolbar->insertItem(item, 0);
                 QtPresenter::shared()->flushFrame();
                 QTest::qWait(30);
+                buttonAliveInTheAction = !pressed.isNull();
                 for (auto* top : QApplication::topLevelWidgets()) {
                     if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
                         box->buttons().first()->click();
@@ -201,6 +203,8 @@ public:
         });
     }
     Ref<Toolbar> toolbar;
+    QPointer<QWidget> pressed;  // the tool button the click went through
+    bool buttonAliveInTheAction = false;
     bool answered = false;
 };
 
@@ -212,10 +216,12 @@ TEST_F(ToolbarTest, AnItemsActionThatChangesTheToolbarFromInsideAModalAlertFrees
     auto* widget = show(window);
     QToolBar* bar = barOf(widget);
     ASSERT_TRUE(bar);
-    // The click's release runs the action; under the address sanitizer a freed button reads
-    // as a fault here.
+    // The click's release runs the action: Qt's button code goes on after it, so the button
+    // must outlive the toolbar's change made while the action waits.
+    asking->pressed = bar->widgetForAction(actionNamed(bar, "Account"));
     click(bar, actionNamed(bar, "Account"));
     EXPECT_TRUE(asking->answered);
+    EXPECT_TRUE(asking->buttonAliveInTheAction);
     pump(50);
     presenter().flushFrame();
     pump(50);
