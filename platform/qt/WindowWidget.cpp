@@ -101,6 +101,8 @@ void WindowWidget::showFromModel() {
     if (!w) {
         return;
     }
+    // Shown again, the window is painted whole, whatever changed while it was hidden.
+    update();
     if (auto parent = w->sheetParent()) {
         if (auto* parentWidget = core_.widgetFor(parent)) {
             applying_ = true;
@@ -330,6 +332,11 @@ void WindowWidget::closeEvent(QCloseEvent* event) {
 }
 
 void WindowWidget::changeEvent(QEvent* event) {
+    // A window back from the minimised state shows everything again: the frames while it was
+    // away repainted only what changed, into a picture the screen may have dropped.
+    if (event->type() == QEvent::WindowStateChange && !isMinimized()) {
+        update();
+    }
     if (event->type() == QEvent::ActivationChange) {
         auto w = window();
         if (w && isActiveWindow() && w->canBecomeKeyWindow() && !w->isKeyWindow()) {
