@@ -1,6 +1,7 @@
 // Times the presenter: from process start to the first painted window of a main-window-like
-// scene, a list of 10,000 rows (first frame, scroll frames, resident memory), and what a
-// window costs while the pointer moves over another one. Runs on Qt's offscreen platform
+// scene, a list of 10,000 rows (first frame, scroll frames, resident memory), the processor
+// time and paints of a pointer moving over a still list, the paints of actions that change
+// nothing, and what a window costs while the pointer moves over another one. Runs on Qt's offscreen platform
 // unless QT_QPA_PLATFORM says otherwise.
 #include <QApplication>
 #include <QEventLoop>
@@ -25,6 +26,7 @@
 #include "appkit/TableView.h"
 #include "appkit/TextField.h"
 #include "appkit/Window.h"
+#include "foundation/DispatchQueue.h"
 #include "qt/QtPresenter.h"
 
 using namespace kit;
@@ -157,7 +159,22 @@ int main(int argc, char** argv) {
     auto other = listWindow(otherLinks, otherTable);
     other->setFrameOrigin({840, 100});
     constexpr int kMoves = 150;
+    QEventLoop scrolled;
+    QTimer::singleShot(100, &scrolled, &QEventLoop::quit);
+    scrolled.exec();
+    PaintCounter pointedPaints(widget);
     double alone = movePointerOver(widget, kMoves);
+    const int paintsWhilePointing = pointedPaints.paints;
+
+    // Main-queue actions that change nothing, each given its frame.
+    constexpr int kActions = 20;
+    PaintCounter actionPaints(widget);
+    for (int i = 0; i < kActions; ++i) {
+        DispatchQueue::main().async([] {});
+        QEventLoop frame;
+        QTimer::singleShot(20, &frame, &QEventLoop::quit);
+        frame.exec();
+    }
     other->orderFront();
     otherTable->reloadData();
     presenter.flushFrame();
@@ -176,7 +193,9 @@ int main(int argc, char** argv) {
     std::printf("scroll frame, median / 95th pct:    %.2f / %.2f ms (goal < 8)\n", scrolls[scrolls.size() / 2],
                 scrolls[scrolls.size() * 95 / 100]);
     std::printf("resident memory:                    %.1f MB (goal < 150)\n", residentMegabytes);
-    std::printf("pointer moving over one window:     %.3f ms of processor time per move\n", alone);
+    std::printf("pointer moving over one window:     %.3f ms of processor time per move (goal < 0.5)\n", alone);
+    std::printf("  paints per move over a still list: %.2f (goal 0)\n", double(paintsWhilePointing) / kMoves);
+    std::printf("paints per action changing nothing: %.2f (goal 0)\n", double(actionPaints.paints) / kActions);
     std::printf("  time spent in another window:     %.3f ms per move, %d repaints in %d moves (goal 0; %d while it showed)\n",
                 std::max(0.0, beside - alone), otherPaints.paints, kMoves, settling.paints);
     window->orderOut();

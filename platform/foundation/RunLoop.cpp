@@ -152,8 +152,10 @@ bool RunLoop::runOnce(Clock::time_point limit) {
                             std::chrono::milliseconds(1);
                 }
                 if (waitHook_) {
+                    // The carrying loop ends the wait at each event it dispatches and at work
+                    // posted here, so it waits for the deadline itself rather than in slices.
                     waitHook = waitHook_;
-                    waitUntil = std::chrono::steady_clock::now() + slice;
+                    waitUntil = Clock::isManual() ? std::chrono::steady_clock::now() + slice : until;
                 } else {
                     WorkerPool::BlockingWait blocking;
                     wake_.wait_for(lock, slice, [this] { return woken_ || !actions_.empty(); });

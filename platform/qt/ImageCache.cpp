@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QMimeDatabase>
 #include <QMimeType>
+#include <QPixmapCache>
 #include <QStyle>
 #include <cstdint>
 #include <iterator>
@@ -19,12 +20,14 @@ struct Decoded {
     std::size_t dataBytes = 0;    // the image's data when decoded: new data decodes again
     QImage pixels;
     std::uint64_t lastUse = 0;
+    std::uint64_t serial = 0;  // names these pixels in the cache of scaled pixmaps
 };
 
 struct Decoder {
     std::map<const Image*, Decoded> entries;
     std::size_t bytes = 0;
     std::uint64_t uses = 0;
+    std::uint64_t decodes = 0;
 
     void erase(std::map<const Image*, Decoded>::iterator it) {
         bytes -= std::size_t(it->second.pixels.sizeInBytes());
@@ -51,7 +54,7 @@ struct Decoder {
         }
     }
 
-    const QImage& decoded(const Ref<Image>& image) {
+    const Decoded& decoded(const Ref<Image>& image) {
         auto& entry = entries[image.get()];
         entry.lastUse = ++uses;
         if (entry.image.lock() != image || entry.dataBytes != image->data().size()) {
@@ -59,13 +62,14 @@ struct Decoder {
             entry.image = image;
             entry.dataBytes = image->data().size();
             entry.pixels = QImage::fromData(image->data().data(), int(image->data().size()));
+            entry.serial = ++decodes;
             bytes += std::size_t(entry.pixels.sizeInBytes());
             trim(image.get());
         } else if (uses % entries.size() == 0) {
             // Freed images are looked for once every as many draws as there are entries.
             trim(image.get());
         }
-        return entries.at(image.get()).pixels;
+        return entries.at(image.get());
     }
 };
 
@@ -114,16 +118,31 @@ QPixmap ImageCache::pixmap(const Ref<Image>& image, const QSize& size, const QPa
     if (!image || size.isEmpty()) {
         return {};
     }
+    // A scaled picture is made once for what it depends on: the decoded pixels (or the icon's
+    // name), the size, the device's pixels and the tint.
+    const Decoded* decoded = image->data().empty() ? nullptr : &decoder().decoded(image);
+    if (decoded && decoded->pixels.isNull()) {
+        return {};
+    }
+    auto type = decoded ? std::nullopt : Workspace::sharedWorkspace()->fileTypeOfIcon(image);
+    const QString source = decoded ? QString::number(decoded->serial)
+                           : type  ? QStringLiteral("type:") + QString::fromStdString(*type)
+                                   : QStringLiteral("name:") + QString::fromStdString(image->name());
+    const QString key = QStringLiteral("vnt-image:%1:%2x%3@%4:%5")
+                            .arg(source)
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(devicePixelRatio)
+                            .arg(image->isTemplate() ? palette.color(QPalette::WindowText).rgba() : 0u);
     QPixmap out;
-    if (!image->data().empty()) {
-        const QImage& pixels = decoder().decoded(image);
-        if (pixels.isNull()) {
-            return {};
-        }
+    if (QPixmapCache::find(key, &out)) {
+        return out;
+    }
+    if (decoded) {
         out = QPixmap::fromImage(
-            pixels.scaled(size * devicePixelRatio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            decoded->pixels.scaled(size * devicePixelRatio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         out.setDevicePixelRatio(devicePixelRatio);
-    } else if (auto type = Workspace::sharedWorkspace()->fileTypeOfIcon(image)) {
+    } else if (type) {
         out = fileTypeIcon(*type).pixmap(size, devicePixelRatio);
     } else {
         out = namedIcon(image->name()).pixmap(size, devicePixelRatio);
@@ -133,6 +152,7 @@ QPixmap ImageCache::pixmap(const Ref<Image>& image, const QSize& size, const QPa
         tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
         tint.fillRect(out.rect(), palette.color(QPalette::WindowText));
     }
+    QPixmapCache::insert(key, out);
     return out;
 }
 

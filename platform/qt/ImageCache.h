@@ -14,7 +14,9 @@ namespace kit::qt {
 // types from the desktop's icon theme, template images tinted in the text colour. Pixmaps are
 // made at the device's pixels, so that a screen at a scale of 2 shows images as sharp as
 // their data allows. A decoded image is dropped when its model image is freed, and the least
-// recently drawn ones go first when the decoded pixels pass the budget. Main thread only.
+// recently drawn ones go first when the decoded pixels pass the budget. Scaled pictures are
+// kept in Qt's pixmap cache by their source, size, device pixel ratio and tint. Main thread
+// only.
 class ImageCache {
 public:
     // The most decoded pixels kept for images still alive, in bytes.

@@ -15,7 +15,6 @@
 #include <limits>
 
 #include "appkit/ActivationToken.h"
-#include "appkit/Layer.h"
 #include "appkit/ScrollView.h"
 #include "appkit/TableView.h"
 #include "appkit/View.h"
@@ -35,8 +34,6 @@ namespace {
 const QEvent::Type kRunLoopWakeEvent = QEvent::Type(QEvent::User + 731);
 // Posted to the core when a thread other than the main one asks for a frame.
 const QEvent::Type kFrameRequestEvent = QEvent::Type(QEvent::User + 732);
-// The longest slice of a modal session's loop before it looks again whether it ended.
-constexpr auto kModalSlice = std::chrono::milliseconds(50);
 // A frame at most this often: the screen's usual refresh.
 constexpr auto kFrameInterval = std::chrono::milliseconds(16);
 
@@ -65,38 +62,6 @@ void tileTables(const Ref<View>& view) {
     if (auto scrollView = std::dynamic_pointer_cast<ScrollView>(view); scrollView && scrollView->tile()) {
         tileTables(scrollView->contentView());
     }
-}
-
-// Whether the model marked a shown view of the tree as needing display or layout (hidden
-// views keep their marks until they show).
-bool isMarked(const Ref<View>& view) {
-    if (view->isHidden()) {
-        return false;
-    }
-    if (view->needsDisplay() || view->needsLayout()) {
-        return true;
-    }
-    for (const auto& subview : view->subviews()) {
-        if (isMarked(subview)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool hasRunningAnimations(const Ref<Layer>& layer) {
-    if (!layer) {
-        return false;
-    }
-    if (!layer->animationKeys().empty()) {
-        return true;
-    }
-    for (const auto& sublayer : layer->sublayers()) {
-        if (hasRunningAnimations(sublayer)) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // Activates the widget's window; with the desktop's token of the request that asked for it,
@@ -134,11 +99,10 @@ PresenterCore::PresenterCore() {
         [this] { wake(); },
         // A wait on the main thread that is no modal session: Qt keeps every click and key
         // queued until it is over, so none reaches the model in the middle of the work that waits.
-        [this](std::chrono::steady_clock::time_point until) { waitForEvents(until, QEventLoop::ExcludeUserInputEvents); });
+        [this](std::chrono::steady_clock::time_point until) { waitForEvents(until); });
     followScreens();
     // The model leaves the scroller's room beside what scrolls.
     ScrollView::setScrollerWidth(QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent));
-    qApp->installEventFilter(this);
     // The model brings a window forward; the screen follows, also for a window that already
     // showed (behind another program's) and already was key.
     orderFrontObserver_ = NotificationCenter::defaultCenter().addObserver(
@@ -205,35 +169,15 @@ bool PresenterCore::event(QEvent* event) {
     return QObject::event(event);
 }
 
-bool PresenterCore::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::InputMethod:
-        case QEvent::Drop:
-        case QEvent::Close:
-            touchedAll_ = true;
-            break;
-        default:
-            break;
-    }
-    return false;
-}
-
 void PresenterCore::deliverRunLoop() {
-    // Main-thread work (actions, timers) may change any window without marking it.
-    if (RunLoop::main()->drain()) {
-        touchedAll_ = true;
-    }
+    RunLoop::main()->drain();
     armRunLoopTimer();
     // Whatever ran may have changed what the windows show.
     scheduleFrame();
-    // The innermost wait returns, so that its caller looks at what it waits for.
-    if (!waits_.empty()) {
-        waits_.back()->quit();
+    // The innermost wait returns, so that its caller looks at what it waits for; a modal
+    // session looks at its end as its loop goes idle.
+    if (!waits_.empty() && !waits_.back().modal) {
+        waits_.back().loop->quit();
     }
 }
 
@@ -247,26 +191,45 @@ void PresenterCore::armRunLoopTimer() {
     runLoopTimer_.start(timerInterval(*next, Clock::now()));
 }
 
-void PresenterCore::waitForEvents(std::chrono::steady_clock::time_point until, QEventLoop::ProcessEventsFlags flags) {
-    // The nested pass that waits here may have run main-thread work before.
-    touchedAll_ = true;
+void PresenterCore::waitForEvents(std::chrono::steady_clock::time_point until) {
+    // Qt keeps every click and key queued until the wait is over, so none reaches the model
+    // in the middle of the work that waits.
     QEventLoop loop;
     QTimer deadline;
     deadline.setSingleShot(true);
     connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
     deadline.start(timerInterval(until, std::chrono::steady_clock::now()));
-    waits_.push_back(&loop);
-    loop.exec(flags);
+    // Once the loop woke for something and dispatched it, the caller looks again.
+    bool woke = false;
+    auto* dispatcher = QAbstractEventDispatcher::instance();
+    connect(dispatcher, &QAbstractEventDispatcher::awake, &loop, [&woke] { woke = true; });
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &loop, [this, &loop, &woke] {
+        if (woke && waits_.back().loop == &loop) {
+            loop.quit();
+        }
+    });
+    waits_.push_back({&loop, false});
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
     waits_.pop_back();
 }
 
 void PresenterCore::runModalSession(const std::function<bool()>& ended) {
     // The session's loop takes the user's input; Qt keeps it to the session's window, which
-    // shows application modal. Every wake-up of the run loop ends a slice, so that the end of
-    // the session is seen at once.
-    while (!ended()) {
-        waitForEvents(std::chrono::steady_clock::now() + kModalSlice, QEventLoop::AllEvents);
+    // shows application modal. It ends when it has nothing left to dispatch and the session
+    // ended: an idle session sleeps.
+    if (ended()) {
+        return;
     }
+    QEventLoop loop;
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &loop,
+            [this, &loop, &ended] {
+                if (waits_.back().loop == &loop && ended()) {
+                    loop.quit();
+                }
+            });
+    waits_.push_back({&loop, true});
+    loop.exec(QEventLoop::AllEvents);
+    waits_.pop_back();
 }
 
 void PresenterCore::runMainLoop(const std::function<bool()>& done) {
@@ -293,7 +256,11 @@ void PresenterCore::requestFrame() {
 }
 
 void PresenterCore::scheduleFrame() {
-    if (frameTimer_.isActive() || inFrame_) {
+    if (inFrame_) {
+        frameAgain_ = true;
+        return;
+    }
+    if (frameTimer_.isActive()) {
         return;
     }
     frameTimer_.start(timerInterval(lastFrame_ + kFrameInterval, std::chrono::steady_clock::now()));
@@ -301,17 +268,14 @@ void PresenterCore::scheduleFrame() {
 
 void PresenterCore::runFrame() {
     if (inFrame_) {
+        frameAgain_ = true;
         return;
     }
     inFrame_ = true;
+    frameAgain_ = false;
     frameTimer_.stop();
     lastFrame_ = std::chrono::steady_clock::now();
     syncWindows();
-    // A window is repainted when the model marked one of its views, when input touched it,
-    // when an animation ran in it in the last frame, or when its frame or key state changed;
-    // every window after main-thread work ran or input that may change any of them.
-    const bool all = touchedAll_;
-    touchedAll_ = false;
     bool animating = false;
     for (auto& [key, shown] : shown_) {
         auto window = shown.window.lock();
@@ -319,34 +283,19 @@ void PresenterCore::runFrame() {
             continue;
         }
         const bool changed = shown.widget->syncFromModel();
-        auto content = window->contentView();
-        if (!all && !changed && !shown.touched && !shown.animated && !(content && isMarked(content))) {
-            continue;
-        }
-        shown.touched = false;
-        shown.animated = shown.widget->animates();
-        if (content) {
+        if (auto content = window->contentView()) {
             tileTables(content);
             content->layoutSubtreeIfNeeded();
             content->displayIfNeeded();
-            shown.animated = shown.animated || hasRunningAnimations(content->layer());
         }
-        animating = animating || shown.animated;
-        shown.widget->update();
+        // A new frame or key state shows everywhere in the window; else only what changed.
+        shown.widget->repaintChanges(changed);
+        animating = animating || shown.widget->animating();
     }
     notifyGeometryObservers();
-    for (const auto& [id, done] : std::map<int, std::function<void()>>(frameObservers_)) {
-        done();
-    }
     inFrame_ = false;
-    if (animating) {
+    if (animating || frameAgain_) {
         scheduleFrame();
-    }
-}
-
-void PresenterCore::touch(const Window& window) {
-    if (auto shown = shown_.find(&window); shown != shown_.end()) {
-        shown->second.touched = true;
     }
 }
 
@@ -448,6 +397,7 @@ void PresenterCore::notifyGeometryObservers() {
     for (const auto& [id, framed] : frameObservers_) {
         calls.push_back(framed);
     }
+    // An observer may remove others or itself; each runs as it stood when the frame ended.
     for (auto& call : calls) {
         call();
     }

@@ -36,18 +36,18 @@ public:
     PresenterCore();
     ~PresenterCore() override;
 
+    // Asks for a frame at the screen's next refresh; asked for while a frame runs, the next
+    // frame follows it.
     void scheduleFrame();
-    // The person acted on the window (moved the pointer, scrolled): its next frame repaints
-    // it, and no other window on its account.
-    void touch(const Window& window);
-    // Something that may have changed any window: the next frame repaints them all.
-    void touchAll() { touchedAll_ = true; }
     // Asks for a frame from any thread.
     void requestFrame();
+    // A frame: windows follow the model, get their layout and display pass, and repaint what
+    // changed; then the geometry and frame observers run, once each.
     void runFrame();
     // The program's main loop: QApplication::exec until `done` holds.
     void runMainLoop(const std::function<bool()>& done);
-    // A modal session's loop, with the user's input, until `ended` holds.
+    // A modal session's loop, with the user's input, until `ended` holds: one local loop,
+    // which looks at `ended` each time it has dispatched what came and would wait.
     void runModalSession(const std::function<bool()>& ended);
 
     WindowWidget* widgetFor(const Ref<Window>& window);
@@ -61,24 +61,27 @@ public:
     bool grab(const Ref<Window>& window, const std::string& pngPath);
 
     bool event(QEvent* event) override;
-    // Clicks, keys, drops and closes anywhere in the program (windows, menus, dialogs) may
-    // change any window: the frame after them repaints every window.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void followScreens();
     void wake();
     void deliverRunLoop();
     void armRunLoopTimer();
-    void waitForEvents(std::chrono::steady_clock::time_point until, QEventLoop::ProcessEventsFlags flags);
+    // A nested wait of the main run loop: returns at the deadline, at the run loop's work, or
+    // once it dispatched an event (which may have changed what its caller waits for).
+    void waitForEvents(std::chrono::steady_clock::time_point until);
     void syncWindows();
     void notifyGeometryObservers();
 
     struct Shown {
         WeakRef<Window> window;
         std::unique_ptr<WindowWidget> widget;
-        bool touched = false;
-        bool animated = false;  // an animation ran in the last frame: it shows its end too
+    };
+    // A local loop that runs for the main run loop: a wait ends at the run loop's work, a
+    // modal session only when it ended.
+    struct Wait {
+        QEventLoop* loop;
+        bool modal;
     };
     struct Observer {
         WeakRef<View> view;
@@ -90,12 +93,12 @@ private:
     std::atomic<bool> wakePosted_{false};
     std::atomic<bool> framePosted_{false};
     // The main run loop's waits in progress, innermost last.
-    std::vector<QEventLoop*> waits_;
+    std::vector<Wait> waits_;
     QTimer runLoopTimer_;
     QTimer frameTimer_;
     std::chrono::steady_clock::time_point lastFrame_{};
     bool inFrame_ = false;
-    bool touchedAll_ = false;
+    bool frameAgain_ = false;  // asked for while a frame ran
     std::map<const Window*, Shown> shown_;
     std::map<int, Observer> observers_;
     NotificationCenter::Token orderFrontObserver_ = 0;

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "appkit/Window.h"
+#include "qt/ActionScope.h"
 #include "qt/QtPresenter.h"
 
 namespace kit::qt {
@@ -100,7 +101,7 @@ void QtDatePickerEditor::remove(const DatePicker* key) {
     if (auto* presenter = QtPresenter::shared()) {
         presenter->removeGeometryObserver(found->second.observer);
     }
-    delete found->second.widget.data();
+    ActionScope::retire(found->second.widget.data());
     editors_.erase(found);
 }
 
@@ -126,7 +127,8 @@ void QtDatePickerEditor::place(const DatePicker* key) {
         return;
     }
     if (widget && widget->parentWidget() != parent) {
-        delete widget.data();
+        ActionScope::retire(widget.data());
+        widget = nullptr;
     }
     if (!widget) {
         widget = makeEditor(picker, parent);
@@ -172,6 +174,7 @@ void QtDatePickerEditor::pick(const WeakRef<DatePicker>& weakPicker, const QDate
         }
         QDateTime picked = local(picker->dateValue());
         picked.setDate(date);
+        ActionScope running;
         picker->userPickDate(modelDate(picked));
         if (auto* presenter = QtPresenter::shared()) {
             presenter->flushFrame();

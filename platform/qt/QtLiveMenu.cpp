@@ -7,12 +7,10 @@
 
 #include "appkit/Button.h"
 #include "appkit/Event.h"
+#include "qt/ActionScope.h"
 
 namespace kit::qt {
 namespace {
-
-// Actions of chosen items that run now, in all menus (one may run inside another's wait).
-int runningActions = 0;
 
 QKeySequence shortcutOf(const Ref<MenuItem>& item) {
     const auto& key = item->keyEquivalent();
@@ -74,8 +72,6 @@ QtLiveMenu::QtLiveMenu(const Ref<Menu>& menu, const QString& title, QWidget* par
 
 QtLiveMenu::~QtLiveMenu() = default;
 
-bool QtLiveMenu::isRunningAction() { return runningActions > 0; }
-
 void QtLiveMenu::sync() {
     auto shownMenu = menu();
     if (!shownMenu) {
@@ -84,7 +80,7 @@ void QtLiveMenu::sync() {
     shownMenu->update();
     auto shown = shownItems(*shownMenu);
     if (!matches(shown)) {
-        if (isRunningAction()) {
+        if (ActionScope::isRunning()) {
             return;  // made anew once the action is over
         }
         rebuild(shown);
@@ -138,9 +134,8 @@ QAction* QtLiveMenu::makeAction(const Ref<MenuItem>& item) {
         auto chosen = weakItem.lock();
         auto owner = menu();
         if (chosen && owner) {
-            ++runningActions;
+            ActionScope running;
             owner->userChooseItem(chosen);
-            --runningActions;
         }
     });
     return action;
@@ -163,6 +158,7 @@ QAction* QtLiveMenu::makeViewRow(const Ref<MenuItem>& item, Entry& entry) {
     connect(entry.checkBox, &QCheckBox::toggled, this, [weakCheckBox](bool checked) {
         auto clicked = weakCheckBox.lock();
         if (clicked && (clicked->state() != kControlStateValueOff) != checked) {
+            ActionScope running;
             clicked->performClick(clicked);
         }
     });

@@ -24,8 +24,6 @@ public:
     Ref<Menu> menu() const { return menu_.lock(); }
     // Validates the model's menu and shows it as it stands, submenus included.
     void sync();
-    // Whether the action of an item chosen in any menu runs now.
-    static bool isRunningAction();
 
 private:
     struct Entry {

@@ -8,6 +8,7 @@
 #include "appkit/Application.h"
 #include "appkit/Panel.h"
 #include "appkit/Window.h"
+#include "qt/ActionScope.h"
 #include "qt/QtLiveMenu.h"
 
 namespace kit::qt {
@@ -47,7 +48,7 @@ void QtMenuBar::sync() {
     auto mainMenu = Application::shared()->mainMenu();
     // The bar's menus are freed only while no chosen item's action runs.
     if (!mainMenu) {
-        if (!QtLiveMenu::isRunningAction()) {
+        if (!ActionScope::isRunning()) {
             delete bar_.data();
             shown_.clear();
         }
@@ -58,7 +59,7 @@ void QtMenuBar::sync() {
         return;
     }
     auto menus = barMenusOf(mainMenu);
-    if (!matches(menus) && !QtLiveMenu::isRunningAction()) {
+    if (!matches(menus) && !ActionScope::isRunning()) {
         rebuild(menus);
     }
     for (const auto& [barMenu, qmenu] : shown_) {

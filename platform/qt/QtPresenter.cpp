@@ -77,10 +77,7 @@ int QtPresenter::addFrameObserver(std::function<void()> framed) { return core_->
 
 void QtPresenter::removeFrameObserver(int id) { core_->removeFrameObserver(id); }
 
-void QtPresenter::flushFrame() {
-    core_->touchAll();
-    core_->runFrame();
-}
+void QtPresenter::flushFrame() { core_->runFrame(); }
 
 bool QtPresenter::grabWindow(const Ref<Window>& window, const std::string& pngPath) {
     return core_->grab(window, pngPath);

@@ -14,6 +14,7 @@
 #include "appkit/View.h"
 #include "appkit/Window.h"
 #include "foundation/UserDefaults.h"
+#include "qt/ActionScope.h"
 #include "qt/KeyTranslator.h"
 #include "qt/QtPresenter.h"
 #include "qt/ScreenGeometry.h"
@@ -108,10 +109,19 @@ QSystemTrayIcon* QtStatusItemPresenter::trayIcon(const Ref<StatusItem>& item) co
 
 void QtStatusItemPresenter::sync() {
     const auto& items = StatusBar::systemStatusBar()->items();
-    std::erase_if(shown_, [&](const auto& entry) {
-        auto item = entry.second.item.lock();
-        return !item || std::find(items.begin(), items.end(), item) == items.end();
-    });
+    // An icon whose item left the bar leaves the tray; its click may still be on the stack.
+    for (auto it = shown_.begin(); it != shown_.end();) {
+        auto item = it->second.item.lock();
+        if (item && std::find(items.begin(), items.end(), item) != items.end()) {
+            ++it;
+            continue;
+        }
+        if (it->second.icon) {
+            it->second.icon->hide();
+            ActionScope::retire(it->second.icon.release());
+        }
+        it = shown_.erase(it);
+    }
     // Told once per process, and only to a program that has a status item to show.
     static bool told = false;
     if (!told && !items.empty() && !QSystemTrayIcon::isSystemTrayAvailable()) {
@@ -135,6 +145,7 @@ void QtStatusItemPresenter::sync() {
                         auto clicked = weak.lock();
                         auto* icon = trayIcon(clicked);
                         if (icon && reason == QSystemTrayIcon::Trigger) {
+                            ActionScope running;
                             click(clicked, icon->geometry(), QCursor::pos(), QGuiApplication::queryKeyboardModifiers());
                         }
                     });

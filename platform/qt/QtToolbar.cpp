@@ -9,6 +9,7 @@
 #include "appkit/Application.h"
 #include "appkit/Button.h"
 #include "appkit/ProgressIndicator.h"
+#include "qt/ActionScope.h"
 #include "qt/ImageCache.h"
 #include "qt/QtPresenter.h"
 
@@ -46,7 +47,9 @@ void QtToolbar::sync(const Ref<Toolbar>& toolbar) {
     for (const auto& shown : shown_) {
         shownItems.push_back(shown.item);
     }
-    if (!bar_ || toolbar_.lock() != toolbar || !sameItems(toolbar->items(), shownItems)) {
+    // The bar is made anew only while no item's action runs: a tool button may be under it.
+    const bool changed = !bar_ || toolbar_.lock() != toolbar || !sameItems(toolbar->items(), shownItems);
+    if (changed && (!bar_ || !ActionScope::isRunning())) {
         rebuild(toolbar);
     }
     update(toolbar);
@@ -54,7 +57,7 @@ void QtToolbar::sync(const Ref<Toolbar>& toolbar) {
 }
 
 void QtToolbar::rebuild(const Ref<Toolbar>& toolbar) {
-    delete bar_.data();
+    ActionScope::retire(bar_.data());
     shown_.clear();
     toolbar_ = toolbar;
     bar_ = new QToolBar(&widget_);
@@ -79,6 +82,7 @@ void QtToolbar::rebuild(const Ref<Toolbar>& toolbar) {
                 if (!clicked) {
                     return;
                 }
+                ActionScope running;
                 if (auto button = std::dynamic_pointer_cast<Button>(clicked->view())) {
                     button->performClick(clicked);
                 } else if (!clicked->action().empty()) {

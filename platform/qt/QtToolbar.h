@@ -17,7 +17,8 @@ namespace kit::qt {
 // shows checked, and a click sends the item's action with the item as sender. An item made
 // of a button shows the button's title and state and clicks it; one made of a progress
 // indicator shows a busy bar while it animates, and none while it is hidden. The bar is built again when the items change
-// and otherwise follows their state in every frame.
+// (once no item's action runs: the old bar may be under it) and otherwise follows their
+// state in every frame.
 class QtToolbar {
 public:
     explicit QtToolbar(QWidget& widget);

@@ -8,10 +8,14 @@
 namespace kit::qt {
 namespace {
 
-// The height of the primary screen: the model's y axis starts at its bottom edge.
-double primaryHeight() {
-    auto* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().height() : Screen::mainScreen() ? Screen::mainScreen()->frame().height() : 0;
+// The model's origin in Qt's coordinates: the bottom-left corner of the primary screen,
+// wherever that screen lies on the desktop (other screens may sit above or left of it).
+QPointF modelOrigin() {
+    if (auto* screen = QGuiApplication::primaryScreen()) {
+        const QRect geometry = screen->geometry();
+        return QPointF(geometry.x(), geometry.y() + geometry.height());
+    }
+    return QPointF(0, Screen::mainScreen() ? Screen::mainScreen()->frame().height() : 0);
 }
 
 }  // namespace
@@ -35,11 +39,13 @@ void ScreenGeometry::installScreens() {
 
 QRect ScreenGeometry::frameToScreen(const Rect& frame) {
     Rect r = frame.standardized();
-    return QRectF(r.minX(), primaryHeight() - r.maxY(), r.width(), r.height()).toRect();
+    const QPointF origin = modelOrigin();
+    return QRectF(origin.x() + r.minX(), origin.y() - r.maxY(), r.width(), r.height()).toRect();
 }
 
 Rect ScreenGeometry::frameFromScreen(const QRect& rect) {
-    return Rect(rect.x(), primaryHeight() - (rect.y() + rect.height()), rect.width(), rect.height());
+    const QPointF origin = modelOrigin();
+    return Rect(rect.x() - origin.x(), origin.y() - (rect.y() + rect.height()), rect.width(), rect.height());
 }
 
 QRectF ScreenGeometry::windowRectToWidget(const Rect& rect, double contentHeight) {

@@ -8,8 +8,10 @@
 
 namespace kit::qt {
 
-// Converts between the model's coordinates (origin at the bottom left, y upwards) and Qt's
-// (origin at the top left, y downwards), for screens, windows and points in a window.
+// Converts between the model's coordinates (origin at the bottom-left corner of the primary
+// screen, y upwards) and Qt's (the virtual desktop's, origin at its top left, y downwards),
+// for screens, windows and points in a window. Screens above or left of the primary one
+// have a model origin beyond its top or left of zero, as on the platform the model follows.
 class ScreenGeometry {
 public:
     // Tells the model the screens Qt knows, the primary one first.

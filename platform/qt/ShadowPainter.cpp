@@ -1,6 +1,8 @@
 #include "qt/ShadowPainter.h"
 
 #include <QImage>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -50,35 +52,51 @@ void boxBlur(QImage& image, int reach, bool alongRows) {
 }  // namespace
 
 void ShadowPainter::paint(QPainter& painter, const QRectF& area, const std::function<void(QPainter&)>& draw,
-                          const QColor& color, QPointF offset, double blurRadius) {
-    const double radius = std::max(0.0, blurRadius);
+                          const QColor& color, QPointF offset, double blurRadius, std::size_t silhouette) {
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const double radius = std::max(0.0, blurRadius) * ratio;
     const int margin = int(std::ceil(radius)) + 1;
     // The silhouette is made in the device's pixels, around the area as the painter maps it.
-    QRect box = painter.transform().mapRect(area).toAlignedRect().adjusted(-margin, -margin, margin, margin);
+    const QTransform toDevice = painter.transform() * QTransform::fromScale(ratio, ratio);
+    QRect box = toDevice.mapRect(area).toAlignedRect().adjusted(-margin, -margin, margin, margin);
     if (box.isEmpty() || color.alpha() == 0 || box.width() > kLargestSide || box.height() > kLargestSide) {
         return;
     }
-    QImage shadow(box.size(), QImage::Format_ARGB32_Premultiplied);
-    shadow.fill(Qt::transparent);
-    {
-        QPainter silhouette(&shadow);
-        silhouette.setRenderHints(painter.renderHints());
-        silhouette.setTransform(painter.transform() * QTransform::fromTranslate(-box.left(), -box.top()));
-        draw(silhouette);
-        silhouette.resetTransform();
-        silhouette.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        silhouette.fillRect(shadow.rect(), color);
-    }
-    // Three box blurs come close to a Gaussian blur of the radius.
-    if (int reach = int(std::lround(radius / 2)); reach > 0) {
-        for (int pass = 0; pass < 3; ++pass) {
-            boxBlur(shadow, reach, true);
-            boxBlur(shadow, reach, false);
+    // Made once for what it depends on: the silhouette, its size in device pixels, the
+    // radius and the colour.
+    const QString key = QStringLiteral("vnt-shadow:%1:%2x%3:%4:%5")
+                            .arg(silhouette)
+                            .arg(box.width())
+                            .arg(box.height())
+                            .arg(radius)
+                            .arg(color.rgba());
+    QPixmap cached;
+    if (!QPixmapCache::find(key, &cached)) {
+        QImage shadow(box.size(), QImage::Format_ARGB32_Premultiplied);
+        shadow.fill(Qt::transparent);
+        {
+            QPainter shape(&shadow);
+            shape.setRenderHints(painter.renderHints());
+            shape.setTransform(toDevice * QTransform::fromTranslate(-box.left(), -box.top()));
+            draw(shape);
+            shape.resetTransform();
+            shape.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            shape.fillRect(shadow.rect(), color);
         }
+        // Three box blurs come close to a Gaussian blur of the radius.
+        if (int reach = int(std::lround(radius / 2)); reach > 0) {
+            for (int pass = 0; pass < 3; ++pass) {
+                boxBlur(shadow, reach, true);
+                boxBlur(shadow, reach, false);
+            }
+        }
+        cached = QPixmap::fromImage(shadow);
+        QPixmapCache::insert(key, cached);
     }
+    cached.setDevicePixelRatio(ratio);
     painter.save();
     painter.resetTransform();
-    painter.drawImage(QPointF(box.topLeft()) + offset, shadow);
+    painter.drawPixmap(QPointF(box.topLeft()) / ratio + offset, cached);
     painter.restore();
 }
 

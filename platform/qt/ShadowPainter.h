@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPointF>
 #include <QRectF>
+#include <cstddef>
 #include <functional>
 
 namespace kit::qt {
@@ -13,9 +14,11 @@ namespace kit::qt {
 class ShadowPainter {
 public:
     // The drawing paints in the painter's coordinates within the area; the shadow goes
-    // onto the painter with its clip and opacity.
+    // onto the painter with its clip and opacity. The shadow is blurred in the device's
+    // pixels and kept by `silhouette` (a hash of what the drawing paints, apart from where),
+    // its size, radius and colour, so that the same shadow is blurred once.
     static void paint(QPainter& painter, const QRectF& area, const std::function<void(QPainter&)>& draw,
-                      const QColor& color, QPointF offset, double blurRadius);
+                      const QColor& color, QPointF offset, double blurRadius, std::size_t silhouette);
 };
 
 }  // namespace kit::qt

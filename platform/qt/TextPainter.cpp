@@ -4,7 +4,10 @@
 #include <QGuiApplication>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <memory>
+#include <unordered_map>
 
+#include "qt/LookHash.h"
 #include "qt/ViewPainter.h"
 
 namespace kit::qt {
@@ -24,6 +27,65 @@ Qt::Alignment horizontal(TextAlignment alignment, const QString& text) {
         default:
             return Qt::AlignLeft;
     }
+}
+
+// The attributed text laid out as a document, wrapped at the width (none below 0).
+std::unique_ptr<QTextDocument> layOut(const AttributedString& text, const QFont& qfont, Qt::Alignment aligned,
+                                      bool rightToLeft, const QColor& color, const QPalette& palette, double width) {
+    auto document = std::make_unique<QTextDocument>();
+    document->setDocumentMargin(0);
+    document->setDefaultFont(qfont);
+    QTextOption option(aligned);
+    option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setWrapMode(width >= 0 ? QTextOption::WordWrap : QTextOption::NoWrap);
+    document->setDefaultTextOption(option);
+    QTextCursor cursor(document.get());
+    for (std::uint64_t at = 0; at < text.length();) {
+        Range range;
+        auto attributes = text.attributesAtIndex(at, &range);
+        QTextCharFormat format;
+        format.setFont(qfont);
+        format.setForeground(color);
+        if (auto it = attributes.find(kFontAttributeName); it != attributes.end()) {
+            if (auto* f = std::get_if<Font>(&it->second)) {
+                format.setFont(TextPainter::font(*f));
+            }
+        }
+        if (auto it = attributes.find(kForegroundColorAttributeName); it != attributes.end()) {
+            if (auto* c = std::get_if<Color>(&it->second)) {
+                format.setForeground(ViewPainter::color(*c, palette));
+            }
+        }
+        if (auto it = attributes.find(kBackgroundColorAttributeName); it != attributes.end()) {
+            if (auto* c = std::get_if<Color>(&it->second)) {
+                format.setBackground(ViewPainter::color(*c, palette));
+            }
+        }
+        if (attributes.count(kLinkAttributeName)) {
+            format.setForeground(palette.color(QPalette::Link));
+            format.setFontUnderline(true);
+        }
+        if (attributes.count(kUnderlineStyleAttributeName)) {
+            format.setFontUnderline(true);
+        }
+        std::uint64_t end = std::min<std::uint64_t>(text.length(), range.location + range.length);
+        if (end <= at) {
+            end = at + 1;
+        }
+        cursor.insertText(QString::fromStdU16String(text.utf16().substr(at, end - at)), format);
+        at = end;
+    }
+    document->setTextWidth(width);
+    return document;
+}
+
+// Laid-out attributed texts, by everything their layout depends on; dropped all at once
+// when there are many (a long list scrolled through), as most are made again at once.
+constexpr std::size_t kMostLayouts = 512;
+
+std::unordered_map<std::size_t, std::unique_ptr<QTextDocument>>& layouts() {
+    static std::unordered_map<std::size_t, std::unique_ptr<QTextDocument>> cache;  // main thread only
+    return cache;
 }
 
 }  // namespace
@@ -63,50 +125,20 @@ void TextPainter::draw(QPainter& painter, const AttributedString& text, const QR
         painter.drawText(rect, flags, s);
         return;
     }
-    QTextDocument document;
-    document.setDocumentMargin(0);
-    document.setDefaultFont(qfont);
-    QTextOption option(aligned);
-    option.setTextDirection(whole.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-    option.setWrapMode(wraps ? QTextOption::WordWrap : QTextOption::NoWrap);
-    document.setDefaultTextOption(option);
-    QTextCursor cursor(&document);
-    for (std::uint64_t at = 0; at < text.length();) {
-        Range range;
-        auto attributes = text.attributesAtIndex(at, &range);
-        QTextCharFormat format;
-        format.setFont(qfont);
-        format.setForeground(color);
-        if (auto it = attributes.find(kFontAttributeName); it != attributes.end()) {
-            if (auto* f = std::get_if<Font>(&it->second)) {
-                format.setFont(font(*f));
-            }
+    LookHash key;
+    key.add(text).add(baseFont).add(long(alignment)).add(long(color.rgba())).add(wraps).add(wraps ? rect.width() : 0.0);
+    key.add(long(palette.cacheKey())).add(qfont.key().toStdString());
+    auto& cache = layouts();
+    auto found = cache.find(key.value());
+    if (found == cache.end()) {
+        if (cache.size() >= kMostLayouts) {
+            cache.clear();
         }
-        if (auto it = attributes.find(kForegroundColorAttributeName); it != attributes.end()) {
-            if (auto* c = std::get_if<Color>(&it->second)) {
-                format.setForeground(ViewPainter::color(*c, palette));
-            }
-        }
-        if (auto it = attributes.find(kBackgroundColorAttributeName); it != attributes.end()) {
-            if (auto* c = std::get_if<Color>(&it->second)) {
-                format.setBackground(ViewPainter::color(*c, palette));
-            }
-        }
-        if (attributes.count(kLinkAttributeName)) {
-            format.setForeground(palette.color(QPalette::Link));
-            format.setFontUnderline(true);
-        }
-        if (attributes.count(kUnderlineStyleAttributeName)) {
-            format.setFontUnderline(true);
-        }
-        std::uint64_t end = std::min<std::uint64_t>(text.length(), range.location + range.length);
-        if (end <= at) {
-            end = at + 1;
-        }
-        cursor.insertText(QString::fromStdU16String(text.utf16().substr(at, end - at)), format);
-        at = end;
+        found = cache.emplace(key.value(), layOut(text, qfont, aligned, whole.isRightToLeft(), color, palette,
+                                                  wraps ? rect.width() : -1))
+                    .first;
     }
-    document.setTextWidth(wraps ? rect.width() : -1);
+    QTextDocument& document = *found->second;
     QSizeF size = document.size();
     double y = wraps ? rect.top() : rect.top() + (rect.height() - size.height()) / 2;
     double x = rect.left();

@@ -13,14 +13,44 @@
 #include "appkit/View.h"
 #include "qt/ControlPainter.h"
 #include "qt/ImageCache.h"
+#include "qt/LookHash.h"
 #include "qt/ShadowPainter.h"
 #include "qt/TextPainter.h"
 
 namespace kit::qt {
 namespace {
 
-// The view's own coordinates (bounds, y up unless flipped) mapped into its superview's.
-QTransform toSuperview(const View& view) {
+// What a command's drawing paints, apart from where: its kind, its shape relative to where
+// it starts, its colour's alpha, its line, text and image. Shadows are kept by it.
+std::size_t silhouetteOf(const GraphicsContext::Command& command, const QTransform& toWidget) {
+    LookHash hash;
+    hash.add(long(command.kind)).add(command.lineWidth).add(command.text).add(command.attributedText);
+    hash.add(static_cast<const void*>(command.image.get())).add(command.color ? command.color->alphaComponent() : 0.0);
+    const QRectF rect = ViewPainter::mapRect(toWidget, command.rect);
+    hash.add(rect.width()).add(rect.height());
+    std::optional<QPointF> start;
+    for (const auto& element : command.path.elements()) {
+        for (Point point : {element.point, element.control1, element.control2}) {
+            const QPointF mapped = toWidget.map(QPointF(point.x, point.y));
+            start = start.value_or(mapped);
+            hash.add(mapped.x() - start->x()).add(mapped.y() - start->y());
+        }
+        hash.add(long(element.type));
+    }
+    return hash.value();
+}
+
+double presentationNumber(const Layer& layer, const char* keyPath, double fallback) {
+    auto value = layer.presentationValue(keyPath);
+    if (auto* number = std::get_if<double>(&value)) {
+        return *number;
+    }
+    return fallback;
+}
+
+}  // namespace
+
+QTransform ViewPainter::toSuperview(const View& view) {
     Rect frame = view.frame();
     Rect bounds = view.bounds();
     double sx = bounds.size.width != 0 ? frame.size.width / bounds.size.width : 1;
@@ -34,20 +64,10 @@ QTransform toSuperview(const View& view) {
     return QTransform(sx, 0, 0, sy, frame.origin.x - bounds.origin.x * sx, frame.origin.y - bounds.origin.y * sy);
 }
 
-QRectF mapRect(const QTransform& transform, const Rect& rect) {
+QRectF ViewPainter::mapRect(const QTransform& transform, const Rect& rect) {
     Rect r = rect.standardized();
     return transform.mapRect(QRectF(r.minX(), r.minY(), r.width(), r.height()));
 }
-
-double presentationNumber(const Layer& layer, const char* keyPath, double fallback) {
-    auto value = layer.presentationValue(keyPath);
-    if (auto* number = std::get_if<double>(&value)) {
-        return *number;
-    }
-    return fallback;
-}
-
-}  // namespace
 
 ViewPainter::ViewPainter(QPainter& painter, const QWidget& widget, double contentHeight)
     : painter_(painter), widget_(widget), windowToWidget_(1, 0, 0, -1, 0, contentHeight) {
@@ -55,9 +75,11 @@ ViewPainter::ViewPainter(QPainter& painter, const QWidget& widget, double conten
     painter_.setRenderHint(QPainter::SmoothPixmapTransform);
 }
 
-void ViewPainter::paintTree(const Ref<View>& contentView) {
+void ViewPainter::paintTree(const Ref<View>& contentView) { paintTree(contentView, widget_.rect()); }
+
+void ViewPainter::paintTree(const Ref<View>& contentView, const QRect& area) {
     if (contentView) {
-        paintView(contentView, windowToWidget_, QRectF(widget_.rect()));
+        paintView(contentView, windowToWidget_, QRectF(area));
     }
 }
 
@@ -226,7 +248,8 @@ void ViewPainter::paintLayer(const Layer& layer, const QRectF& rect, const QTran
                     ImageCache::draw(painter, image, rect, widget_.palette());
                 }
             },
-            shade, QPointF(layer.shadowOffset().width, -layer.shadowOffset().height), layer.shadowRadius());
+            shade, QPointF(layer.shadowOffset().width, -layer.shadowOffset().height), layer.shadowRadius(),
+            LookHash().add(opaque).add(rect.width()).add(rect.height()).add(radius).add(opaque ? nullptr : image.get()).value());
     }
     if (background && background->alphaComponent() > 0) {
         painter_.fillPath(shape, color(*background, widget_.palette()));
@@ -293,7 +316,8 @@ void ViewPainter::replay(const GraphicsContext& drawing, const QTransform& toWid
                     }
                     ShadowPainter::paint(
                         painter_, area, [&](QPainter& painter) { draw(painter, command, toWidget); },
-                        color(command.shadow->color, palette), offset, command.shadow->blurRadius);
+                        color(command.shadow->color, palette), offset, command.shadow->blurRadius,
+                        silhouetteOf(command, toWidget));
                 }
                 draw(painter_, command, toWidget);
                 break;
@@ -322,15 +346,20 @@ void ViewPainter::draw(QPainter& painter, const GraphicsContext::Command& comman
             ImageCache::draw(painter, command.image, mapRect(toWidget, command.rect), palette);
             painter.restore();
             break;
-        case GraphicsContext::CommandKind::DrawText:
+        case GraphicsContext::CommandKind::DrawText: {
+            // The text starts where its writing starts: right-to-left text on the right.
+            const QString text = QString::fromStdString(command.text);
             painter.setPen(command.color ? color(*command.color, palette) : palette.color(QPalette::WindowText));
-            painter.drawText(mapRect(toWidget, command.rect), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                             QString::fromStdString(command.text));
+            painter.drawText(mapRect(toWidget, command.rect),
+                             (text.isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine,
+                             text);
             break;
+        }
         case GraphicsContext::CommandKind::DrawAttributedText:
-            // Runs without a font or colour of their own take the system's.
+            // Runs without a font or colour of their own take the system's; the text follows
+            // its natural direction.
             TextPainter::draw(painter, command.attributedText, mapRect(toWidget, command.rect), Font(),
-                              TextAlignment::Left, palette.color(QPalette::WindowText), palette, true);
+                              TextAlignment::Natural, palette.color(QPalette::WindowText), palette, true);
             break;
         default:
             break;

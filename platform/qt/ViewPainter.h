@@ -31,6 +31,8 @@ public:
     ViewPainter(QPainter& painter, const QWidget& widget, double contentHeight);
 
     void paintTree(const Ref<View>& contentView);
+    // Paints only the views that reach into the area (what a paint event asks for).
+    void paintTree(const Ref<View>& contentView, const QRect& area);
     // Whether something painted moves by itself (a spinning indicator), so that the next
     // frame should come at the screen's refresh.
     bool animating() const { return animating_; }
@@ -40,6 +42,9 @@ public:
     static QColor color(const Color& color, const QPalette& palette);
     // A path of a view as a path in the widget.
     static QPainterPath path(const BezierPath& path, const QTransform& toWidget);
+    // The view's own coordinates (bounds, y up unless flipped) mapped into its superview's.
+    static QTransform toSuperview(const View& view);
+    static QRectF mapRect(const QTransform& transform, const Rect& rect);
 
 private:
     void paintView(const Ref<View>& view, const QTransform& parentToWidget, const QRectF& clip);

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
@@ -100,6 +101,8 @@ void WindowWidget::showFromModel() {
     if (!w) {
         return;
     }
+    // Shown again, the window is painted whole, whatever changed while it was hidden.
+    update();
     if (auto parent = w->sheetParent()) {
         if (auto* parentWidget = core_.widgetFor(parent)) {
             applying_ = true;
@@ -260,6 +263,19 @@ bool WindowWidget::keepOnScreen(QRect& target) const {
     return target != before;
 }
 
+void WindowWidget::repaintChanges(bool whole) {
+    auto w = window();
+    if (!w) {
+        return;
+    }
+    const QRegion changed = damage_.collect(*w, contentHeight(), rect());
+    if (whole) {
+        update();
+    } else if (!changed.isEmpty()) {
+        update(changed);
+    }
+}
+
 void WindowWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     auto w = window();
@@ -267,15 +283,12 @@ void WindowWidget::paintEvent(QPaintEvent* event) {
     if (w && w->backgroundColor() && w->backgroundColor()->alphaComponent() > 0) {
         background = ViewPainter::color(*w->backgroundColor(), palette());
     }
-    painter.fillRect(rect(), background);
+    // Qt clips the painter to the area asked for; the views outside it are skipped.
+    painter.fillRect(event->rect(), background);
     if (w && w->contentView()) {
         ViewPainter views(painter, *this, contentHeight());
-        views.paintTree(w->contentView());
+        views.paintTree(w->contentView(), event->rect());
         FocusRingPainter::paint(painter, palette(), w);
-        animates_ = views.animating();
-        if (animates_) {
-            core_.scheduleFrame();
-        }
     }
 }
 
@@ -293,7 +306,6 @@ void WindowWidget::resizeEvent(QResizeEvent* event) {
     Rect frame = frameOf(geometry());
     appliedFrame_ = frame;
     w->setFrame(frame, true);
-    core_.touch(*w);
     core_.runFrame();
 }
 
@@ -320,6 +332,11 @@ void WindowWidget::closeEvent(QCloseEvent* event) {
 }
 
 void WindowWidget::changeEvent(QEvent* event) {
+    // A window back from the minimised state shows everything again: the frames while it was
+    // away repainted only what changed, into a picture the screen may have dropped.
+    if (event->type() == QEvent::WindowStateChange && !isMinimized()) {
+        update();
+    }
     if (event->type() == QEvent::ActivationChange) {
         auto w = window();
         if (w && isActiveWindow() && w->canBecomeKeyWindow() && !w->isKeyWindow()) {
@@ -386,17 +403,11 @@ void WindowWidget::sendMouse(EventType type, QPointF position, Qt::KeyboardModif
         case EventType::MouseMoved:
         case EventType::LeftMouseDragged:
         case EventType::RightMouseDragged:
-            // These come many times a second and act on what is under the pointer: they
-            // repaint their own window at the next frame, and no other.
-            core_.touch(*w);
+            // These come many times a second: what they changed shows at the next frame.
             core_.scheduleFrame();
             break;
-        case EventType::ScrollWheel:
-            core_.touch(*w);
-            core_.runFrame();
-            break;
         default:
-            // A click shows at once.
+            // A click or a scroll shows at once.
             core_.runFrame();
             break;
     }
@@ -500,9 +511,6 @@ void WindowWidget::dragScroller(QPointF position) {
     Rect shown = scrollView->contentView()->bounds();
     double fraction = std::clamp((position.y() - draggedScrollerRect_.top()) / draggedScrollerRect_.height(), 0.0, 1.0);
     scrollView->scrollClipViewToPoint({shown.minX(), document.minY() + fraction * document.height() - shown.height() / 2});
-    if (auto w = window()) {
-        core_.touch(*w);
-    }
     core_.runFrame();
 }
 

@@ -10,6 +10,7 @@
 #include "appkit/Event.h"
 #include "appkit/Rect.h"
 #include "foundation/Object.h"
+#include "qt/ViewDamage.h"
 
 namespace kit {
 class Window;
@@ -39,8 +40,11 @@ public:
     // application's menu. Answers whether the frame or the key state changed, which the
     // window's views show.
     bool syncFromModel();
-    // Whether the last paint drew something that moves by itself (a spinning indicator).
-    bool animates() const { return animates_; }
+    // Repaints what changed in the window since it was last painted; all of it when whole.
+    void repaintChanges(bool whole);
+    // Whether something in the window moves by itself (a running animation, a spinning
+    // indicator), so that frames should come at the screen's refresh.
+    bool animating() const { return damage_.animating(); }
     // The height of the menu bar and the toolbar above the window's content; 0 without them.
     int barsHeight() const;
     // The height of the window's content with the bars above it: the window's y runs up
@@ -101,7 +105,7 @@ private:
     WeakRef<ScrollView> draggedScroller_;
     QRect draggedScrollerRect_;
     bool wasKey_ = false;
-    bool animates_ = false;
+    ViewDamage damage_;
     // The application's menu, for windows that show it.
     std::unique_ptr<QtMenuBar> menuBar_;
     int appliedMenuBarHeight_ = 0;

@@ -1,10 +1,16 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QTest>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include "PresenterTestSupport.h"
 #include "appkit/ActionTarget.h"
+#include "appkit/Alert.h"
 #include "appkit/Button.h"
 #include "appkit/ProgressIndicator.h"
 #include "appkit/Toolbar.h"
@@ -168,6 +174,66 @@ TEST_F(ToolbarTest, AWindowWithoutAToolbarOrWithAHiddenOneShowsNone) {
     presenter().flushFrame();
     ASSERT_TRUE(barOf(widget));
     EXPECT_EQ(widget->height(), 200 + barOf(widget)->height());
+}
+
+// An item's action that asks in a modal alert; while the alert waits, the toolbar gets other
+// items and frames run (a pane that refuses a bad value, then shows other panes).
+class AskingPane : public Object, public ActionTarget {
+public:
+    AskingPane() {
+        registerAction("ask:", [this](const Ref<Object>&) {
+            QTimer::singleShot(30, [this] {
+                toolbar->removeItemAtIndex(0);
+                auto item = make<ToolbarItem>("Network");
+                item->setLabel("Network");
+                toolbar->insertItem(item, 0);
+                QtPresenter::shared()->flushFrame();
+                QTest::qWait(30);
+                buttonAliveInTheAction = !pressed.isNull();
+                for (auto* top : QApplication::topLevelWidgets()) {
+                    if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
+                        box->buttons().first()->click();
+                    }
+                }
+            });
+            auto alert = make<Alert>();
+            alert->setMessageText("The speed is not a number");
+            alert->addButtonWithTitle("OK");
+            answered = alert->runModal() == kAlertFirstButtonReturn;
+        });
+    }
+    Ref<Toolbar> toolbar;
+    QPointer<QWidget> pressed;  // the tool button the click went through
+    bool buttonAliveInTheAction = false;
+    bool answered = false;
+};
+
+TEST_F(ToolbarTest, AnItemsActionThatChangesTheToolbarFromInsideAModalAlertFreesNoButtonUnderIt) {
+    auto asking = make<AskingPane>();
+    asking->toolbar = toolbar;
+    toolbar->items().front()->setTarget(asking);
+    toolbar->items().front()->setAction("ask:");
+    auto* widget = show(window);
+    QToolBar* bar = barOf(widget);
+    ASSERT_TRUE(bar);
+    // The click's release runs the action: Qt's button code goes on after it, so the button
+    // must outlive the toolbar's change made while the action waits.
+    asking->pressed = bar->widgetForAction(actionNamed(bar, "Account"));
+    click(bar, actionNamed(bar, "Account"));
+    EXPECT_TRUE(asking->answered);
+    EXPECT_TRUE(asking->buttonAliveInTheAction);
+    pump(50);
+    presenter().flushFrame();
+    pump(50);
+    QToolBar* shown = nullptr;
+    for (auto* candidate : widget->findChildren<QToolBar*>()) {
+        if (candidate->isVisible()) {
+            shown = candidate;
+        }
+    }
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(actionNamed(shown, "Network"));
+    EXPECT_FALSE(actionNamed(shown, "Account"));
 }
 
 }  // namespace
