@@ -11,7 +11,7 @@
 namespace kit {
 
 FileInputStream::FileInputStream(std::string path, std::uint64_t offset, std::optional<std::uint64_t> length)
-    : path_(std::move(path)), position_(offset) {
+    : path_(std::move(path)), start_(offset), position_(offset) {
     if (length) {
         end_ = offset + *length;
     }
@@ -94,6 +94,18 @@ StreamStatus FileInputStream::streamStatus() const {
 Ref<Error> FileInputStream::streamError() const {
     std::lock_guard lock(mutex_);
     return error_;
+}
+
+bool FileInputStream::rewind() {
+    std::lock_guard lock(mutex_);
+    if (status_ == StreamStatus::Error || status_ == StreamStatus::Closed) {
+        return false;
+    }
+    position_ = start_;
+    if (status_ == StreamStatus::AtEnd) {
+        status_ = StreamStatus::Open;
+    }
+    return true;
 }
 
 std::any FileInputStream::propertyForKey(const std::string& key) const {
