@@ -47,7 +47,7 @@ FileInputStream::FileInputStream(const URL& url, std::uint64_t offset, std::opti
 
 FileInputStream::FileInputStream(std::string path, std::shared_ptr<const CheckedFile> checkedFile,
                                  std::uint64_t offset, std::optional<std::uint64_t> length)
-    : path_(std::move(path)), checkedFile_(std::move(checkedFile)), position_(offset) {
+    : path_(std::move(path)), checkedFile_(std::move(checkedFile)), start_(offset), position_(offset) {
     if (length) {
         end_ = offset + *length;
     }
@@ -133,6 +133,18 @@ StreamStatus FileInputStream::streamStatus() const {
 Ref<Error> FileInputStream::streamError() const {
     std::lock_guard lock(mutex_);
     return error_;
+}
+
+bool FileInputStream::rewind() {
+    std::lock_guard lock(mutex_);
+    if (status_ == StreamStatus::Error || status_ == StreamStatus::Closed) {
+        return false;
+    }
+    position_ = start_;
+    if (status_ == StreamStatus::AtEnd) {
+        status_ = StreamStatus::Open;
+    }
+    return true;
 }
 
 std::any FileInputStream::propertyForKey(const std::string& key) const {

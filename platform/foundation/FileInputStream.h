@@ -33,6 +33,8 @@ public:
     bool hasBytesAvailable() const override;
     StreamStatus streamStatus() const override;
     Ref<Error> streamError() const override;
+    // Back to the offset the stream was made with; false once it failed or was closed.
+    bool rewind() override;
 
     // kStreamFileCurrentOffsetKey: the position of the next read in the file.
     std::any propertyForKey(const std::string& key) const override;
@@ -45,6 +47,7 @@ private:
 
     const std::string path_;
     const std::shared_ptr<const CheckedFile> checkedFile_;
+    const std::uint64_t start_;
     mutable std::mutex mutex_;
     int fd_ = -1;
     std::uint64_t position_;

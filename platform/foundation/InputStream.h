@@ -27,6 +27,10 @@ public:
     virtual bool hasBytesAvailable() const = 0;
     virtual StreamStatus streamStatus() const = 0;
     virtual Ref<Error> streamError() const = 0;
+    // Moves back to the first byte, so that the bytes are read again from the start (a body
+    // sent again on a fresh connection); answers false when the stream cannot. Called by the
+    // stream's reader, never while one of its reads runs.
+    virtual bool rewind() { return false; }
 
     // Stream properties by key; a stream answers an empty value for keys it does not know,
     // and false when it does not take a property.

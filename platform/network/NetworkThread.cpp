@@ -117,7 +117,10 @@ void NetworkThread::collectFinished() {
         }
         auto transfer = it->second;
         detach(handle);
-        transfer->complete(result);
+        if (transfer->complete(result)) {
+            running_.emplace(handle, transfer);
+            curl_multi_add_handle(multi_, handle);
+        }
     }
 }
 

@@ -29,46 +29,63 @@ void StreamedBody::readLoop(const std::function<void()>& dataArrived) {
     stream_->open();
     std::vector<char> piece(kReadPiece);
     for (;;) {
-        std::size_t want;
+        std::size_t want = 0;
+        bool rewinding = false;
         {
             std::unique_lock lock(mutex_);
-            roomAvailable_.wait(lock, [&] { return stopped_ || size_ < capacity_; });
+            // Once the whole body is buffered the reader waits: the body may be asked for again.
+            roomAvailable_.wait(lock, [&] { return stopped_ || rewindPending_ || (!ended_ && size_ < capacity_); });
             if (stopped_) {
                 break;
             }
+            rewinding = std::exchange(rewindPending_, false);
             want = std::min(kReadPiece, capacity_ - size_);
         }
-        long got = stream_->read(reinterpret_cast<std::uint8_t*>(piece.data()), want);
         bool wakeTaker = false;
-        if (got > 0) {
+        if (rewinding) {
+            rewindStream(wakeTaker);
+        } else if (long got = stream_->read(reinterpret_cast<std::uint8_t*>(piece.data()), want); got > 0) {
             if (!append(piece.data(), static_cast<std::size_t>(got), wakeTaker)) {
                 break;
             }
         } else {
             std::lock_guard lock(mutex_);
-            ended_ = true;
-            if (got < 0) {
-                error_ = stream_->streamError();
-                if (!error_) {
-                    error_ = NetworkError::make(kURLErrorUnknown, {}, "the upload body could not be read");
+            // A rewind asked during the read makes this end no longer the body's.
+            if (!rewindPending_) {
+                ended_ = true;
+                if (got < 0) {
+                    error_ = stream_->streamError();
+                    if (!error_) {
+                        error_ = NetworkError::make(kURLErrorUnknown, {}, "the upload body could not be read");
+                    }
                 }
+                wakeTaker = std::exchange(takerWaiting_, false);
             }
-            wakeTaker = std::exchange(takerWaiting_, false);
         }
         if (wakeTaker && dataArrived) {
             dataArrived();
         }
-        if (got <= 0) {
-            break;
-        }
     }
     stream_->close();
+}
+
+void StreamedBody::rewindStream(bool& wakeTaker) {
+    const bool rewound = stream_->rewind();
+    std::lock_guard lock(mutex_);
+    if (!rewound) {
+        ended_ = true;
+        error_ = NetworkError::make(kURLErrorUnknown, {}, "the upload body could not be read again from its start");
+        wakeTaker = std::exchange(takerWaiting_, false);
+    }
 }
 
 bool StreamedBody::append(const char* bytes, std::size_t count, bool& wakeTaker) {
     std::lock_guard lock(mutex_);
     if (stopped_) {
         return false;
+    }
+    if (rewindPending_) {
+        return true;  // read before the rewind: not the start of the body
     }
     std::size_t tail = (head_ + size_) % capacity_;
     std::size_t first = std::min(count, capacity_ - tail);
@@ -99,6 +116,18 @@ StreamedBody::Taken StreamedBody::take(char* buffer, std::size_t maxLength) {
     }
     roomAvailable_.notify_one();
     return {TakeStatus::Bytes, count};
+}
+
+void StreamedBody::rewind() {
+    {
+        std::lock_guard lock(mutex_);
+        head_ = 0;
+        size_ = 0;
+        ended_ = false;
+        error_ = nullptr;
+        rewindPending_ = true;
+    }
+    roomAvailable_.notify_one();
 }
 
 void StreamedBody::stop() {

@@ -13,6 +13,7 @@
 #include "network/NetworkError.h"
 #include "network/NetworkThread.h"
 #include "network/Redaction.h"
+#include "network/SecureUpgrade.h"
 #include "network/TransportFailure.h"
 #include "network/TrustSettings.h"
 
@@ -106,6 +107,7 @@ Transfer::~Transfer() {
         curl_easy_cleanup(handle_);
     }
     curl_slist_free_all(headerList_);
+    curl_slist_free_all(connectTo_);
 }
 
 void Transfer::start() { NetworkThread::shared().start(shared_from_this()); }
@@ -149,6 +151,16 @@ bool Transfer::configure() {
     // A URL without a port goes to its scheme's default port, which may have been changed.
     if (auto origin = originOf(parsedURL(url_).get()); origin && !origin->explicitPort && origin->port > 0) {
         set(CURLOPT_PORT, origin->port);
+    }
+    // So do the redirects: a connection to a standard port goes to the port that stands in for it.
+    for (const auto& [scheme, standardPort] : {std::pair{"http", 80}, std::pair{"https", 443}}) {
+        if (const int port = DefaultPorts::forScheme(scheme); port > 0 && port != standardPort) {
+            const auto mapping = ":" + std::to_string(standardPort) + "::" + std::to_string(port);
+            connectTo_ = curl_slist_append(connectTo_, mapping.c_str());
+        }
+    }
+    if (connectTo_ != nullptr) {
+        set(CURLOPT_CONNECT_TO, connectTo_);
     }
     set(CURLOPT_PROTOCOLS_STR, "http,https");
     // A redirect may not leave a secure connection for a plain one.
@@ -214,6 +226,10 @@ bool Transfer::configure() {
         set(CURLOPT_POST, 1L);
         set(CURLOPT_READFUNCTION, &Transfer::onRead);
         set(CURLOPT_READDATA, this);
+        set(CURLOPT_SEEKFUNCTION, &Transfer::onSeek);
+        set(CURLOPT_SEEKDATA, this);
+        set(CURLOPT_PREREQFUNCTION, &Transfer::onPrerequest);
+        set(CURLOPT_PREREQDATA, this);
         // Without a declared length the body goes in chunks.
         expectedToSend_ = declaredLength.value_or(-1);
         set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(expectedToSend_));
@@ -252,6 +268,33 @@ std::size_t Transfer::onRead(char* buffer, std::size_t size, std::size_t count, 
             return CURL_READFUNC_ABORT;
     }
     return CURL_READFUNC_ABORT;
+}
+
+int Transfer::onSeek(void* self, curl_off_t offset, int origin) {
+    auto* transfer = static_cast<Transfer*>(self);
+    if (offset != 0 || origin != SEEK_SET || !transfer->streamedBody_) {
+        return CURL_SEEKFUNC_CANTSEEK;
+    }
+    transfer->rewindBody();
+    return CURL_SEEKFUNC_OK;
+}
+
+int Transfer::onPrerequest(void* self, char*, char*, int, int) {
+    // libcurl sends a request again on a fresh connection when its kept-alive one turned out
+    // closed; it asks for a rewind only once bytes went out, so bytes it took but never sent
+    // would otherwise be missing from the body.
+    auto* transfer = static_cast<Transfer*>(self);
+    if (transfer->bodyBytesTaken_ > 0) {
+        transfer->rewindBody();
+    }
+    return CURL_PREREQFUNC_OK;
+}
+
+void Transfer::rewindBody() {
+    if (streamedBody_) {
+        streamedBody_->rewind();
+    }
+    bodyBytesTaken_ = 0;
 }
 
 void Transfer::resumeBody() {
@@ -304,19 +347,28 @@ bool Transfer::hasBody() const {
 }
 
 bool Transfer::mayFollow(std::string_view location) {
-    char* current = nullptr;
-    curl_easy_getinfo(handle_, CURLINFO_EFFECTIVE_URL, &current);
-    auto target = parsedURL(std::string(location), current != nullptr ? current : url_);
+    char* effective = nullptr;
+    curl_easy_getinfo(handle_, CURLINFO_EFFECTIVE_URL, &effective);
+    const std::string current = effective != nullptr ? effective : url_;
+    auto target = parsedURL(std::string(location), current);
     auto targetText = target ? part(target.get(), CURLUPART_URL) : std::nullopt;
     // Each step is weighed against where the request is now, so a step back from HTTPS to
     // plain HTTP after an upgrade is a change of server like any other.
-    auto from = originOf(parsedURL(current != nullptr ? current : url_).get());
+    auto from = originOf(parsedURL(current).get());
     auto to = originOf(target.get());
     const auto where = " (to " + targetText.value_or(std::string(location)) + ")";
-    // A server that moves every request to HTTPS on its own host stays the same server.
-    const bool upgrade = from && to && from->scheme == "http" && to->scheme == "https" && from->host == to->host;
+    auto fromURL = URL::URLWithString(current);
+    auto toURL = targetText ? URL::URLWithString(*targetText) : std::nullopt;
+    const bool upgrade = fromURL && toURL && SecureUpgrade::isSameHostUpgrade(*fromURL, *toURL);
     if (!from || !to || (!(*from == *to) && !upgrade)) {
         refusal_ = NetworkError::make(kURLErrorRedirectRefused, url_, "redirect to another server refused" + where);
+        return false;
+    }
+    // A body goes to no other server than the one it was sent to, not even the same host's
+    // HTTPS: where a moved request's body goes is the caller's decision.
+    if (hasBody() && !(*from == *to)) {
+        refusal_ = NetworkError::make(kURLErrorRedirectRefused, url_,
+                                      "redirect refused: a body is not sent on to another address" + where);
         return false;
     }
     if (streamedBody_) {
@@ -353,7 +405,36 @@ bool Transfer::hasStalled(std::chrono::steady_clock::time_point now) const {
     return now - lastActivity_ > stallTimeout_;
 }
 
-void Transfer::complete(CURLcode result) {
+bool Transfer::mayTryOnFreshConnection(CURLcode result) const {
+    if (triedFreshConnection_ || refusal_ || cancelled_.load() ||
+        (result != CURLE_SEND_ERROR && result != CURLE_RECV_ERROR && result != CURLE_GOT_NOTHING)) {
+        return false;
+    }
+    long newConnections = 1;
+    long headerBytes = 1;
+    curl_easy_getinfo(handle_, CURLINFO_NUM_CONNECTS, &newConnections);
+    curl_easy_getinfo(handle_, CURLINFO_HEADER_SIZE, &headerBytes);
+    return newConnections == 0 && headerBytes == 0 && outcome_.body.empty();
+}
+
+void Transfer::prepareFreshAttempt() {
+    triedFreshConnection_ = true;
+    curl_easy_setopt(handle_, CURLOPT_FRESH_CONNECT, 1L);
+    outcome_ = Outcome();
+    answerStatus_ = 0;
+    errorText_[0] = '\0';
+    bodyPaused_ = false;
+    lastSent_ = -1;
+    lastReceived_ = -1;
+    rewindBody();
+    noteActivity();
+}
+
+bool Transfer::complete(CURLcode result) {
+    if (mayTryOnFreshConnection(result)) {
+        prepareFreshAttempt();
+        return true;
+    }
     long status = 0;
     curl_easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &status);
     outcome_.statusCode = status;
@@ -371,6 +452,7 @@ void Transfer::complete(CURLcode result) {
     } else {
         finish(NetworkError::make(TransportFailure::urlErrorCode(result), url_, errorText_[0] != '\0' ? errorText_ : curl_easy_strerror(result)));
     }
+    return false;
 }
 
 void Transfer::abort(Ref<Error> error) { finish(std::move(error)); }

@@ -18,9 +18,10 @@ namespace kit {
 // One HTTP exchange on a libcurl easy handle. Made and started on any thread; everything
 // else runs on the network thread, which owns the handle. The body of the request is sent
 // from its bytes or pulled from its stream; the answer is collected in memory, up to a
-// limit. Redirects are followed only on the request's own server (scheme, host and port),
-// and only where the body goes again as it was: a request with bytes only on 307 and 308,
-// a streamed one never.
+// limit. Redirects are followed only on the request's own server (scheme, host and port, or
+// its same-host move to HTTPS), and only where the body goes again as it was: a request with
+// bytes only on 307 and 308 to its own server, a streamed one never, and no body to the
+// same host's HTTPS either.
 class Transfer : public std::enable_shared_from_this<Transfer> {
 public:
     struct Outcome {
@@ -54,7 +55,11 @@ public:
     CURL* begin();
     CURL* handle() const { return handle_; }
     // libcurl finished the exchange with this result; the handle is out of the multi handle.
-    void complete(CURLcode result);
+    // Answers true when the exchange goes out once more instead, on a fresh connection, its
+    // handle ready to be added again: a request that found its kept-alive connection closed
+    // by the server (no byte of an answer came back on a reused connection) is not a failure
+    // the caller should see. Only a failure on a fresh connection ends the exchange.
+    bool complete(CURLcode result);
     // Ends the exchange with an error of our own (cancelled, stalled).
     void abort(Ref<Error> error);
     bool hasStalled(std::chrono::steady_clock::time_point now) const;
@@ -68,6 +73,10 @@ private:
     static std::size_t onRead(char* buffer, std::size_t size, std::size_t count, void* self);
     static std::size_t onWrite(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self);
+    // libcurl rewinds the body to send the request again on a fresh connection.
+    static int onSeek(void* self, curl_off_t offset, int origin);
+    // Each time the request is about to go out: a body already begun starts again.
+    static int onPrerequest(void* self, char* remoteAddress, char* localAddress, int remotePort, int localPort);
     static int onProgress(void* self, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t uploadTotal,
                           curl_off_t uploaded);
 
@@ -76,6 +85,10 @@ private:
     // not, `refusal_` tells why.
     bool mayFollow(std::string_view location);
     bool hasBody() const;
+    bool mayTryOnFreshConnection(CURLcode result) const;
+    // Everything of the failed attempt forgotten, the body back at its start.
+    void prepareFreshAttempt();
+    void rewindBody();
     void finish(Ref<Error> error);
     void noteActivity() { lastActivity_ = std::chrono::steady_clock::now(); }
 
@@ -87,10 +100,12 @@ private:
     FinishHandler finishHandler_;
     std::atomic<bool> cancelled_{false};
     bool finished_ = false;
+    bool triedFreshConnection_ = false;
 
     // Owned by the network thread once started.
     CURL* handle_ = nullptr;
     curl_slist* headerList_ = nullptr;
+    curl_slist* connectTo_ = nullptr;
     std::shared_ptr<const std::string> trustedCertificates_;
     std::shared_ptr<StreamedBody> streamedBody_;
     bool bodyPaused_ = false;

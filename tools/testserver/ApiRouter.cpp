@@ -6,6 +6,7 @@
 
 #include "testserver/Answers.h"
 #include "testserver/Base64.h"
+#include "testserver/ConnectionDropper.h"
 #include "testserver/TextUtilities.h"
 
 namespace testserver {
@@ -270,6 +271,12 @@ void ApiRouter::handle(const httplib::Request& request, httplib::Response& respo
     ApiExchange exchange(request, response, body, record);
     exchange.arguments = matched.arguments;
 
+    if (!state_.connectionBudget.admits(request, state_.port.load())) {
+        dropConnection(request, state_.port.load());
+        record.status = 0;
+        state_.recorder.record(record);
+        return;
+    }
     try {
         bool bodyRead = true;
         if (!matched.streamsBody) {

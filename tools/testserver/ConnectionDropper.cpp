@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 
 #include <httplib.h>
 
@@ -30,22 +31,35 @@ bool endsMatch(int fd, int localPort, int peerPort) {
     return portOf(local) == localPort && portOf(peer) == peerPort;
 }
 
-}  // namespace
-
-bool dropConnection(const httplib::Request& request, int serverPort) {
+// The descriptor of the server's socket for the request's connection.
+std::optional<int> socketOf(const httplib::Request& request, int serverPort) {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
         char* end = nullptr;
         const std::string name = entry.path().filename().string();
         const long fd = std::strtol(name.c_str(), &end, 10);
         if (end == name.c_str() || *end != '\0') continue;
-        if (!endsMatch(static_cast<int>(fd), serverPort, request.remote_port)) continue;
-        const linger resetOnClose{1, 0};
-        setsockopt(static_cast<int>(fd), SOL_SOCKET, SO_LINGER, &resetOnClose, sizeof resetOnClose);
-        shutdown(static_cast<int>(fd), SHUT_RDWR);
-        return true;
+        if (endsMatch(static_cast<int>(fd), serverPort, request.remote_port)) return static_cast<int>(fd);
     }
-    return false;
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool dropConnection(const httplib::Request& request, int serverPort) {
+    const auto fd = socketOf(request, serverPort);
+    if (!fd) return false;
+    const linger resetOnClose{1, 0};
+    setsockopt(*fd, SOL_SOCKET, SO_LINGER, &resetOnClose, sizeof resetOnClose);
+    shutdown(*fd, SHUT_RDWR);
+    return true;
+}
+
+std::optional<unsigned long> connectionIdentity(const httplib::Request& request, int serverPort) {
+    const auto fd = socketOf(request, serverPort);
+    struct stat status {};
+    if (!fd || fstat(*fd, &status) != 0) return std::nullopt;
+    return static_cast<unsigned long>(status.st_ino);
 }
 
 }  // namespace testserver

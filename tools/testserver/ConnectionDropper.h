@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 namespace httplib {
 struct Request;
 }
@@ -12,5 +14,9 @@ namespace testserver {
 // found among the process's sockets by its two ends (the server's port and the client's port).
 // Answers false when no such socket was found.
 bool dropConnection(const httplib::Request& request, int serverPort);
+
+// What tells the connection that carries the request apart from every other connection the
+// process has had: its socket's inode, found the same way. None when no such socket was found.
+std::optional<unsigned long> connectionIdentity(const httplib::Request& request, int serverPort);
 
 }  // namespace testserver

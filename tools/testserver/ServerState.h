@@ -5,6 +5,7 @@
 #include <string>
 
 #include "testserver/AccountDirectory.h"
+#include "testserver/ConnectionBudget.h"
 #include "testserver/ContentStore.h"
 #include "testserver/FaultInjector.h"
 #include "testserver/FeatureSettings.h"
@@ -27,6 +28,7 @@ struct ServerState {
     UploadStore uploads;
     RequestRecorder recorder;
     FaultInjector faults;
+    ConnectionBudget connectionBudget;
     std::atomic<PartAnswers> partAnswers{PartAnswers::PlaceOnly};
 };
 

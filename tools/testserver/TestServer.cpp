@@ -249,6 +249,8 @@ void TestServer::dropConnectionDuringUpload(std::string filename, std::optional<
     state_->faults.dropDuringUpload(std::move(filename), chunk, afterBytes);
 }
 
+void TestServer::closeConnectionsAfter(int requests) { state_->connectionBudget.setRequestsPerConnection(requests); }
+
 void TestServer::clearFaults() { state_->faults.clear(); }
 
 void TestServer::answerPartsWith(PartAnswers answers) { state_->partAnswers = answers; }

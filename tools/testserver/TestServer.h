@@ -105,6 +105,10 @@ public:
     // The next upload of that file (that part; the whole file when no part is given) loses its
     // connection after `afterBytes` bytes of its body.
     void dropConnectionDuringUpload(std::string filename, std::optional<int> chunk, uint64_t afterBytes);
+    // From now on every connection is closed after it carried that many requests, without
+    // telling the client: the next request sent on it is dropped with the connection (see
+    // ConnectionBudget). 0 keeps connections open again.
+    void closeConnectionsAfter(int requests);
     void clearFaults();
     // How parts that do not complete their file are answered from now on.
     void answerPartsWith(PartAnswers answers);
