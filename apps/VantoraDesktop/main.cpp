@@ -54,10 +54,10 @@
 #include "ScreenshotTour.h"
 #include "HostSupport/DesktopClientBus.h"
 #include "HostSupport/HeadlessAlertAnswers.h"
-#include "HostSupport/ApplicationName.h"
 #include "HostSupport/HostDisplay.h"
 #include "HostSupport/HostProcess.h"
 #include "HostSupport/SignInUser.h"
+#include "HostSupport/OnScreenStart.h"
 #include "appkit/Alert.h"
 #include "appkit/AppleEventManager.h"
 #include "appkit/Application.h"
@@ -68,7 +68,6 @@
 #include "foundation/DispatchQueue.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Thread.h"
-#include "qt/QtAlertPresenter.h"
 #include "qt/QtPresenter.h"
 #include "qt/web/QtWeb.h"
 
@@ -407,8 +406,7 @@ int main(int argc, char** argv) {
     if (onScreen) {
         // The web sign-in runs in the browser engine, which is set up before the application.
         kit::qtweb::install();
-        kit::qt::QtPresenter::start(argc, argv);
-        kit::qt::QtAlertPresenter::setApplicationName(ApplicationName::kName);
+        OnScreenStart::start(argc, argv);
     }
     if (auto problem = HostProcess::prepare(options.memoryKeychain, options.caFile, kBundleIdentifier)) {
         return usage(*problem);

@@ -42,10 +42,10 @@
 #include "Desktop/Main/VNTMainViewController.h"
 #include "Desktop/Preferences/VNTPreferencesWindowController.h"
 #include "HostSupport/HeadlessAlertAnswers.h"
-#include "HostSupport/ApplicationName.h"
 #include "HostSupport/HostDisplay.h"
 #include "HostSupport/HostProcess.h"
 #include "HostSupport/SignInUser.h"
+#include "HostSupport/OnScreenStart.h"
 #include "appkit/Alert.h"
 #include "appkit/Application.h"
 #include "appkit/Storyboard.h"
@@ -55,7 +55,6 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Thread.h"
-#include "qt/QtAlertPresenter.h"
 #include "qt/QtPresenter.h"
 #include "qt/web/QtWeb.h"
 #include "VantoraMail/MailComposeWindow.h"
@@ -309,8 +308,7 @@ int main(int argc, char** argv) {
     if (onScreen) {
         // The web sign-in runs in the browser engine, which is set up before the application.
         kit::qtweb::install();
-        kit::qt::QtPresenter::start(argc, argv);
-        kit::qt::QtAlertPresenter::setApplicationName(ApplicationName::kName);
+        OnScreenStart::start(argc, argv);
     }
     if (auto problem = HostProcess::prepare(options.memoryKeychain, options.caFile, kBundleIdentifier)) {
         return usage(*problem);

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "HostSupport/ApplicationName.h"
 #include "HostSupport/HostDisplay.h"
+#include "HostSupport/OnScreenStart.h"
 #include "VantoraShareSheet/ShareSheet.h"
 #include "appkit/Alert.h"
 #include "appkit/Application.h"
@@ -28,7 +28,6 @@
 #include "appkit/Window.h"
 #include "foundation/DispatchQueue.h"
 #include "foundation/Thread.h"
-#include "qt/QtAlertPresenter.h"
 #include "qt/QtPresenter.h"
 #include "services/ExtensionContext.h"
 
@@ -121,8 +120,7 @@ int main(int argc, char** argv) {
     if (onScreen) {
         // The person in front of the sheet chooses and presses Send or Cancel; its alerts are
         // dialogs.
-        auto& presenter = kit::qt::QtPresenter::start(argc, argv);
-        kit::qt::QtAlertPresenter::setApplicationName(ApplicationName::kName);
+        auto& presenter = OnScreenStart::start(argc, argv);
         sheet.show();
         presenter.exec();
     } else {

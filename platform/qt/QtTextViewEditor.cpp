@@ -1,8 +1,17 @@
 #include "qt/QtTextViewEditor.h"
 
 #include <QTextCursor>
+#include <QTextDocument>
 
 namespace kit::qt {
+
+namespace {
+
+// The marks a text document puts where a frame begins and ends.
+constexpr char16_t kFrameStart = 0xFDD0;
+constexpr char16_t kFrameEnd = 0xFDD1;
+
+}  // namespace
 
 QtTextViewEditor::QtTextViewEditor(const Ref<TextView>& textView, QWidget* parent)
     : QTextEdit(parent), textView_(textView) {
@@ -12,12 +21,26 @@ QtTextViewEditor::QtTextViewEditor(const Ref<TextView>& textView, QWidget* paren
     connect(this, &QTextEdit::textChanged, this, [this] { handOnChange(); });
 }
 
+QString QtTextViewEditor::modelText() const {
+    // The document's own characters: its plain text would also turn no-break spaces into
+    // spaces. Its paragraph, line and frame marks stand for line breaks, as in plain text.
+    QString text = document()->toRawText();
+    for (QChar& c : text) {
+        const char16_t unit = c.unicode();
+        if (unit == QChar::ParagraphSeparator || unit == QChar::LineSeparator || unit == kFrameStart ||
+            unit == kFrameEnd) {
+            c = QLatin1Char('\n');
+        }
+    }
+    return text;
+}
+
 void QtTextViewEditor::handOnChange() {
     auto textView = textView_.lock();
     if (!textView || syncing_) {
         return;
     }
-    QString now = toPlainText();
+    QString now = modelText();
     QString before = QString::fromStdString(textView->string());
     if (now == before) {
         return;  // a composition shows in the editor only

@@ -15,6 +15,8 @@ public:
     QtTextViewEditor(const Ref<TextView>& textView, QWidget* parent);
 
 private:
+    // The text as typed or pasted, with line breaks as "\n".
+    QString modelText() const;
     void handOnChange();
 
     WeakRef<TextView> textView_;

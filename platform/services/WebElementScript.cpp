@@ -112,17 +112,22 @@ struct Expression {
     Ref<WebElement> element;
     // Read as "?.": a missing element reads as null instead of failing.
     bool optional = false;
+    // Written "(element ?? {})": a missing element is a throwaway object, read as null and
+    // assigned to without effect.
+    bool orNothing = false;
     std::string property;
     std::optional<std::string> assigned;
 };
 
-// "document.URL", or a property of one element (read through "?." when the element may be
-// missing), assigned to when `mayAssign`; none when the text does not fit.
+// "document.URL", or a property of one element (read through "?." or from "(element ?? {})"
+// when the element may be missing), assigned to when `mayAssign`; none when the text does not
+// fit.
 std::optional<Expression> readExpression(ScriptReader& reader, const Ref<WebDocument>& document, bool mayAssign) {
+    Expression expression;
+    expression.orNothing = reader.literal("(");
     if (!reader.literal("document") || !reader.literal(".")) return std::nullopt;
     const auto lookup = reader.identifier();
-    Expression expression;
-    if (lookup == "URL") {
+    if (lookup == "URL" && !expression.orNothing) {
         expression.documentURL = true;
         return expression;
     }
@@ -142,8 +147,12 @@ std::optional<Expression> readExpression(ScriptReader& reader, const Ref<WebDocu
     } else {
         return std::nullopt;
     }
+    if (expression.orNothing &&
+        !(reader.literal("??") && reader.literal("{") && reader.literal("}") && reader.literal(")"))) {
+        return std::nullopt;
+    }
     std::optional<std::string> property;
-    expression.optional = reader.literal("?.");
+    expression.optional = !expression.orNothing && reader.literal("?.");
     if (!(expression.optional || reader.literal(".")) || !(property = reader.identifier()) ||
         (*property != "innerText" && *property != "value")) {
         return std::nullopt;
@@ -183,8 +192,8 @@ nlohmann::json WebElementScript::evaluate(const Ref<WebDocument>& document, cons
             continue;
         }
         const auto& element = expression.element;
-        if (!element && expression.optional) {
-            values.push_back(nullptr);
+        if (!element && (expression.optional || expression.orNothing)) {
+            values.push_back(expression.assigned ? nlohmann::json(*expression.assigned) : nlohmann::json());
             continue;
         }
         if (!element) return fail("null is not an object");

@@ -23,6 +23,9 @@ inline constexpr long kWebKitErrorJavaScriptExceptionOccurred = 4;
 // Readable and writable properties are "innerText" and "value". A property read through
 // "?." reads null from a missing element instead of failing (and cannot be assigned):
 //     document.getElementById('x')?.innerText
+// and one of "(element ?? {})" is assigned to nothing (and read as null) when the element is
+// missing:
+//     (document.getElementById('x') ?? {}).value = "text";
 // Anything else fails.
 class WebElementScript {
 public:

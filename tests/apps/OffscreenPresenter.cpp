@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <cstdlib>
 
+#include "HostSupport/OnScreenStart.h"
 #include "foundation/RunLoop.h"
 
 // Qt, fontconfig and glib keep caches for the whole process on purpose; only their frames
@@ -24,7 +25,7 @@ kit::qt::QtPresenter& OffscreenPresenter::start() {
     static int argc = 1;
     static char name[] = "test_apps";
     static char* argv[] = {name, nullptr};
-    auto& presenter = kit::qt::QtPresenter::start(argc, argv);
+    auto& presenter = OnScreenStart::start(argc, argv);
     if (!platformGiven) {
         unsetenv("QT_QPA_PLATFORM");
     }

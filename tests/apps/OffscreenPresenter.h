@@ -5,7 +5,8 @@
 #include "qt/QtPresenter.h"
 
 // The presenter on Qt's offscreen platform, for tests of the hosts' windows in the test's
-// own process: started once for the program, on the test's thread.
+// own process: started once for the program, on the test's thread, as the host programs
+// start it.
 class OffscreenPresenter {
 public:
     static kit::qt::QtPresenter& start();

@@ -168,11 +168,20 @@ TEST_F(RunLoopPresentationTest, WaitingPassOnTheMainThreadDispatchesQtEvents) {
     EXPECT_TRUE(both);
 }
 
+// A Qt timer's event ends the session: Qt's loop runs inside it while the panel is on the
+// screen as the session's window, and the session answers the code that event gave.
 TEST_F(RunLoopPresentationTest, ModalSessionEndsFromAQtEvent) {
     auto panel = make<Window>(Rect{0, 0, 200, 100});
-    QTimer::singleShot(10, [] { Application::shared()->stopModalWithCode(kModalResponseOK); });
+    bool inSessionWithThePanelShown = false;
+    QTimer::singleShot(10, [&] {
+        QWidget* widget = presenter().widgetForWindow(panel);
+        inSessionWithThePanelShown =
+            Application::shared()->modalWindow() == panel && widget != nullptr && widget->isVisible();
+        Application::shared()->stopModalWithCode(kModalResponseOK);
+    });
     EXPECT_EQ(Application::shared()->runModalForWindow(panel), kModalResponseOK);
-    EXPECT_NE(presenter().widgetForWindow(panel), nullptr);
+    EXPECT_TRUE(inSessionWithThePanelShown);
+    EXPECT_EQ(Application::shared()->modalWindow(), nullptr) << "the session ended";
 }
 
 TEST_F(RunLoopPresentationTest, AFrameAskedForOnAnotherThreadRunsOnTheMainThread) {

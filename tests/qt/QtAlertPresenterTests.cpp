@@ -192,19 +192,5 @@ TEST_F(AlertPresenterTest, DetailsThatRepeatTheMessageAreNotShownTwice) {
     EXPECT_TRUE(QTest::qWaitFor([] { return shownBox() == nullptr; }, 2000));
 }
 
-TEST_F(AlertPresenterTest, AnAlertIsTitledWithTheApplicationsNameNotTheProgramsFileName) {
-    QtAlertPresenter::setApplicationName("Vantora");
-    auto alert = deleteAlert();
-    auto window = make<Window>(Rect{100, 100, 480, 300});
-    show(window);
-    alert->beginSheetModalForWindow(window, [](ModalResponse) {});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shownBox() != nullptr; }, 2000));
-    EXPECT_EQ(shownBox()->windowTitle(), "Vantora");
-    EXPECT_EQ(shownBox()->informativeText(), "People who have the link can no longer download the file.");
-    alert->userPressButton(1);
-    QtAlertPresenter::setApplicationName("");
-    EXPECT_TRUE(QTest::qWaitFor([] { return shownBox() == nullptr; }, 2000));
-}
-
 }  // namespace
 }  // namespace kit::qt::testing

@@ -3,6 +3,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <functional>
 
@@ -256,6 +257,22 @@ TEST_F(FieldEditorTest, EditorsHandTheModelWholeCharacters) {
         EXPECT_EQ(editing.modelText(), typed);
         window->makeFirstResponder(nullptr);
     }
+}
+
+// No-break spaces (as in "10 kg" kept on one line) typed, committed by an input method or
+// pasted into the body reach the model as they are; line breaks stay line breaks.
+TEST_F(FieldEditorTest, TheBodyHandsTheModelTheTextAsTypedOrPasted) {
+    const QString nbsp(QChar(QChar::Nbsp));
+    QGuiApplication::clipboard()->setText("pasted" + nbsp + "text\nnext");
+    showAndEdit(body);
+    auto* edit = editorAs<QTextEdit>();
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, "10" + nbsp + "kg");
+    QTest::keyClick(edit, Qt::Key_Return);
+    commit(edit, "by" + nbsp + "hand ");
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(body->string(), "10\u00A0kg\nby\u00A0hand pasted\u00A0text\nnext");
+    EXPECT_EQ(edit->document()->toRawText().count(nbsp), 3) << "the editor keeps showing them";
 }
 
 TEST_F(FieldEditorTest, NoEditorOutsideAnEdit) {

@@ -87,7 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"AssignmentInAList", "[document.URL, document.getElementById('api_key').innerText = 'x']"},
                     FailureCase{"UnclosedList", "[document.URL, document.getElementById('api_key').innerText"},
                     FailureCase{"AssignmentThroughOptionalRead", "document.getElementById('api_key')?.innerText = 'x'"},
-                    FailureCase{"OptionalReadOfAnUnknownProperty", "document.getElementById('none')?.outerHTML"}),
+                    FailureCase{"OptionalReadOfAnUnknownProperty", "document.getElementById('none')?.outerHTML"},
+                    FailureCase{"AddressOrNothing", "(document.URL ?? {}).value = 'x'"},
+                    FailureCase{"ParenthesesWithoutAFallback", "(document.getElementById('api_key')).innerText"},
+                    FailureCase{"OrNothingThroughOptionalRead", "(document.getElementById('x') ?? {})?.value"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST(WebElementScript, AnAssignmentChangesOnlyThatFieldAndResolvesEscapes) {
@@ -101,6 +104,16 @@ TEST(WebElementScript, AnAssignmentChangesOnlyThatFieldAndResolvesEscapes) {
     EXPECT_EQ(page->getElementById("other")->value(), "keep");
     // The markup's value stays as written; the field holds the new one.
     EXPECT_EQ(page->getElementById("email")->attribute("value"), "old");
+}
+
+TEST(WebElementScript, AnAssignmentToAnElementOrNothingChangesThatElementWhereItIsThere) {
+    auto page = WebDocument::documentWithHTML("<input id=email value=old><input id=other value=keep>");
+    kit::Ref<kit::Error> error;
+    EXPECT_EQ(WebElementScript::evaluate(page, R"((document.getElementById('email') ?? {}).value = "new";)", &error),
+              "new");
+    ASSERT_FALSE(error);
+    EXPECT_EQ(page->getElementById("email")->value(), "new");
+    EXPECT_EQ(page->getElementById("other")->value(), "keep");
 }
 
 TEST(WebDocument, FindsTheTitleAndFormsOfAPage) {
@@ -155,6 +168,8 @@ TEST(WebElementScript, AnOptionalReadOfAMissingElementIsNullNotAFailure) {
         {"document.getElementsByName('n')[0]?.value", nullptr},
         {"[document.URL, document.getElementById('other')?.innerText]",
          nlohmann::json::array({"https://vault.example/web/login", nullptr})},
+        {"(document.getElementById('other') ?? {}).value", nullptr},
+        {"(document.getElementsByName('n')[0] ?? {}).value = 'x';", "x"},
     };
     for (const auto& c : cases) {
         kit::Ref<kit::Error> error;

@@ -255,4 +255,6 @@ void TestServer::clearFaults() { state_->faults.clear(); }
 
 void TestServer::answerPartsWith(PartAnswers answers) { state_->partAnswers = answers; }
 
+void TestServer::assemblePartsWith(PartAssembly assembly) { state_->uploads.setAssembly(assembly); }
+
 }  // namespace testserver

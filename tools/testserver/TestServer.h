@@ -14,6 +14,7 @@
 #include "foundation/Error.h"
 #include "testserver/Endpoint.h"
 #include "testserver/PartAnswers.h"
+#include "testserver/PartAssembly.h"
 #include "testserver/RecordedRequest.h"
 #include "testserver/RequestRecorder.h"
 #include "testserver/StoredAttachment.h"
@@ -112,6 +113,8 @@ public:
     void clearFaults();
     // How parts that do not complete their file are answered from now on.
     void answerPartsWith(PartAnswers answers);
+    // How the parts of a file are joined and listed from now on.
+    void assemblePartsWith(PartAssembly assembly);
 
 private:
     TestServerOptions options_;

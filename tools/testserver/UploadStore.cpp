@@ -59,9 +59,12 @@ void UploadStore::holdPart(PartSet& set, int chunk, uint64_t bytes, PartOutcome&
     }
 }
 
-std::optional<UploadStore::Join> UploadStore::takeJoinIfComplete(PartSet& set, int chunks) {
+std::optional<UploadStore::Join> UploadStore::takeJoinIfComplete(PartSet& set, int chunks, int chunk) {
     if (set.appending || set.joined ||
         !std::all_of(set.present.begin(), set.present.end(), [](bool present) { return present; })) {
+        return std::nullopt;
+    }
+    if (assembly_ == PartAssembly::OnLastPartThenUnlisted && chunk != chunks - 1) {
         return std::nullopt;
     }
     set.joined = true;
@@ -89,7 +92,7 @@ UploadStore::PartOutcome UploadStore::storePart(const std::string& owner, const 
         std::filesystem::rename(partFile, set.folder / std::to_string(chunk), error);
         if (error) return outcome;
         holdPart(set, chunk, bytes, outcome);
-        job = takeJoinIfComplete(set, chunks);
+        job = takeJoinIfComplete(set, chunks, chunk);
     }
     runJoin(std::move(job), outcome);
     return outcome;
@@ -137,7 +140,7 @@ UploadStore::PartOutcome UploadStore::finishAppend(const std::string& owner, con
             reopenAssembly(set, 0);
         }
         set.beforeAppend.reset();
-        job = takeJoinIfComplete(set, chunks);
+        job = takeJoinIfComplete(set, chunks, chunk);
     }
     runJoin(std::move(job), outcome);
     return outcome;
@@ -189,10 +192,15 @@ void UploadStore::forgetRound(const std::filesystem::path& folder) {
     std::filesystem::remove_all(folder, ignored);
 }
 
+bool UploadStore::isListed(const PartSet& set, int chunk) const {
+    if (set.joined && assembly_ == PartAssembly::OnLastPartThenUnlisted) return false;
+    return chunk >= 0 && static_cast<size_t>(chunk) < set.present.size() && set.present[static_cast<size_t>(chunk)];
+}
+
 bool UploadStore::hasPart(const std::string& owner, const std::string& filename, int chunks, int chunk) const {
     std::lock_guard lock(mutex_);
     const auto it = sets_.find(SetKey{foldCase(owner), filename, chunks});
-    return it != sets_.end() && chunk >= 0 && chunk < chunks && it->second.present[static_cast<size_t>(chunk)];
+    return it != sets_.end() && isListed(it->second, chunk);
 }
 
 std::vector<int> UploadStore::availableChunks(const std::string& owner, const std::string& filename) const {
@@ -208,7 +216,7 @@ std::vector<int> UploadStore::availableChunks(const std::string& owner, const st
     std::vector<int> result;
     if (latest) {
         for (size_t i = 0; i < latest->present.size(); ++i) {
-            if (latest->present[i]) result.push_back(static_cast<int>(i));
+            if (isListed(*latest, static_cast<int>(i))) result.push_back(static_cast<int>(i));
         }
     }
     return result;

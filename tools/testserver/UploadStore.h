@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "testserver/IncomingFile.h"
+#include "testserver/PartAssembly.h"
 #include "testserver/StoredFile.h"
 
 namespace testserver {
@@ -24,11 +26,15 @@ namespace testserver {
 // the same file skips them; a part sent again to a complete file starts a new round. A part
 // sent again while the file is incomplete replaces the one held (the assembly goes back to
 // before it, and the parts written onto it after that one are needed again), so a file is
-// never joined from two versions of a part.
+// never joined from two versions of a part. (That is the default way of joining; see
+// PartAssembly for the other.)
 // Thread-safe.
 class UploadStore {
 public:
     explicit UploadStore(std::filesystem::path root);
+
+    // How parts are joined and listed from now on.
+    void setAssembly(PartAssembly assembly) { assembly_ = assembly; }
 
     // A fresh file to receive a request body into.
     std::unique_ptr<IncomingFile> newIncomingFile();
@@ -87,9 +93,12 @@ private:
     PartSet& currentRound(const std::string& owner, const std::string& filename, int chunks);
     // Notes a part held and tells the outcome what the round holds. Called under the lock.
     static void holdPart(PartSet& set, int chunk, uint64_t bytes, PartOutcome& outcome);
-    // Marks the set joined and hands out its join once every part is held and nothing is being
-    // appended. Called under the lock.
-    std::optional<Join> takeJoinIfComplete(PartSet& set, int chunks);
+    // Marks the set joined and hands out its join once every part is held, nothing is being
+    // appended and, when joining waits for the last part, `chunk` (the part just held) is it.
+    // Called under the lock.
+    std::optional<Join> takeJoinIfComplete(PartSet& set, int chunks, int chunk);
+    // Whether a check finds the part: held, and not yet joined when joined parts are unlisted.
+    bool isListed(const PartSet& set, int chunk) const;
     // Appends the parts that waited in their own files and finishes the file.
     std::optional<StoredFile> join(Join job);
     void runJoin(std::optional<Join> job, PartOutcome& outcome);
@@ -100,6 +109,7 @@ private:
     static void reopenAssembly(PartSet& set, int chunk);
 
     const std::filesystem::path root_;
+    std::atomic<PartAssembly> assembly_{PartAssembly::WhenComplete};
     mutable std::mutex mutex_;
     std::map<SetKey, PartSet> sets_;
     uint64_t touches_ = 0;

@@ -550,3 +550,12 @@ bool VNTRemoteList::itemsLoadedCompletely() const { return operationsAdapter_->i
 std::vector<kit::Ref<VNTRemoteListItemOperation>> VNTRemoteList::uploadOperations() const {
     return storageState_->uploadOperations();
 }
+
+bool VNTRemoteList::hasUploadPendingForItem(const Item& item) const {
+    // The root registry holds every kind of item operation; only an upload makes a placeholder.
+    const auto isUpload = [](const kit::Ref<VNTRemoteListItemOperation>& operation) {
+        return std::dynamic_pointer_cast<VNTRemoteListUploadOperation>(operation) != nullptr;
+    };
+    return itemOperation_ && (isUpload(itemOperation_->lastQueuedOperationForItem(item)) ||
+                              isUpload(itemOperation_->lastFailedOperationForItem(item)));
+}

@@ -172,6 +172,9 @@ public:
     // The last load brought the server's whole list and no load runs since.
     bool itemsLoadedCompletely() const;
     std::vector<kit::Ref<VNTRemoteListItemOperation>> uploadOperations() const;
+    // The item's upload into this list is queued, running or failed: the item is a local
+    // placeholder, not yet a file on the server.
+    bool hasUploadPendingForItem(const Item& item) const;
 
     // ---- pipeline ----
     kit::Ref<VNTRemoteListItemOperation> itemOperation() const { return itemOperation_; }

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,29 +33,43 @@ namespace {
 
 using testserver::Endpoint;
 
-// The messages Qt prints while it lives, the browser engine's console among them.
-class PrintedMessages {
+// The errors the browser engine prints on its console (Qt's "js" category) while it lives:
+// a script that throws, the sign-in's own or a page's.
+class ConsoleErrors {
 public:
-    PrintedMessages() {
-        messages().clear();
-        previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
-            messages().push_back(text.toStdString());
+    ConsoleErrors() {
+        clear();
+        previous() = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (type == QtCriticalMsg && context.category && std::string(context.category) == "js") {
+                std::lock_guard lock(mutex());
+                printed().push_back(text.toStdString());
+            }
+            if (auto handler = previous()) handler(type, context, text);
         });
     }
-    ~PrintedMessages() { qInstallMessageHandler(previous_); }
-    static std::vector<std::string>& messages() {
-        static std::vector<std::string> printed;
-        return printed;
-    }
-    bool anyContains(const std::string& part) const {
-        for (const auto& message : messages()) {
-            if (message.find(part) != std::string::npos) return true;
-        }
-        return false;
+    ~ConsoleErrors() { qInstallMessageHandler(previous()); }
+    static std::vector<std::string> printedSoFar() {
+        std::lock_guard lock(mutex());
+        return printed();
     }
 
 private:
-    QtMessageHandler previous_;
+    static std::mutex& mutex() {
+        static std::mutex guard;
+        return guard;
+    }
+    static std::vector<std::string>& printed() {
+        static std::vector<std::string> errors;
+        return errors;
+    }
+    static void clear() {
+        std::lock_guard lock(mutex());
+        printed().clear();
+    }
+    static QtMessageHandler& previous() {
+        static QtMessageHandler handler = nullptr;
+        return handler;
+    }
 };
 using testserver::ScriptedSignInPages;
 
@@ -68,6 +83,8 @@ protected:
         drainMainRunLoop();
         web_.reset();
         view_.reset();
+        // No script of the sign-in, and none of the pages, threw on any page it passed.
+        EXPECT_EQ(ConsoleErrors::printedSoFar(), std::vector<std::string>{});
         SignInViewTest::TearDown();
     }
 
@@ -169,6 +186,7 @@ protected:
         pressReturn();
     }
 
+    ConsoleErrors consoleErrors_;
     kit::Ref<VNTAuthenticationViewController> view_;
     kit::Ref<VNTExternalAuthWindowController> web_;
 };
@@ -249,7 +267,6 @@ TEST_F(WebSignInOnScreenTest, TheSamlRoundTripSignsInAsTheSubjectOfTheResponse) 
 }
 
 TEST_F(WebSignInOnScreenTest, APageWithoutAKeyStoresNothingAndStaysOpen) {
-    PrintedMessages printed;
     openWebSignIn();
     ASSERT_TRUE(web_);
     const auto requestsBefore = server().requestCount(Endpoint::WebSignIn);
@@ -264,8 +281,8 @@ TEST_F(WebSignInOnScreenTest, APageWithoutAKeyStoresNothingAndStaysOpen) {
     EXPECT_EQ(completions, 0);
     EXPECT_EQ(account()->token(), "");
     EXPECT_TRUE(web_->window()->isVisible());
-    // Looking for the key on pages without one is no script error.
-    EXPECT_FALSE(printed.anyContains("innerText"));
+    // Looking for the key, the address and a SAML response on pages without them is no
+    // script error (checked for every test as it ends).
 }
 
 TEST_F(WebSignInOnScreenTest, AStoredAddressWithQuoteAndBackslashFillsTheFieldUnchanged) {

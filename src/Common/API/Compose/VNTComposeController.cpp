@@ -216,8 +216,16 @@ void VNTComposeController::updateSelectedAttachments() {
     if (!list || !picker) {
         return;
     }
-    const auto unselected = picker->unselectedAttachments();
-    list->removeItems(Items(unselected.begin(), unselected.end()));
+    // A file whose upload into this window is queued, running or failed is no attachment of
+    // the server yet, so the picker's list cannot show it: it is never gone from the server,
+    // and removing it would cancel its upload.
+    Items unselected;
+    for (const auto& attachment : picker->unselectedAttachments()) {
+        if (!list->hasUploadPendingForItem(attachment)) {
+            unselected.push_back(attachment);
+        }
+    }
+    list->removeItems(unselected);
     const auto selected = picker->selectedAttachments();
     list->appendItems(Items(selected.begin(), selected.end()));
 }

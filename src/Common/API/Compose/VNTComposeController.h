@@ -131,8 +131,9 @@ public:
     // Appends the items the attachments list does not hold yet, then ticks every attached item
     // in the picker.
     virtual void selectAttachments(const Items& items);
-    // The attachments list follows the picker: the attached files unticked there leave it, the
-    // ticked ones join it.
+    // The attachments list follows the picker: the attached files unticked there or gone from
+    // the server leave it, the ticked ones join it. A file still uploading into the window, or
+    // whose upload failed, stays.
     void updateSelectedAttachments() override;
     // Send is enabled exactly when the composer can compose.
     virtual void enableSendButtonIfPossibile();

@@ -3,6 +3,7 @@
 #include "Common/API/NSDate+VNTFileLinksView.h"
 #include "Common/API/NSDictionary+VantoraCommon.h"
 #include "Common/API/VNTApi.h"
+#include "Utilities/NSDate+VantoraUtils.h"
 
 kit::Ref<VNTFileRequest> VNTFileRequest::newFileRequestWithRecipient(const std::optional<std::string>& recipient,
                                                                      const std::optional<std::string>& subject,
@@ -32,6 +33,20 @@ void VNTFileRequest::validateSelf(kit::Ref<kit::Error>* error) {
     if (const auto clientInfo = api()->clientInfo()) {
         VantoraCommon::checkClientInfoCanUseFileRequests(*clientInfo, error);
     }
+}
+
+std::optional<kit::URLRequest> VNTFileRequest::createRequest(kit::Ref<kit::Error>* error) {
+    auto settings = source();
+    const auto clientInfo = api()->clientInfo();
+    if (!VantoraCommon::fileRequestExpireDate(settings) && clientInfo) {
+        const auto days = VantoraCommon::fileRequestDefaultExpiration(*clientInfo);
+        VantoraCommon::setFileRequestExpireDate(
+            settings, VNTFileLinksView::stringWithApiDate(VantoraUtils::dateByAddingNumberOfDays(
+                          std::chrono::system_clock::now(), static_cast<long>(days))));
+        setData(settings);
+        setSource(std::move(settings));
+    }
+    return VNTApiPostOperation::createRequest(error);
 }
 
 void VNTFileRequest::successfulWithResponse(const std::any& responseObject) {

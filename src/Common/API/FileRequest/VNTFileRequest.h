@@ -12,6 +12,9 @@
 // Asks one recipient to upload files to the user: POST "requests" with the request's
 // settings; the server sends the e-mail. Refused before it is sent when the loaded client
 // info does not allow file requests (error 1300); with no client info loaded it is sent.
+// A request made without an expiry (before the account's client info had arrived) expires
+// the account's default number of days from the day it is sent: the API queue loads the
+// client info ahead of it.
 class VNTFileRequest : public VNTApiPostOperation {
 public:
     using VNTApiPostOperation::VNTApiPostOperation;
@@ -30,6 +33,8 @@ public:
     VNTApiSerializerTable* classSerializers() const override { return &serializers(); }
 
     void validateSelf(kit::Ref<kit::Error>* error) override;
+    // Names the account's default expiry first when none was given.
+    std::optional<kit::URLRequest> createRequest(kit::Ref<kit::Error>* error) override;
     void successfulWithResponse(const std::any& responseObject) override;
     kit::Ref<VNTApiOperationProtocol> copy() const override;
 

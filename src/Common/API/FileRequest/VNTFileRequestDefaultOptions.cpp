@@ -7,8 +7,8 @@
 std::optional<VNTFileRequestDefaultOptions::Date> VNTFileRequestDefaultOptions::expirationDate() const {
     const auto clientInfo = VNTApi::shared()->clientInfo();
     if (!clientInfo) {
-        // The account's default is not known yet: the request goes without an expiry, and
-        // the server gives it the account's default.
+        // The account's default is not known yet: the request names it once the client info
+        // has been loaded ahead of it.
         return std::nullopt;
     }
     const auto days = VantoraCommon::fileRequestDefaultExpiration(*clientInfo);

@@ -5,8 +5,8 @@
 
 // The options of a file request before the options panel was opened: it expires the
 // account's default number of days from the moment it is read (while no client info is
-// loaded, no expiry is named and the server applies the account's default); no download
-// limit, not private, no copy to myself.
+// loaded, none is named here and the file request names the account's default when it is
+// sent, after the client info); no download limit, not private, no copy to myself.
 class VNTFileRequestDefaultOptions : public kit::Object, public virtual VNTComposeOptionsProtocol {
 public:
     std::optional<Date> expirationDate() const override;

@@ -1,5 +1,6 @@
 #include "Common/API/Message/VNTMessageController.h"
 
+#include <algorithm>
 #include <set>
 
 #include "Common/API/Attachment/VNTAttachment.h"
@@ -10,7 +11,6 @@
 #include "Common/API/Message/VNTComposedMessageJsonSerializer.h"
 #include "Common/API/NSDictionary+VantoraCommon.h"
 #include "Common/API/VNTApi.h"
-#include "Framework/RemoteList/VNTRemoteListUploadOperation.h"
 #include "Framework/VNTDockBadgeTag.h"
 #include "Utilities/NSError+VantoraUtils.h"
 #include "Utilities/NSThread+VantoraUtils.h"
@@ -21,17 +21,8 @@ namespace {
 // An item whose upload into one of the lists is still running or has failed: its id is a
 // local one. A recent upload picked for the message is uploaded by the recent-uploads list.
 bool isNotUploaded(const std::vector<kit::Ref<VNTRemoteList>>& lists, const kit::Ref<VNTRemoteListItem>& item) {
-    const auto isUpload = [](const kit::Ref<VNTRemoteListItemOperation>& operation) {
-        return std::dynamic_pointer_cast<VNTRemoteListUploadOperation>(operation) != nullptr;
-    };
-    for (const auto& list : lists) {
-        auto registry = list ? list->itemOperation() : nullptr;
-        if (registry && (isUpload(registry->lastQueuedOperationForItem(item)) ||
-                         isUpload(registry->lastFailedOperationForItem(item)))) {
-            return true;
-        }
-    }
-    return false;
+    return std::any_of(lists.begin(), lists.end(),
+                       [&](const kit::Ref<VNTRemoteList>& list) { return list && list->hasUploadPendingForItem(item); });
 }
 
 kit::Ref<kit::Error> notUploadedError(const std::vector<std::string>& names) {

@@ -188,12 +188,18 @@ void VNTFileUpload::successfulWithResponse(const std::any& responseObject) {
         if ((*attachment)->size() != 0) {
             resultSize_ = (*attachment)->size();
         }
+        resultAssembled_ = (*attachment)->assembled();
     }
 }
 
 std::optional<std::uint64_t> VNTFileUpload::resultSize() const {
     std::lock_guard lock(mutex_);
     return resultSize_;
+}
+
+bool VNTFileUpload::resultAssembled() const {
+    std::lock_guard lock(mutex_);
+    return resultAssembled_;
 }
 
 std::string VNTFileUpload::sentDigest() const {

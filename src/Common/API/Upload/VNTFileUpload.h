@@ -44,6 +44,8 @@ public:
     // The size the server gives for the attachment it made; none before it answered and when
     // the answer states none.
     std::optional<std::uint64_t> resultSize() const;
+    // The server marked the attachment it answered with as assembled.
+    bool resultAssembled() const;
     // The SHA-256 (hex) of the body the last request sent, for a part; empty for a whole file.
     std::string sentDigest() const;
 
@@ -73,5 +75,6 @@ private:
     Parameters parameters_;
     std::optional<kit::Range> range_;
     std::optional<std::uint64_t> resultSize_;
+    bool resultAssembled_ = false;
     kit::Ref<VNTSha256> sentDigest_;
 };

@@ -110,6 +110,9 @@ void VNTFileUploadChunked::processProgress(const kit::Ref<kit::Progress>& partPr
     if (whole->totalUnitCount() >= 0) {
         completed = std::min(completed, whole->totalUnitCount());
     }
+    // Nor does the last part sent again to a file whose parts were all held: the progress
+    // never goes back while the server keeps what it has.
+    completed = std::max(completed, whole->completedUnitCount());
     whole->setCompletedUnitCount(completed);
     operationProgress(whole);
 }
@@ -175,11 +178,16 @@ kit::Ref<kit::Error> VNTFileUploadChunked::uploadFile(const Source& source) {
             record.setSentDigest(last, upload->sentDigest());
             lastSent = upload;
         }
-        // The server may have taken that part as the start of a new round: the checks find
-        // what it now lacks, and the last part sent brings the assembled file.
-        uploadedSize_ = 0;
-        if (auto failure = sendParts(source, parts, record, allSkipped, lastSent)) {
-            return failure;
+        // Unless the last answer is the assembled file, the server may have taken that part as
+        // the start of a new round: the checks find what it now lacks, and the last part sent
+        // brings the assembled file. Once it is assembled a server may list no parts any more,
+        // so a second round then would send the whole file again.
+        if (!isWholeFile(*lastSent, source)) {
+            uploadedSize_ = 0;
+            progress()->setCompletedUnitCount(0);
+            if (auto failure = sendParts(source, parts, record, allSkipped, lastSent)) {
+                return failure;
+            }
         }
     }
     if (auto failure = takeFinalAnswer(lastSent, source)) {
@@ -190,6 +198,10 @@ kit::Ref<kit::Error> VNTFileUploadChunked::uploadFile(const Source& source) {
         record.remove();
     }
     return nullptr;
+}
+
+bool VNTFileUploadChunked::isWholeFile(const VNTFileUpload& upload, const Source& source) {
+    return !upload.result().empty() && (upload.resultAssembled() || upload.resultSize() == source.version.size);
 }
 
 kit::Ref<kit::Error> VNTFileUploadChunked::takeFinalAnswer(const kit::Ref<VNTFileUpload>& upload,

@@ -28,8 +28,9 @@ class VNTFileUpload;
 //
 // It ends with the id of the attachment in the answer to its last request, or fails: when
 // every part was already on the server it sends the last part again so that the server
-// answers with the assembled file, and should the server have started over instead, it sends
-// the parts the server then lacks. An upload that still has no id fails with an error of its own.
+// answers with the assembled file, and only should the server have started over instead
+// (its answer is not the whole file) does it send the parts the server then lacks. An upload
+// that still has no id fails with an error of its own.
 //
 // Its start keeps the API-queue worker for the whole run; the checks and parts are started
 // and waited for on that thread, outside any queue.
@@ -46,7 +47,8 @@ public:
     // Cancels the upload, then the check or part running now: its transfer ends with the
     // HTTP client's cancellation error. Nothing more is sent.
     void cancel() override;
-    // The progress of the running part, added to the bytes done before it.
+    // The progress of the running part, added to the bytes done before it; it goes back only
+    // when the server started the file over.
     void processProgress(const kit::Ref<kit::Progress>& partProgress);
 
     std::string category() const;
@@ -83,6 +85,9 @@ private:
     // The answer to the last request of the upload is the file: its id becomes the result, once
     // a size it states is the file's. The answers to the parts before it may carry the
     // attachment still being built; they say nothing about the file.
+    // The upload's answer is the whole file: an attachment marked assembled, or one of the
+    // file's size.
+    static bool isWholeFile(const VNTFileUpload& upload, const Source& source);
     kit::Ref<kit::Error> takeFinalAnswer(const kit::Ref<VNTFileUpload>& upload, const Source& source);
     kit::Ref<kit::Error> cancelledError() const;
     void setUpload(kit::Ref<VNTFileUploadBase> upload);

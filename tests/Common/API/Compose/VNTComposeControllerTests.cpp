@@ -309,6 +309,66 @@ TEST_F(ComposeControllerTest, AnAttachedFileThePickerDoesNotHoldGoesOutWithTheMe
     EXPECT_EQ(nlohmann::json::parse(sends[0].body)["message"]["attachments"], nlohmann::json({older}));
 }
 
+// A file attached in this window whose upload is queued, running or failed is not among the
+// account's uploads yet. The picker, showing the server's whole list, does not list it; Done
+// must keep it attached, with its upload going on (or its error showing), never take it for a
+// file gone from the server.
+TEST_F(ComposeControllerTest, DoneInThePickerKeepsAFileWhoseUploadIsUnfinished) {
+    addServerAttachment("older.txt");
+    embedRecents();
+    ASSERT_TRUE(recentsList->itemsLoadedCompletely());
+    enum class Stage { Queued, Running, Failed };
+    for (const auto stage : {Stage::Queued, Stage::Running, Stage::Failed}) {
+        SCOPED_TRACE(stage == Stage::Queued ? "queued" : stage == Stage::Running ? "running" : "failed");
+        attachmentsList->removeItems(attachmentsList->allItems().value_or(VNTRemoteListItemArray{}));
+        settle();
+        server().clearRecords();
+        attachmentsList->appendItem(recent("older.txt"));
+
+        auto gate = std::make_shared<vnt::testing::UploadGate>();
+        auto upload = kit::make<vnt::testing::TestAttachmentUpload>();
+        upload->gate = gate;
+        attachmentsList->setUploadOperation(upload);
+        if (stage == Stage::Queued) queue->setSuspended(true);
+        if (stage == Stage::Failed) {
+            gate->open();
+            server().failNext(1, 500, R"({"error":"disk full"})", Endpoint::Upload);
+        }
+        const auto items = controller->attachFileURLs({makeFile("large.mov", "movie")});
+        ASSERT_EQ(items.size(), 1u);
+        const auto placeholder = items[0];
+        if (stage == Stage::Running) {
+            ASSERT_TRUE(vnt::testing::pumpUntil([&] {
+                const auto running = attachmentsList->uploadOperations();
+                return !running.empty() && running[0]->isExecuting();
+            }));
+        }
+        if (stage == Stage::Failed) {
+            settle();
+            ASSERT_TRUE(attachmentsList->itemOperation()->lastErrorForItem(placeholder));
+        }
+
+        // The picker is shown again over the window's files, and Done is pressed unchanged.
+        embed(recentsController);
+        recentsController->done();
+        drainMainRunLoop();
+        EXPECT_EQ(attachedNames(), (Strings{"older.txt", "large.mov"}));
+        EXPECT_TRUE(attachmentsList->hasUploadPendingForItem(placeholder)) << "its upload was not cancelled";
+
+        queue->setSuspended(false);
+        gate->open();
+        settle();
+        if (stage == Stage::Failed) {
+            EXPECT_TRUE(attachmentsList->itemOperation()->lastErrorForItem(placeholder)) << "its row shows the error";
+            continue;
+        }
+        EXPECT_EQ(server().requestCount(Endpoint::Upload), 1u);
+        const auto all = attachmentsList->allItems().value_or(VNTRemoteListItemArray{});
+        ASSERT_EQ(all.size(), 2u);
+        EXPECT_TRUE(server().attachment(all[1]->remoteItemID())) << "the upload's attachment took its row";
+    }
+}
+
 TEST_F(ComposeControllerTest, AFileUploadedHereJoinsTheRecentUploadsTicked) {
     addServerAttachment("old.txt");
     embedRecents();

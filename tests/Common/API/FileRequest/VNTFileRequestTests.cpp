@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -170,9 +171,10 @@ TEST_F(FileRequestTest, OptionsFromThePanelAndTheAccountsDefaultDays) {
     }
 }
 
-// A file request sent before the account's client info has arrived does not expire today: it
-// names no expiry, and the server gives it the account's default.
-TEST_F(FileRequestTest, ARequestSentBeforeTheClientInfoArrivedGetsTheAccountsDefaultExpiry) {
+// A file request sent before the account's client info has arrived does not expire today, nor
+// leave its expiry to a server's own default: the client info is loaded first, and the request
+// names the account's default days.
+TEST_F(FileRequestTest, ARequestSentBeforeTheClientInfoArrivedNamesTheAccountsDefaultExpiry) {
     server().updateClientInfo(kEmail, {{"file_request_expiration", 7}});
     VNTApi::shared()->install();
     ASSERT_FALSE(VNTApi::shared()->clientInfoLoaded());
@@ -180,9 +182,16 @@ TEST_F(FileRequestTest, ARequestSentBeforeTheClientInfoArrivedGetsTheAccountsDef
     view->subject->setStringValue("Papers");
     auto task = send();
     ASSERT_FALSE(task->error()) << VantoraUtils::whatNearestOrDefault(task->error());
-    const auto recorded = server().fileRequests(kEmail);
-    ASSERT_EQ(recorded.size(), 1u);
-    EXPECT_EQ(recorded[0].value("expires_at", ""), inDays(7));
+    const auto requests = server().requests();
+    const auto sent = std::find_if(requests.begin(), requests.end(),
+                                   [](const auto& request) { return request.endpoint == Endpoint::FileRequest; });
+    ASSERT_NE(sent, requests.end());
+    EXPECT_TRUE(std::any_of(requests.begin(), sent,
+                            [](const auto& request) { return request.endpoint == Endpoint::Account; }))
+        << "the client info is loaded before the request goes";
+    const auto body = nlohmann::json::parse(sent->body, nullptr, false);
+    EXPECT_EQ(body["request"].value("expires_at", ""), inDays(7)) << sent->body;
+    EXPECT_EQ(VantoraCommon::fileRequestExpireDate(task->fileRequest()->source()), inDays(7)) << "as sent";
 }
 
 TEST_F(FileRequestTest, AnAccountWithoutFileRequestsIsRefusedBeforeSending) {

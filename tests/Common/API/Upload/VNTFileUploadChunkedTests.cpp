@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/API/Upload/VNTFileChunkUpload.h"
 #include "Common/API/Upload/VNTFileUpload.h"
 #include "Common/API/Upload/VNTUploadPartRecord.h"
 #include "Common/Target/Preferences/VNTPreferences.h"
@@ -424,6 +425,50 @@ TEST_P(ChunkedUploadPartAnswersTest, AFileWhosePartsAreAllOnTheServerStillEndsWi
     EXPECT_EQ(uploads[1].chunk, 0);
     EXPECT_EQ(uploads[2].chunk, 1);
     EXPECT_EQ(server().requestCount(Endpoint::ChunkCheck), 6u);
+}
+
+// A server that joins a file when its last part arrives and lists no parts once it has joined
+// them holds every part of a file, unjoined: the last part came first. The upload finds every
+// part held as this client sent it and sends the last one again, which brings the assembled
+// file; the upload ends there. Nothing is checked or sent after it (every part would be sent
+// again and joined into a second attachment), and the progress never goes back.
+TEST_F(ChunkedUploadTest, WhenTheLastPartSentAgainBringsTheAssembledFileTheUploadEnds) {
+    server().assemblePartsWith(testserver::PartAssembly::OnLastPartThenUnlisted);
+    constexpr std::uint64_t kThreeParts = 2 * kPart + 4096;
+    UploadTestFile file(filePath("Movie.mov"), kThreeParts);
+    const auto url = kit::URL::fileURLWithPath(file.path().string());
+    const auto version = VNTUploadPartRecord::versionOfFile(url, nullptr);
+    ASSERT_TRUE(version);
+    auto record = VNTUploadPartRecord::forFile("Movie.mov", 3, *version);
+    for (const std::uint64_t index : {2, 0, 1}) {
+        const kit::Range range{index * kPart, std::min(kPart, file.size() - index * kPart)};
+        auto part = VNTFileChunkUpload::newWithFileURLFunc([url] { return url; }, "Movie.mov", "message",
+                                                           {{"chunks", "3"}, {"chunk", std::to_string(index)}}, range);
+        runToEnd(part);
+        ASSERT_EQ(part->error(), nullptr) << part->error()->localizedDescription();
+        record.setSentDigest(index, file.sha256(range.location, range.length));
+    }
+    for (int index = 0; index < 3; ++index) ASSERT_TRUE(server().hasPart(kEmail, "Movie.mov", 3, index));
+    ASSERT_TRUE(server().attachments(kEmail).empty()) << "held, not joined";
+    server().clearRecords();
+
+    auto upload = chunkedUpload(file.path());
+    recordProgress(upload);
+    runToEnd(upload);
+    ASSERT_EQ(upload->error(), nullptr) << upload->error()->localizedDescription();
+    const auto attachment = stored(upload);
+    ASSERT_TRUE(attachment) << upload->result();
+    EXPECT_EQ(attachment->sha256, file.sha256());
+    EXPECT_EQ(server().attachments(kEmail).size(), 1u) << "one attachment for the file";
+    const auto uploads = server().uploads();
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0].chunk, 2);
+    EXPECT_EQ(server().requestCount(Endpoint::ChunkCheck), 3u);
+
+    const auto seen = progress();
+    ASSERT_FALSE(seen.empty());
+    for (size_t i = 1; i < seen.size(); ++i) EXPECT_GE(seen[i].first, seen[i - 1].first) << "at report " << i;
+    EXPECT_EQ(seen.back().first, static_cast<std::int64_t>(file.size()));
 }
 
 // An upload breaks after its first part; the user then edits the file, keeping its name and

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr const char* kSAMLResponseScript = "document.getElementsByName('SAMLResponse')[0].value";
-
 std::string textOf(const nlohmann::json& value) {
     return value.is_string() ? value.get<std::string>() : std::string();
 }
@@ -134,7 +132,7 @@ std::string setEmailScript(const std::string& email) {
             default: literal += c; break;
         }
     }
-    return "document.getElementById('email').value = \"" + literal + "\";";
+    return "(document.getElementById('email') ?? {}).value = \"" + literal + "\";";
 }
 
 void setEmail(const kit::Ref<kit::WebView>& webView, const std::string& email) {

@@ -14,12 +14,14 @@
 // on, by script, waiting for the answer while the main run loop keeps running. Main thread.
 namespace VantoraCommon {
 
+// The scripts run on every page the sign-in passes, so each reads nothing where its element
+// is missing instead of throwing (which the engine would print as a script error).
 // The script that reads the sign-in form's "email" field.
-inline constexpr const char* kEmailFieldScript = "document.getElementById('email').value";
-// The script that reads the API key the server's last page shows. It runs after every page
-// load, so on pages without the element it reads nothing instead of throwing (which the
-// engine would print as a script error).
+inline constexpr const char* kEmailFieldScript = "document.getElementById('email')?.value";
+// The script that reads the API key the server's last page shows.
 inline constexpr const char* kApiKeyScript = "document.getElementById('api_key')?.innerText";
+// The script that reads the SAML response a page is about to post.
+inline constexpr const char* kSAMLResponseScript = "document.getElementsByName('SAMLResponse')[0]?.value";
 
 // A text read from a page together with the address of the document that holds it.
 struct PageText {
@@ -42,8 +44,8 @@ std::string apiKey(const kit::Ref<kit::WebView>& webView);
 std::optional<PageText> textWithDocumentURL(const kit::Ref<kit::WebView>& webView, const std::string& readScript);
 // The value of the field with id "email", else the subject of the page's SAML response.
 std::string email(const kit::Ref<kit::WebView>& webView);
-// Writes the text into the field with id "email"; the text is escaped so that it can never
-// end the script's string literal.
+// Writes the text into the field with id "email", when the page has one; the text is escaped
+// so that it can never end the script's string literal.
 void setEmail(const kit::Ref<kit::WebView>& webView, const std::string& email);
 // The name of the subject of the SAML response the page is about to post; empty when the
 // page holds none or it cannot be read.
@@ -52,7 +54,8 @@ std::string emailFromSAMLResponse(const kit::Ref<kit::WebView>& webView);
 // empty when it cannot be read.
 std::string subjectOfSAMLResponse(const std::string& response);
 
-// The script text that assigns the value to the "email" field.
+// The script text that assigns the value to the "email" field, and to nothing on a page
+// without it.
 std::string setEmailScript(const std::string& email);
 
 }  // namespace VantoraCommon

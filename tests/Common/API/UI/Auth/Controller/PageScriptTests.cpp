@@ -3,9 +3,12 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Common/API/UI/Auth/Controller/WKWebView+VantoraCommon.h"
 #include "foundation/Clock.h"
+#include "services/WebDocument.h"
+#include "services/WebElementScript.h"
 #include "services/WebView.h"
 
 namespace {
@@ -62,5 +65,61 @@ TEST_P(PageScriptTest, AWaitForAScriptEndsWithItsValueOrNullAtTheTimeout) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AnsweringAndHangingPages, PageScriptTest, testing::Bool());
+
+// An engine that runs scripts on a page of its own as a browser would and keeps those that
+// threw, which a browser prints on its console.
+class MarkupEngine : public PageEngine {
+public:
+    explicit MarkupEngine(kit::Ref<kit::WebDocument> page) : PageEngine(true), page_(std::move(page)) {}
+
+    void evaluateJavaScript(const std::string& script, ScriptCompletion completion) override {
+        kit::Ref<kit::Error> error;
+        const auto value = kit::WebElementScript::evaluate(page_, script, &error);
+        if (error) failed.push_back(script);
+        completion(value, error);
+    }
+    std::vector<std::string> failed;
+
+private:
+    kit::Ref<kit::WebDocument> page_;
+};
+
+// The sign-in reads and writes its elements on every page it passes; where a page lacks
+// them, every script answers nothing and none throws.
+TEST(SignInPageScripts, AnswerNothingWithoutAnErrorWhereTheirElementsAreMissing) {
+    const struct {
+        const char* what;
+        const char* page;
+        const char* key;
+        const char* email;
+    } cases[] = {
+        {"a page without the elements", "<p>Welcome</p>", "", ""},
+        {"the sign-in form", "<form><input id=email value='ann@example.com'></form>", "", "ann@example.com"},
+        {"the key page", "<p id=api_key>k-1</p>", "k-1", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto page = kit::WebDocument::documentWithHTML(c.page);
+        MarkupEngine* engine = nullptr;
+        kit::WebView::setEngineFactory([&](const kit::Ref<kit::WebView>&) {
+            auto made = std::make_unique<MarkupEngine>(page);
+            engine = made.get();
+            return made;
+        });
+        auto webView = kit::make<kit::WebView>();
+        EXPECT_EQ(VantoraCommon::apiKey(webView), c.key);
+        ASSERT_TRUE(engine) << "the web view runs its scripts in the engine";
+        EXPECT_EQ(VantoraCommon::email(webView), c.email);
+        EXPECT_EQ(VantoraCommon::emailFromSAMLResponse(webView), "");
+        const auto key = VantoraCommon::textWithDocumentURL(webView, VantoraCommon::kApiKeyScript);
+        EXPECT_EQ(key ? key->text : "", c.key);
+        const auto field = VantoraCommon::textWithDocumentURL(webView, VantoraCommon::kEmailFieldScript);
+        EXPECT_EQ(field ? field->text : "", c.email);
+        VantoraCommon::setEmail(webView, "bob@example.com");
+        if (auto email = page->getElementById("email")) EXPECT_EQ(email->value(), "bob@example.com");
+        EXPECT_EQ(engine->failed, std::vector<std::string>{});
+        kit::WebView::setEngineFactory(nullptr);
+    }
+}
 
 }  // namespace
