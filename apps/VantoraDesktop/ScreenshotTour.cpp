@@ -306,7 +306,7 @@ bool ScreenshotTour::uploadSampleFile() {
     // A fresh folder of an unguessable name inside the program's private temporary folder,
     // and a file made there exclusively: nothing another user planted is written to or sent.
     kit::Ref<kit::Error> failure;
-    const auto staging = VantoraUtils::privateTemporaryDirectory(&failure);
+    const auto staging = VantoraUtils::temporaryDirectory(&failure);
     if (!staging) {
         std::cerr << "VantoraDesktop: no private temporary folder for the sample file: "
                   << (failure ? failure->localizedDescription() : std::string("unknown error")) << "\n";

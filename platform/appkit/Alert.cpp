@@ -45,8 +45,20 @@ Ref<Button> Alert::addButtonWithTitle(const std::string& title) {
     } else if (title == "Cancel") {
         button->setKeyEquivalent("\x1b");
     }
+    if (title == "Cancel" && !cancelButton_) {
+        cancelButton_ = button;
+    }
     buttons_.push_back(button);
     return button;
+}
+
+void Alert::setDefaultButton(const Ref<Button>& button) {
+    for (const auto& other : buttons_) {
+        if (other != button && other->keyEquivalent() == "\r") {
+            other->setKeyEquivalent("");
+        }
+    }
+    button->setKeyEquivalent("\r");
 }
 
 ModalResponse Alert::defaultResponse() const {
@@ -56,6 +68,18 @@ ModalResponse Alert::defaultResponse() const {
         }
     }
     return kAlertFirstButtonReturn;
+}
+
+ModalResponse Alert::escapeResponse() const {
+    for (const auto& button : buttons_) {
+        if (button->keyEquivalent() == "\x1b") {
+            return button->tag();
+        }
+    }
+    if (cancelButton_) {
+        return cancelButton_->tag();
+    }
+    return buttons_.empty() ? kAlertFirstButtonReturn : buttons_.back()->tag();
 }
 
 Ref<Panel> Alert::window() {

@@ -44,12 +44,18 @@ public:
     void setShowsSuppressionButton(bool value) { showsSuppressionButton_ = value; }
     Ref<Button> suppressionButton();
 
-    // The first button gets Return as key equivalent, a "Cancel" button Escape. A question
-    // whose safe answer is Cancel moves Return to it, which makes it the default button.
+    // The first button gets Return as key equivalent, a "Cancel" button Escape.
     Ref<Button> addButtonWithTitle(const std::string& title);
     const std::vector<Ref<Button>>& buttons() const { return buttons_; }
+    // Gives Return to the button, which makes it the default one; the button that had Return
+    // keeps no key and answers only a click. A question whose safe answer is Cancel makes
+    // Cancel the default, and Escape still presses it.
+    void setDefaultButton(const Ref<Button>& button);
     // The response of the default button: the one with Return as key equivalent, else the first.
     ModalResponse defaultResponse() const;
+    // The response that Escape and a close of the alert give: the button with Escape as key
+    // equivalent, else its Cancel button (which may have taken Return), else its last one.
+    ModalResponse escapeResponse() const;
     Ref<Panel> window();
 
     ModalResponse runModal();
@@ -74,6 +80,7 @@ private:
     bool showsSuppressionButton_ = false;
     Ref<Button> suppressionButton_;
     std::vector<Ref<Button>> buttons_;
+    Ref<Button> cancelButton_;
     Ref<Panel> window_;
     bool shown_ = false;
     bool asSheet_ = false;

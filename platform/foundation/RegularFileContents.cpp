@@ -60,9 +60,22 @@ std::variant<std::vector<std::uint8_t>, int> readOpenFile(int fd, std::uint64_t 
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> readRegularFileContents(const std::string& path, std::uint64_t maximumSize,
-                                                                 Ref<Error>* error) {
+                                                                 Ref<Error>* error, SymbolicLinks links) {
+    const bool follow = links == SymbolicLinks::Followed;
+    // What the path holds (or its link reaches) is looked at before it is opened: a device is
+    // not opened at all. The open descriptor is checked again, as the path may change between.
+    struct stat status {};
+    if ((follow ? ::stat(path.c_str(), &status) : ::lstat(path.c_str(), &status)) != 0) {
+        return fail(error, errno, path);
+    }
+    if (S_ISLNK(status.st_mode)) {
+        return fail(error, ELOOP, path);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return fail(error, EINVAL, path);
+    }
     // Without blocking: opening a FIFO for reading would otherwise wait for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (follow ? 0 : O_NOFOLLOW));
     if (fd < 0) {
         return fail(error, errno, path);
     }

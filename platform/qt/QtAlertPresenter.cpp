@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QPointer>
@@ -22,18 +23,6 @@ QMessageBox::Icon iconOf(AlertStyle style) {
             break;
     }
     return QMessageBox::Warning;
-}
-
-// The button that Escape and a close of the box press: the alert's Cancel button, else its
-// last one (the only one of a single-button alert).
-std::size_t escapeIndex(const Alert& alert) {
-    const auto& buttons = alert.buttons();
-    for (std::size_t i = 0; i < buttons.size(); ++i) {
-        if (buttons[i]->keyEquivalent() == "\x1b") {
-            return i;
-        }
-    }
-    return buttons.size() - 1;
 }
 
 std::string& applicationName() {
@@ -68,13 +57,19 @@ std::optional<ModalResponse> QtAlertPresenter::show(const Ref<Alert>& alert) {
     if (!alert->detailedText().empty()) {
         box->setDetailedText(QString::fromStdString(alert->detailedText()));
     }
+    // An alert's texts may be a server's (an error's reason): they show as the text they are,
+    // never as markup whose links would open another program on a click.
+    for (auto* label : box->findChildren<QLabel*>()) {
+        label->setTextFormat(Qt::PlainText);
+        label->setOpenExternalLinks(false);
+    }
     box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     const auto& buttons = alert->buttons();
-    const std::size_t escape = escapeIndex(*alert);
+    const auto escape = std::size_t(alert->escapeResponse() - kAlertFirstButtonReturn);
     std::vector<QAbstractButton*> boxButtons;
     const auto defaultIndex = std::size_t(alert->defaultResponse() - kAlertFirstButtonReturn);
     for (std::size_t i = 0; i < buttons.size(); ++i) {
-        auto role = i == 0 ? QMessageBox::AcceptRole : i == escape ? QMessageBox::RejectRole : QMessageBox::DestructiveRole;
+        auto role = i == escape ? QMessageBox::RejectRole : i == 0 ? QMessageBox::AcceptRole : QMessageBox::DestructiveRole;
         auto* button = box->addButton(QString::fromStdString(buttons[i]->title()), role);
         boxButtons.push_back(button);
         if (i == defaultIndex) {

@@ -7,12 +7,12 @@
 
 namespace kit::qt {
 
-// Shows each alert as a Qt message box titled with the application's name while the
-// presenter runs: application modal for runModal, window modal over its window's widget for
-// a sheet. The pressed button (and the suppression check box) goes back to the alert as the
-// user's answer when the box ends; Escape and a close of the box (title bar, Alt+F4, the
-// window manager) press the alert's Cancel button, else its last button. An alert answered
-// in code closes its box.
+// Shows each alert as a Qt message box titled with the application's name, its texts as
+// plain text, while the presenter runs: application modal for runModal, window modal over its
+// window's widget for a sheet. The pressed button (and the suppression check box) goes back to
+// the alert as the user's answer when the box ends; Return presses its default button, Escape
+// and a close of the box (title bar, Alt+F4, the window manager) its escape button (Cancel,
+// else the last one). An alert answered in code closes its box.
 class QtAlertPresenter {
 public:
     static void install();

@@ -4,10 +4,12 @@
 
 namespace Path {
 
-kit::URL remoteListUploadTempDirectory() {
-    return VantoraUtils::temporaryDirectory()
-        .URLByAppendingPathComponent("remote_list", true)
-        .URLByAppendingPathComponent("upload", true);
+std::optional<kit::URL> remoteListUploadTempDirectory() {
+    const auto temporary = VantoraUtils::temporaryDirectory();
+    if (!temporary) {
+        return std::nullopt;
+    }
+    return temporary->URLByAppendingPathComponent("remote_list", true).URLByAppendingPathComponent("upload", true);
 }
 
 }  // namespace Path

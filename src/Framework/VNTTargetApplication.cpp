@@ -19,13 +19,16 @@ void VNTTargetApplication::didLaunch() {
 
 void VNTTargetApplication::cleanupFolders() {
     // Temporary copies left by an earlier run go; the folder stays.
-    VantoraUtils::cleanupDirectoryAtPath(*kit::FileManager::defaultManager(),
-                                         Path::remoteListUploadTempDirectory().path(), nullptr);
+    if (const auto folder = Path::remoteListUploadTempDirectory()) {
+        VantoraUtils::cleanupDirectoryAtPath(*kit::FileManager::defaultManager(), folder->path(), nullptr);
+    }
 }
 
 void VNTTargetApplication::createFolders() {
-    VantoraUtils::createDirectoryIfNeededAtPath(*kit::FileManager::defaultManager(),
-                                                Path::remoteListUploadTempDirectory().path(), true, nullptr);
+    if (const auto folder = Path::remoteListUploadTempDirectory()) {
+        VantoraUtils::createDirectoryIfNeededAtPath(*kit::FileManager::defaultManager(), folder->path(), true,
+                                                    nullptr);
+    }
 }
 
 void VNTTargetApplication::registerQueue(const kit::Ref<kit::OperationQueue>& queue) {

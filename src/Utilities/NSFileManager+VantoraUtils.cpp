@@ -1,11 +1,14 @@
 #include "Utilities/NSFileManager+VantoraUtils.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "foundation/POSIXError.h"
@@ -118,6 +121,70 @@ bool isRegularFile(int fd) {
     return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
 }
 
+// The names in the open folder without "." and "..", sorted; none, with errno set, when it
+// cannot be listed.
+std::optional<std::vector<std::string>> entriesOf(int folder) {
+    const int listed = ::dup(folder);
+    DIR* listing = listed < 0 ? nullptr : ::fdopendir(listed);
+    if (!listing) {
+        const int code = errno;
+        if (listed >= 0) {
+            ::close(listed);
+        }
+        errno = code;
+        return std::nullopt;
+    }
+    // The duplicate shares its position with the folder's descriptor: start at the top.
+    ::rewinddir(listing);
+    std::vector<std::string> names;
+    while (const struct dirent* entry = ::readdir(listing)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..") {
+            names.push_back(std::move(name));
+        }
+    }
+    ::closedir(listing);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+int removeEntry(int folder, const std::string& name);
+
+// Removes everything in the open folder; answers 0, or the errno of the last failure.
+int removeEntries(int folder) {
+    const auto names = entriesOf(folder);
+    if (!names) {
+        return errno;
+    }
+    int failure = 0;
+    for (const auto& name : *names) {
+        if (int code = removeEntry(folder, name)) {
+            failure = code;
+        }
+    }
+    return failure;
+}
+
+// Removes the entry of the open folder, a folder with everything in it. A link is removed as
+// the link it is and never followed, also when one is swapped in while the removal runs.
+int removeEntry(int folder, const std::string& name) {
+    struct stat info;
+    if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        FileDescriptor inner(::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (inner.get() < 0) {
+            return errno;
+        }
+        if (int code = removeEntries(inner.get())) {
+            return code;
+        }
+        return ::unlinkat(folder, name.c_str(), AT_REMOVEDIR) == 0 ? 0 : errno;
+    }
+    return ::unlinkat(folder, name.c_str(), 0) == 0 ? 0 : errno;
+}
+
 }  // namespace
 
 kit::URL createTempDirectory(kit::FileManager& files, kit::Ref<kit::Error>* error) {
@@ -201,14 +268,20 @@ bool createDirectoryIfNeededAtPath(kit::FileManager& files, const std::string& p
     return files.createDirectoryAtPath(path, withIntermediateDirectories, error, kPrivateFolderPermissions);
 }
 
-bool cleanupDirectoryAtPath(kit::FileManager& files, const std::string& path, kit::Ref<kit::Error>* error) {
-    auto names = files.contentsOfDirectoryAtPath(path, error);
+bool cleanupDirectoryAtPath(kit::FileManager&, const std::string& path, kit::Ref<kit::Error>* error) {
+    // The folder itself is opened without following a link: a link planted in its place
+    // would have the clean-up empty whatever it points at.
+    FileDescriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const auto names = folder.get() < 0 ? std::nullopt : entriesOf(folder.get());
     if (!names) {
-        return false;
+        return store(error, kit::makePOSIXError(errno, "list the folder", path));
     }
     bool allRemoved = true;
     for (const auto& name : *names) {
-        allRemoved = files.removeItemAtPath(path + "/" + name, error) && allRemoved;
+        if (int code = removeEntry(folder.get(), name)) {
+            allRemoved = false;
+            store(error, kit::makePOSIXError(code, "remove", path + "/" + name));
+        }
     }
     return allRemoved;
 }

@@ -35,7 +35,8 @@ inline constexpr unsigned kPrivateFilePermissions = 0600;
 bool createDirectoryIfNeededAtPath(kit::FileManager& files, const std::string& path, bool withIntermediateDirectories,
                                    kit::Ref<kit::Error>* error);
 // Removes every entry of the folder, keeping the folder; a failed removal does not stop the
-// others and the last failure is reported.
+// others and the last failure is reported. No link is followed: a link at the path is
+// refused (ELOOP or ENOTDIR) and a link inside the folder is removed as itself.
 bool cleanupDirectoryAtPath(kit::FileManager& files, const std::string& path, kit::Ref<kit::Error>* error);
 
 }  // namespace VantoraUtils

@@ -61,7 +61,7 @@ std::string preferredTemporaryFolder() {
 
 }  // namespace
 
-std::optional<kit::URL> privateTemporaryDirectory(kit::Ref<kit::Error>* error) {
+std::optional<kit::URL> temporaryDirectory(kit::Ref<kit::Error>* error) {
     const std::string path = preferredTemporaryFolder();
     if (isPrivateFolder(path)) {
         return kit::URL::fileURLWithPath(path, true);
@@ -73,16 +73,6 @@ std::optional<kit::URL> privateTemporaryDirectory(kit::Ref<kit::Error>* error) {
     }
     auto replacement = privateFolderInsteadOf(path, error);
     return replacement ? std::optional(kit::URL::fileURLWithPath(*replacement, true)) : std::nullopt;
-}
-
-kit::URL temporaryDirectory() {
-    if (auto folder = privateTemporaryDirectory()) {
-        return *folder;
-    }
-    // The folders the launch lays out keep a place to point at; whatever writes there fails
-    // unless the folder can be made. Callers that must not write anywhere else ask
-    // privateTemporaryDirectory, which reports the failure instead.
-    return kit::URL::fileURLWithPath(preferredTemporaryFolder() + "-unavailable", true);
 }
 
 kit::URL cachesDirectory() {

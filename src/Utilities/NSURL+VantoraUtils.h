@@ -14,11 +14,8 @@ namespace VantoraUtils {
 // bundle's identifier and the user id, and made only this user's (0700). A folder already
 // there under that name that is a link, someone else's or open to others is refused: a
 // fresh private folder of an unguessable name is used instead. None, with the reason, when
-// no private folder can be made.
-std::optional<kit::URL> privateTemporaryDirectory(kit::Ref<kit::Error>* error = nullptr);
-// The same folder for the paths of the folders the launch lays out; when no private folder
-// can be made, a name beside it that nothing has made.
-kit::URL temporaryDirectory();
+// no private folder can be made: then nothing is to be written to the shared folder at all.
+std::optional<kit::URL> temporaryDirectory(kit::Ref<kit::Error>* error = nullptr);
 // The user's caches folder.
 kit::URL cachesDirectory();
 

@@ -108,4 +108,43 @@ TEST_F(StateFileReadingTest, APipeInPlaceOfThePreferencesGivesTheDefaults) {
     EXPECT_EQ(preferences->requestedUploadSpeed(), 100u);
 }
 
+// People keep the preferences in a dotfile manager, as a link to its file: the link is read,
+// and a save keeps it a link. A link to what is no small regular file gives the defaults.
+TEST_F(StateFileReadingTest, PreferencesKeptAsALinkAreReadAndSavedThroughIt) {
+    Path::applicationDirectory();
+    const fs::path file = Path::preferencesDirectory().path();
+    const fs::path kept = home_.root() / "dotfiles" / "vantora-preferences";
+    fs::create_directories(kept.parent_path());
+    {
+        auto preferences = kit::make<VNTPreferences>();
+        preferences->setRequestedUploadSpeed(256);
+        preferences->save();
+    }
+    fs::rename(file, kept);
+    fs::create_symlink(kept, file);
+
+    auto preferences = kit::make<VNTPreferences>();
+    preferences->load();
+    EXPECT_EQ(preferences->requestedUploadSpeed(), 256u);
+    preferences->setRequestedUploadSpeed(512);
+    preferences->save();
+    EXPECT_TRUE(fs::is_symlink(file));
+    auto again = kit::make<VNTPreferences>();
+    again->load();
+    EXPECT_EQ(again->requestedUploadSpeed(), 512u);
+
+    const fs::path pipe = home_.root() / "dotfiles" / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const fs::path big = home_.root() / "dotfiles" / "big";
+    std::ofstream(big) << std::string(2 * 1024 * 1024, 'x');
+    for (const auto& target : {pipe, big, fs::path("/dev/zero")}) {
+        SCOPED_TRACE(target.string());
+        fs::remove(file);
+        fs::create_symlink(target, file);
+        auto linked = kit::make<VNTPreferences>();
+        loadsWithoutWaiting(target, [&] { linked->load(); });
+        EXPECT_EQ(linked->requestedUploadSpeed(), 100u);
+    }
+}
+
 }  // namespace

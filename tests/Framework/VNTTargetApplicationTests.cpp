@@ -30,7 +30,7 @@ public:
 
 class TargetApplicationTest : public ::testing::Test {
 protected:
-    static fs::path uploadFolder() { return Path::remoteListUploadTempDirectory().path(); }
+    static fs::path uploadFolder() { return Path::remoteListUploadTempDirectory().value().path(); }
     static void write(const fs::path& file) {
         fs::create_directories(file.parent_path());
         std::ofstream(file) << "left over";

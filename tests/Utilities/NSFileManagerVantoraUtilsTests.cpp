@@ -204,6 +204,33 @@ TEST_F(NSFileManagerVantoraUtilsTest, CleanupEmptiesAFolderAndKeepsIt) {
     EXPECT_EQ(error->code(), ENOENT);
 }
 
+// Someone who can write to a shared folder plants a link where the clean-up looks: neither a
+// link in the folder's place nor a link inside it leads the clean-up to what it points at.
+TEST_F(NSFileManagerVantoraUtilsTest, CleanupFollowsNoLink) {
+    std::filesystem::create_directories(path("victim/sub"));
+    write("victim/keep", "mine");
+    write("victim/sub/keep", "mine too");
+    std::filesystem::create_directory_symlink(path("victim"), path("planted"));
+    std::filesystem::create_directories(path("dir/nested"));
+    write("dir/file", "x");
+    std::filesystem::create_directory_symlink(path("victim"), path("dir/link"));
+    std::filesystem::create_directory_symlink(path("victim/sub"), path("dir/nested/link"));
+
+    Ref<Error> error;
+    EXPECT_FALSE(cleanupDirectoryAtPath(files, path("planted"), &error));
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->code() == ELOOP || error->code() == ENOTDIR) << error->code();
+    EXPECT_TRUE(std::filesystem::is_symlink(path("planted")));
+
+    error = nullptr;
+    EXPECT_TRUE(cleanupDirectoryAtPath(files, path("dir"), &error));
+    EXPECT_FALSE(error);
+    EXPECT_TRUE(std::filesystem::is_empty(path("dir")));
+
+    EXPECT_EQ(read("victim/keep"), "mine");
+    EXPECT_EQ(read("victim/sub/keep"), "mine too");
+}
+
 TEST_F(NSFileManagerVantoraUtilsTest, CleanupGoesOnPastAFailedRemoval) {
     if (::geteuid() == 0) {
         GTEST_SKIP() << "permissions do not stop the superuser";

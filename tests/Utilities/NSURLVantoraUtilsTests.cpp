@@ -106,8 +106,9 @@ TEST(NSURLVantoraUtilsTest, TemporaryFolderIsTheUsersOwnAndRefusesPlantedOnes) {
         const fs::path expected = home.temporary() / ((identifier.empty() ? "vantora" : identifier) + "-" + std::to_string(::geteuid()));
         c.plant(expected);
 
-        const fs::path chosen = fs::path(temporaryDirectory().path()).lexically_normal();
-        EXPECT_TRUE(temporaryDirectory().hasDirectoryPath()) << c.name;
+        ASSERT_TRUE(temporaryDirectory()) << c.name;
+        const fs::path chosen = fs::path(temporaryDirectory()->path()).lexically_normal();
+        EXPECT_TRUE(temporaryDirectory()->hasDirectoryPath()) << c.name;
         EXPECT_NE(chosen, home.temporary().lexically_normal()) << c.name;
         EXPECT_TRUE(isPrivateDirectory(chosen)) << c.name;
         EXPECT_EQ(chosen.parent_path(), home.temporary().lexically_normal()) << c.name;
@@ -116,7 +117,7 @@ TEST(NSURLVantoraUtilsTest, TemporaryFolderIsTheUsersOwnAndRefusesPlantedOnes) {
         } else {
             EXPECT_NE(chosen, expected.lexically_normal()) << c.name;
             // The same replacement serves the whole run.
-            EXPECT_EQ(fs::path(temporaryDirectory().path()).lexically_normal(), chosen) << c.name;
+            EXPECT_EQ(fs::path(temporaryDirectory()->path()).lexically_normal(), chosen) << c.name;
         }
     }
 }
@@ -133,7 +134,8 @@ TEST(NSURLVantoraUtilsTest, TemporaryFolderOwnedBySomeoneElseIsRefused) {
     fs::permissions(planted, fs::perms::owner_all);
     ASSERT_EQ(::chown(planted.c_str(), 65534, 65534), 0);
 
-    const fs::path chosen = fs::path(temporaryDirectory().path()).lexically_normal();
+    ASSERT_TRUE(temporaryDirectory());
+    const fs::path chosen = fs::path(temporaryDirectory()->path()).lexically_normal();
     EXPECT_NE(chosen, planted.lexically_normal());
     EXPECT_TRUE(isPrivateDirectory(chosen));
 }
@@ -147,15 +149,36 @@ TEST(NSArrayVantoraUtilsTest, FileURLsFromPathsInOrder) {
     EXPECT_TRUE(arrayWithUrlsFromPaths({}).empty());
 }
 
-TEST(NSURLVantoraUtilsTest, WithoutAPlaceForAPrivateTemporaryFolderTheCheckedFolderFailsWithItsReason) {
+TEST(NSURLVantoraUtilsTest, WithoutAPlaceForAPrivateTemporaryFolderThereIsNoneAndItsReason) {
     ScopedTemporaryHome home;
     // The system's temporary folder names a plain file: nothing can be made inside it.
     const fs::path notAFolder = home.temporary() / "not a folder";
     std::ofstream(notAFolder) << "x";
     ::setenv("TMPDIR", notAFolder.c_str(), 1);
     kit::Ref<kit::Error> failure;
-    EXPECT_FALSE(privateTemporaryDirectory(&failure));
+    EXPECT_FALSE(temporaryDirectory(&failure));
     EXPECT_TRUE(failure);
     ::setenv("TMPDIR", (home.temporary() / "missing").c_str(), 1);
-    EXPECT_FALSE(privateTemporaryDirectory()) << "a missing temporary folder is no place either";
+    EXPECT_FALSE(temporaryDirectory()) << "a missing temporary folder is no place either";
+}
+
+// A shared temporary folder this user cannot write to, where someone planted links under the
+// names the program would take: no folder of a fixed name stands in for the private one.
+TEST(NSURLVantoraUtilsTest, AFolderThatCannotBeMadePrivateHasNoStandIn) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "permissions do not stop the superuser";
+    }
+    ScopedTemporaryHome home;
+    const fs::path shared = home.temporary() / "shared";
+    fs::create_directory(shared);
+    std::string identifier = kit::Bundle::mainBundle()->bundleIdentifier().value_or("");
+    const std::string name = (identifier.empty() ? "vantora" : identifier) + "-" + std::to_string(::geteuid());
+    for (const auto* suffix : {"", "-unavailable"}) {
+        fs::create_directory_symlink(home.root(), shared / (name + suffix));
+    }
+    fs::permissions(shared, fs::perms::owner_read | fs::perms::owner_exec);
+    ::setenv("TMPDIR", shared.c_str(), 1);
+
+    EXPECT_FALSE(temporaryDirectory());
+    fs::permissions(shared, fs::perms::owner_all);
 }

@@ -12,16 +12,12 @@
 # Exits 77 (skipped) when Xvfb or openbox is missing.
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/private-test-server.sh"
+source "$(dirname "$0")/virtual-display.sh"
 desktop=$1
 testserver=$2
 shots=$3
 
-for tool in Xvfb openbox; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "skipped: $tool is not installed (scripts/setup.sh installs it)"
-    exit 77
-  fi
-done
+require_tools Xvfb openbox
 
 work=$(mktemp -d)
 pids=()
@@ -34,29 +30,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display of its own: Xvfb picks a free number and tells it.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 1 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-if [ ! -s "$work/display" ]; then
-  echo "Xvfb did not start:" >&2
-  cat "$work/xvfb.log" >&2
-  exit 1
-fi
-export DISPLAY=":$(head -n 1 "$work/display")"
-unset WAYLAND_DISPLAY
-export QT_QPA_PLATFORM=xcb
-
-# openbox with its defaults; it names itself on the root window once it manages the screen.
-HOME="$work" openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 1 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
+start_virtual_display "$work"
 
 use_private_home "$work"
 email=onscreen@example.com

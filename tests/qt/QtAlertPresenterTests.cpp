@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "OpenedURLs.h"
 #include "PresenterTestSupport.h"
 #include "appkit/Alert.h"
 #include "appkit/Button.h"
@@ -148,21 +150,88 @@ TEST_F(AlertPresenterTest, ASheetClosedByItsTitleBarRunsItsCompletionAndLaterShe
     }
 }
 
-TEST_F(AlertPresenterTest, ReturnAnswersTheButtonTheAlertGaveItToAndEscapeCancels) {
-    auto alert = deleteAlert();
-    alert->buttons()[0]->setKeyEquivalent("");
-    alert->buttons()[1]->setKeyEquivalent("\r");
-    auto window = make<Window>(Rect{100, 100, 480, 300});
-    show(window);
-    std::optional<ModalResponse> answer;
-    alert->beginSheetModalForWindow(window, [&](ModalResponse response) { answer = response; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shownBox() != nullptr; }, 2000));
-    QMessageBox* box = shownBox();
-    EXPECT_EQ(box->defaultButton(), buttonTitled(box, "Cancel"));
-    EXPECT_EQ(box->escapeButton(), buttonTitled(box, "Cancel"));
-    QTest::keyClick(box, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 2000));
-    EXPECT_EQ(*answer, kAlertSecondButtonReturn);
+// Return presses the default button and Escape the escape button, each sent where the person's
+// key goes (the box's focused button). A question that made Cancel its default answers Cancel
+// to both keys: its other answer needs a click.
+struct KeyCase {
+    const char* name;
+    bool cancelIsDefault;
+    Qt::Key key;
+    ModalResponse answer;
+};
+
+const KeyCase kKeyCases[] = {
+    {"Return, the first button default", false, Qt::Key_Return, kAlertFirstButtonReturn},
+    {"Escape, the first button default", false, Qt::Key_Escape, kAlertSecondButtonReturn},
+    {"Return, Cancel default", true, Qt::Key_Return, kAlertSecondButtonReturn},
+    {"Enter, Cancel default", true, Qt::Key_Enter, kAlertSecondButtonReturn},
+    {"Escape, Cancel default", true, Qt::Key_Escape, kAlertSecondButtonReturn},
+};
+
+TEST_F(AlertPresenterTest, ReturnAnswersTheDefaultButtonAndEscapeTheCancelButton) {
+    for (const auto& c : kKeyCases) {
+        SCOPED_TRACE(c.name);
+        auto alert = make<Alert>();
+        alert->setMessageText("Send your password to \u201cvault.example\u201d without encryption?");
+        alert->addButtonWithTitle("Send Unencrypted");
+        auto cancel = alert->addButtonWithTitle("Cancel");
+        if (c.cancelIsDefault) {
+            alert->setDefaultButton(cancel);
+        }
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            auto* box = shownBox();
+            if (!box) {
+                return;
+            }
+            user.stop();
+            auto* expected = buttonTitled(box, c.cancelIsDefault ? "Cancel" : "Send Unencrypted");
+            EXPECT_EQ(box->defaultButton(), expected);
+            EXPECT_EQ(box->escapeButton(), buttonTitled(box, "Cancel"));
+            QWidget* focused = box->focusWidget();
+            QTest::keyClick(focused ? focused : box, c.key);
+        });
+        user.start(10);
+        QTimer::singleShot(5000, [] { Application::shared()->abortModal(); });
+        EXPECT_EQ(alert->runModal(), c.answer);
+        EXPECT_TRUE(QTest::qWaitFor([] { return shownBox() == nullptr; }, 2000));
+    }
+}
+
+// A server's text in an alert (an error's reason) shows as the text it is: markup in it makes
+// no link, so a click on it opens no program.
+TEST_F(AlertPresenterTest, AServersTextShowsAsItStandsAndAClickOnItOpensNothing) {
+    OpenedURLs opened({"file", "https"});
+    auto alert = make<Alert>();
+    alert->setMessageText("<a href=\"file:///etc/passwd\">Open the report</a>");
+    alert->setInformativeText("<a href=\"https://vault.example.invalid/\">vault.example</a>");
+    alert->addButtonWithTitle("OK");
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* box = shownBox();
+        if (!box) {
+            return;
+        }
+        user.stop();
+        // Where the first word of each text is drawn, whether the label centres its lines or
+        // starts at the top.
+        for (auto* label : box->findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text().isEmpty()) {
+                continue;
+            }
+            const auto area = label->contentsRect();
+            const int x = area.left() + 10;
+            for (const int y : {area.center().y(), area.top() + label->fontMetrics().height() / 2}) {
+                QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(x, y));
+            }
+        }
+        QTest::qWait(100);
+        alert->userPressButton(0);
+    });
+    user.start(10);
+    QTimer::singleShot(5000, [] { Application::shared()->abortModal(); });
+    EXPECT_EQ(alert->runModal(), kAlertFirstButtonReturn);
+    EXPECT_TRUE(opened.urls().isEmpty()) << opened.urls().front().toString().toStdString();
 }
 
 TEST_F(AlertPresenterTest, AnAlertAnsweredInCodeClosesItsBox) {

@@ -92,6 +92,15 @@ nlohmann::json jsonOf(const QVariant& value) {
     }
 }
 
+// The schemes of web pages, the only ones the browser opens on its own.
+bool isWebScheme(const QString& scheme) { return scheme == QStringLiteral("http") || scheme == QStringLiteral("https"); }
+
+// Contents the engine makes itself (empty and inline frames, markup the web view loads),
+// which reach no other program.
+bool isEngineScheme(const QString& scheme) {
+    return scheme == QStringLiteral("about") || scheme == QStringLiteral("data") || scheme == QStringLiteral("blob");
+}
+
 QString pageProcessPath() {
     const auto configured = qEnvironmentVariable("QTWEBENGINEPROCESS_PATH");
     if (!configured.isEmpty()) return configured;
@@ -302,10 +311,22 @@ bool QtWebViewEngine::askDelegate(const Ref<WebNavigation>& navigation) {
 }
 
 bool QtWebViewEngine::decideNavigation(const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame) {
+    const auto scheme = url.scheme().toLower();
+    // The engine hands a scheme it does not serve (mailto:, file:, another program's handler)
+    // to the desktop once the navigation is accepted: the browser opens web pages only, and
+    // the markup the web view loads itself.
+    const bool ownMarkup = isMainFrame && expected_ && expected_->approved && expected_->type == type;
+    if (!isWebScheme(scheme) && !(isEngineScheme(scheme) && (ownMarkup || !isMainFrame))) {
+        // The scheme only: the rest of such a link may carry what the page put into it.
+        qWarning("A link to another program was refused (scheme \"%s\")", qPrintable(scheme.left(32)));
+        if (isMainFrame && type == QWebEnginePage::NavigationTypeRedirect && current_) {
+            end(EventKind::Fail, makeError(kErrorNavigationRefused, "A redirect to another program was refused."));
+        }
+        return false;
+    }
     // Frames inside a page follow the engine's own rules (no plain content in a secure page).
     if (!isMainFrame) return true;
     if (closed_) return false;
-    const auto scheme = url.scheme().toLower();
     if (scheme == QStringLiteral("http") && sawHTTPS_) {
         qWarning("A plain-HTTP page after an HTTPS one was refused: %s", qPrintable(url.host()));
         if (type == QWebEnginePage::NavigationTypeRedirect && current_) {

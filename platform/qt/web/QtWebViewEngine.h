@@ -32,9 +32,11 @@ class NavigationPage;
 //
 // Every main-frame navigation the page starts is put to the web view's delegate first and
 // refused unless it is allowed at once; a plain-HTTP page after an HTTPS one is refused
-// outright. Certificates the engine cannot verify are trusted only through the authorities
-// the process added (CertificateTrust). The delegate hears starts, finishes and failures from
-// the main run loop, never from inside the engine's own callbacks, so it may wait for scripts.
+// outright, and so is any navigation, in any frame, to a scheme that is not the web's
+// (mailto:, file:, another program's handler), which the engine would hand to the desktop.
+// Certificates the engine cannot verify are trusted only through the authorities the process
+// added (CertificateTrust). The delegate hears starts, finishes and failures from the main run
+// loop, never from inside the engine's own callbacks, so it may wait for scripts.
 //
 // The delegate is told of a start after the engine has begun; by then the page being left
 // may already be replaced. So when a navigation begins, the engine copies the page being left

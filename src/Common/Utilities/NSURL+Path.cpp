@@ -88,7 +88,10 @@ kit::URL accountDirectory() { return applicationFolder().URLByAppendingPathCompo
 
 std::optional<kit::URL> accountSharedDirectory() { return inShared({"account"}, false); }
 
-kit::URL pickerTempDirectory() { return VantoraUtils::temporaryDirectory().URLByAppendingPathComponent("picker", true); }
+std::optional<kit::URL> pickerTempDirectory() {
+    const auto temporary = VantoraUtils::temporaryDirectory();
+    return temporary ? std::optional(temporary->URLByAppendingPathComponent("picker", true)) : std::nullopt;
+}
 
 std::optional<kit::URL> uploadSharedTempDirectory() { return inShared({"upload"}, true); }
 

@@ -30,7 +30,7 @@ std::optional<kit::URL> sharedCachesDirectory();   // "Cache" in the shared fold
 kit::URL preferencesDirectory();                    // "preferences" in the application folder
 kit::URL accountDirectory();                        // "account" in the application folder (older versions)
 std::optional<kit::URL> accountSharedDirectory();   // "account" in the shared folder
-kit::URL pickerTempDirectory();                     // "picker" in the temporary folder
+std::optional<kit::URL> pickerTempDirectory();      // "picker" in the temporary folder
 std::optional<kit::URL> uploadSharedTempDirectory();  // "upload" in the shared folder
 kit::URL apiCacheDirectory();                       // "api" in the caches folder
 std::optional<kit::URL> apiCacheSharedDirectory();  // "api" in "Cache" in the shared folder

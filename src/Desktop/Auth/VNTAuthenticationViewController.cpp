@@ -25,7 +25,8 @@ constexpr const char* kProtocolAction = "protocolPopUpButtonAction:";
 constexpr const char* kInsertNewlineCommand = "insertNewline:";
 
 // The configuration names one server: only a regular file of at most this size is read, so
-// that a pipe, a device or a link in its place cannot hold up or steer the sign-in view.
+// that a pipe, a device or a huge file in its place cannot hold up the sign-in view.
+// Administrators deploy it as a link: the link is followed to such a file.
 constexpr std::uint64_t kMaximumClientConfigSize = 1024 * 1024;
 
 // The text under "serverPath" of the configuration file at the path; none when there is no
@@ -36,7 +37,8 @@ std::optional<std::string> configuredServerPath(const std::filesystem::path& fil
         return std::nullopt;
     }
     kit::Ref<kit::Error> error;
-    auto bytes = kit::readRegularFileContents(file.string(), kMaximumClientConfigSize, &error);
+    auto bytes =
+        kit::readRegularFileContents(file.string(), kMaximumClientConfigSize, &error, kit::SymbolicLinks::Followed);
     if (!bytes) {
         VNTLogWarn("The client configuration {} cannot be read: {}", file.string(), VNTLogErrorText(error));
         return std::nullopt;

@@ -45,8 +45,11 @@ std::optional<kit::URL> FilePromiseProvider::writeRedirectFileForFileURLReaders(
     if (!list) {
         return std::nullopt;
     }
-    const auto folder = VantoraUtils::temporaryDirectory()
-                            .URLByAppendingPathComponent("drag", true)
+    const auto temporary = VantoraUtils::temporaryDirectory();
+    if (!temporary) {
+        return std::nullopt;
+    }
+    const auto folder = temporary->URLByAppendingPathComponent("drag", true)
                             .URLByAppendingPathComponent(kit::UUID().UUIDString(), true);
     if (!kit::FileManager::defaultManager()->createDirectoryAtPath(folder.path(), true, nullptr, 0700)) {
         return std::nullopt;

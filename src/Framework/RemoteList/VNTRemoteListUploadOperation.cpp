@@ -111,9 +111,8 @@ void VNTRemoteListUploadOperation::operationEnqueued() {
 }
 
 void VNTRemoteListUploadOperation::mainSafe() {
-    if (!operationTemporaryDirectory()) {
-        setOperationTemporaryDirectory(
-            Path::remoteListUploadTempDirectory().URLByAppendingPathComponent(kit::UUID().UUIDString(), true));
+    if (const auto uploads = Path::remoteListUploadTempDirectory(); uploads && !operationTemporaryDirectory()) {
+        setOperationTemporaryDirectory(uploads->URLByAppendingPathComponent(kit::UUID().UUIDString(), true));
     }
     if (!givenURL()) {
         setGivenURL(localURL());

@@ -34,7 +34,6 @@ TEST_F(PathTest, LocationsLieInTheirXdgFolders) {
     const std::vector<std::pair<std::string, std::pair<std::function<kit::URL()>, fs::path>>> plain = {
         {"preferences", {Path::preferencesDirectory, applicationFolder() / "preferences"}},
         {"account", {Path::accountDirectory, applicationFolder() / "account"}},
-        {"picker", {Path::pickerTempDirectory, temporaryFolder() / "picker"}},
         {"api cache", {Path::apiCacheDirectory, home_.cacheHome() / "api"}},
     };
     for (const auto& [name, location] : plain) {
@@ -42,6 +41,7 @@ TEST_F(PathTest, LocationsLieInTheirXdgFolders) {
         EXPECT_EQ(fs::path(location.first().path()), location.second);
     }
     const std::vector<std::pair<std::string, std::pair<std::function<std::optional<kit::URL>()>, fs::path>>> shared = {
+        {"picker", {Path::pickerTempDirectory, temporaryFolder() / "picker"}},
         {"shared", {Path::sharedDirectory, sharedFolder()}},
         {"shared caches", {Path::sharedCachesDirectory, sharedFolder() / "Cache"}},
         {"account file", {Path::accountSharedDirectory, sharedFolder() / "account"}},
@@ -80,7 +80,7 @@ TEST_F(PathTest, WithoutTheApplicationGroupSharedLocationsAreNone) {
         EXPECT_FALSE(location());
     }
     EXPECT_EQ(fs::path(Path::applicationDirectory().path()), applicationFolder());
-    EXPECT_EQ(fs::path(Path::pickerTempDirectory().path()), temporaryFolder() / "picker");
+    EXPECT_EQ(fs::path(Path::pickerTempDirectory().value().path()), temporaryFolder() / "picker");
 }
 
 }  // namespace

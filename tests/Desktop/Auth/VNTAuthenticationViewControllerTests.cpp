@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Common/API/NSURL+VNTServerOrigin.h"
 #include "Common/API/VNTApi.h"
@@ -67,6 +70,34 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{"ServerPathNotText", R"({"serverPath": 42})", kStoredField},
         ConfigCase{"Missing", std::nullopt, kStoredField}),
     [](const testing::TestParamInfo<ConfigCase>& info) { return std::string(info.param.name); });
+
+// Administrators deploy the configuration as a link: it is followed to a small regular file,
+// and to nothing else (a pipe is not waited on, a device or a huge file not read).
+TEST_F(SignInViewTest, AConfigurationDeployedAsALinkIsFollowedToASmallRegularFileOnly) {
+    account()->setApiUrlString(kStoredServer, true);
+    account()->save();
+    const auto deployed = clientConfigFile().parent_path() / "deployed";
+    std::filesystem::create_directories(deployed);
+    std::ofstream(deployed / "clientConfig.json") << R"({"serverPath": "vault.example"})";
+    std::ofstream(deployed / "huge.json") << R"({"serverPath": "huge.example", "pad": ")" << std::string(2 << 20, 'x')
+                                          << R"("})";
+    ASSERT_EQ(::mkfifo((deployed / "pipe").c_str(), 0600), 0);
+    const std::vector<std::pair<std::filesystem::path, std::string>> cases = {
+        {deployed / "clientConfig.json", "vault.example"},
+        {deployed / "huge.json", kStoredField},
+        {deployed / "pipe", kStoredField},
+        {"/dev/zero", kStoredField},
+    };
+    for (const auto& [target, shown] : cases) {
+        SCOPED_TRACE(target.string());
+        std::filesystem::remove(clientConfigFile());
+        std::filesystem::create_symlink(target, clientConfigFile());
+        auto view = showSignInView();
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->serverPathTextField()->stringValue(), shown);
+        view->view()->window()->close();
+    }
+}
 
 TEST_F(SignInViewTest, APreFilledAddressEnablesLoginWithoutAStoredAccount) {
     std::ofstream(clientConfigFile()) << R"({"serverPath": "vault.example"})";

@@ -90,7 +90,7 @@ TEST_F(RemoteFileLinksOSXTest, ADraggedLinkPromisesItsRedirectFileAndCarriesItsU
     const auto fileURL = kit::URL::URLWithString(items[0]->stringForType(kit::kPasteboardTypeFileURL).value_or(""));
     ASSERT_TRUE(fileURL && fileURL->isFileURL());
     EXPECT_EQ(fileURL->lastPathComponent(), "a.pdf.html");
-    EXPECT_EQ(fileURL->path().rfind(VantoraUtils::temporaryDirectory().path(), 0), 0u) << fileURL->path();
+    EXPECT_EQ(fileURL->path().rfind(VantoraUtils::temporaryDirectory().value().path(), 0), 0u) << fileURL->path();
     EXPECT_NE(readFile(fileURL->path()).find("url=https://files.example.com/l/1"), std::string::npos);
 
     auto promise = promiseOfRow(0);
@@ -196,7 +196,7 @@ TEST_F(RemoteFileLinksOSXTest, ADraggedLinkNamedLikeALocalPathOffersOnlyTheFileT
         ASSERT_TRUE(value) << c.name;
         const auto fileURL = kit::URL::URLWithString(std::get<std::string>(*value));
         ASSERT_TRUE(fileURL) << c.name;
-        EXPECT_EQ(fileURL->path().rfind(VantoraUtils::temporaryDirectory().path(), 0), 0u) << fileURL->path();
+        EXPECT_EQ(fileURL->path().rfind(VantoraUtils::temporaryDirectory().value().path(), 0), 0u) << fileURL->path();
         EXPECT_NE(fileURL->path(), c.name);
         EXPECT_NE(readFile(fileURL->path()).find(c.url), std::string::npos) << c.name;
     }

@@ -86,7 +86,7 @@ protected:
         std::ofstream(path) << contents;
         return kit::URL::fileURLWithPath(path.string());
     }
-    static fs::path uploadFolder() { return Path::remoteListUploadTempDirectory().path(); }
+    static fs::path uploadFolder() { return Path::remoteListUploadTempDirectory().value().path(); }
     static std::size_t copiesAside() {
         std::error_code error;
         if (!fs::exists(uploadFolder(), error)) return 0;

@@ -4,11 +4,15 @@
 #include <QInputMethodEvent>
 #include <QTest>
 #include <QWebEngineView>
+#include <QtGlobal>
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "OpenedURLs.h"
 #include "appkit/Window.h"
 #include "foundation/Clock.h"
 #include "foundation/RunLoop.h"
@@ -21,6 +25,39 @@
 namespace {
 
 using testserver::ScriptedSignInPages;
+
+// The warnings Qt's logging gets while it lives, from whichever thread logs them.
+class LoggedWarnings {
+public:
+    LoggedWarnings() { previous_ = qInstallMessageHandler(&LoggedWarnings::take); }
+    ~LoggedWarnings() {
+        qInstallMessageHandler(previous_);
+        std::lock_guard lock(mutex());
+        lines().clear();
+    }
+    // How many of them hold the text.
+    static long count(const std::string& text) {
+        std::lock_guard lock(mutex());
+        return std::count_if(lines().begin(), lines().end(),
+                             [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    }
+
+private:
+    static std::mutex& mutex() {
+        static std::mutex shared;
+        return shared;
+    }
+    static std::vector<std::string>& lines() {
+        static std::vector<std::string> taken;
+        return taken;
+    }
+    static void take(QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type != QtWarningMsg) return;
+        std::lock_guard lock(mutex());
+        lines().push_back(message.toStdString());
+    }
+    QtMessageHandler previous_ = nullptr;
+};
 
 bool runMainUntil(const std::function<bool()>& condition) {
     return kit::RunLoop::current()->runUntil(condition, kit::Clock::now() + std::chrono::seconds(30));
@@ -154,6 +191,42 @@ TEST_F(QtWebViewEngineTest, APlainPageAfterAnHttpsOneIsRefused) {
     EXPECT_EQ(webView_->URL()->absoluteString(), server_->baseURL() + "/" + ScriptedSignInPages::kPasswordPath);
     EXPECT_EQ(plain.requestCount(testserver::Endpoint::WebSignIn), 0u);
     plain.stop();
+}
+
+// A page's links to other programs (mail, another program's handler, a local file) are
+// refused and logged: the engine hands none of them to the desktop, and the page stays.
+TEST_F(QtWebViewEngineTest, LinksToOtherProgramsAreRefusedAndLoggedNotHandedToTheDesktop) {
+    OpenedURLs opened({"mailto", "x-vantora-probe", "file"});
+    LoggedWarnings warnings;
+    load(ScriptedSignInPages::kPasswordPath);
+    const std::vector<std::string> links = {"mailto:ann@example.com?body=key", "x-vantora-probe:open",
+                                            "file:///etc/passwd"};
+    // Each link a block of its own down the left of the page, over whatever the page shows.
+    std::string script = "(function () {";
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        script += "var a = document.createElement('a'); a.href = '" + links[i] + "'; a.textContent = 'link';"
+                  "a.style.cssText = 'position:fixed;left:0;width:300px;height:60px;display:block;z-index:9;"
+                  "background:#ccc;top:" + std::to_string(i * 80) + "px'; document.body.appendChild(a);";
+    }
+    script += "return 'placed'; })()";
+    ASSERT_EQ(evaluate(webView_, script), "placed");
+
+    auto* view = engineView();
+    ASSERT_TRUE(view && view->focusProxy());
+    view->window()->activateWindow();
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, QPoint(100, int(i) * 80 + 30));
+    }
+    const auto refused = [] { return LoggedWarnings::count("A link to another program was refused"); };
+    runMainUntil([&] { return refused() >= 2 || !opened.urls().isEmpty(); });
+    // Whatever else would come has come by now.
+    for (int pass = 0; pass < 50; ++pass) kit::RunLoop::current()->runOnce(kit::Clock::now() + std::chrono::milliseconds(20));
+
+    EXPECT_TRUE(opened.urls().isEmpty()) << opened.urls().front().toString().toStdString();
+    // The page's own scheme refuses local files before they are asked for; the other two were.
+    EXPECT_GE(refused(), 2);
+    EXPECT_EQ(webView_->URL()->absoluteString(), server_->baseURL() + "/" + ScriptedSignInPages::kPasswordPath);
+    EXPECT_EQ(delegate_->finishedAt.size(), 1u);
 }
 
 }  // namespace

@@ -21,7 +21,12 @@ kit::URL VNTCommonUploadOperation::prepareFile(const kit::URL& url) {
     }
     auto folder = operationTemporaryDirectory();
     if (!folder) {
-        folder = Path::remoteListUploadTempDirectory().URLByAppendingPathComponent(kit::UUID().UUIDString(), true);
+        const auto uploads = Path::remoteListUploadTempDirectory();
+        if (!uploads) {
+            VNTLogError("No private temporary folder for the archive of {}", prepared.lastPathComponent());
+            return url;
+        }
+        folder = uploads->URLByAppendingPathComponent(kit::UUID().UUIDString(), true);
         setOperationTemporaryDirectory(folder);
     }
     const auto archive = folder->URLByAppendingPathComponent(prepared.lastPathComponent() + ".zip");

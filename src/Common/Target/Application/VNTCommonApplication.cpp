@@ -112,7 +112,13 @@ void VNTCommonApplication::cleanupFolders() {
 
 void VNTCommonApplication::createFolders() {
     VNTTargetApplication::createFolders();
-    create(VantoraUtils::temporaryDirectory());
+    kit::Ref<kit::Error> error;
+    if (!VantoraUtils::temporaryDirectory(&error)) {
+        // Uploads of folders and drags of links need it: they fail rather than write to a
+        // folder that others may reach.
+        VNTLogError("No private temporary folder can be made; nothing is written to the temporary folder: {}",
+                    VNTLogErrorText(error));
+    }
     create(Path::pickerTempDirectory());
     create(Path::uploadSharedTempDirectory());
     create(Path::apiCacheDirectory());

@@ -22,11 +22,13 @@ constexpr const char* kHelperProgram = "VantoraLauncher";
 const std::set<std::string> kPreferencesFileClasses = {"NSDictionary", "NSDate", "NSNumber", "NSString"};
 
 // The preferences are a few numbers and a date: only a regular file of at most this size is
-// read, so that a pipe, a device or a link in its place cannot hold up or steer the start.
+// read, so that a pipe, a device or a huge file in its place cannot hold up the start. People
+// keep the file as a link (a dotfile manager's): the link is followed to such a file.
 constexpr std::uint64_t kMaximumPreferencesFileSize = 1024 * 1024;
 
 std::optional<kit::ArchiveValue> readPreferencesFile() {
-    auto bytes = kit::readRegularFileContents(Path::preferencesDirectory().path(), kMaximumPreferencesFileSize);
+    auto bytes = kit::readRegularFileContents(Path::preferencesDirectory().path(), kMaximumPreferencesFileSize,
+                                              nullptr, kit::SymbolicLinks::Followed);
     if (!bytes) {
         return std::nullopt;
     }
@@ -35,6 +37,17 @@ std::optional<kit::ArchiveValue> readPreferencesFile() {
         return std::nullopt;
     }
     return root;
+}
+
+// Where a save writes: preferences kept as a link to a file stay a link, and the file it
+// reaches is replaced; anything else at the path is replaced by the new file.
+std::string savedPreferencesPath(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(path, ec)) {
+        return path;
+    }
+    const auto target = std::filesystem::canonical(path, ec);
+    return !ec && std::filesystem::is_regular_file(target, ec) ? target.string() : path;
 }
 
 std::optional<bool> truthEntry(const kit::ArchiveValue& root, const char* key) {
@@ -120,7 +133,7 @@ void VNTPreferences::save() {
     // The application folder may not exist yet on a fresh account; the save makes it.
     kit::FileManager::defaultManager()->createDirectoryAtPath(file.URLByDeletingLastPathComponent().path(), true,
                                                               nullptr, VantoraUtils::kPrivateFolderPermissions);
-    kit::writeFileContentsAtomically(file.path(),
+    kit::writeFileContentsAtomically(savedPreferencesPath(file.path()),
                                      std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }
 

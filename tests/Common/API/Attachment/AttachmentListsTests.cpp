@@ -51,7 +51,7 @@ std::set<std::string> archiveNames(const fs::path& path) {
 
 // Everything left in the folder where list uploads keep their copies aside.
 std::size_t leftInUploadFolder() {
-    const auto folder = fs::path(Path::remoteListUploadTempDirectory().path());
+    const auto folder = fs::path(Path::remoteListUploadTempDirectory().value().path());
     std::error_code error;
     if (!fs::exists(folder, error)) return 0;
     return std::size_t(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));

@@ -150,10 +150,10 @@ TEST_F(ApplicationTest, LaunchLoadsTheStoredStateAndEmptiesTheWorkingFolders) {
         stored->setToken(key);
         stored->save();
     }
-    const fs::path temporary = VantoraUtils::temporaryDirectory().path();
-    const fs::path picker = Path::pickerTempDirectory().path();
+    const fs::path temporary = VantoraUtils::temporaryDirectory().value().path();
+    const fs::path picker = Path::pickerTempDirectory().value().path();
     const fs::path sharedUpload = Path::uploadSharedTempDirectory()->path();
-    const fs::path listUpload = Path::remoteListUploadTempDirectory().path();
+    const fs::path listUpload = Path::remoteListUploadTempDirectory().value().path();
     for (const auto& folder : {temporary, picker, sharedUpload, listUpload}) {
         leaveFileIn(folder);
     }
@@ -221,7 +221,7 @@ TEST_F(ApplicationTest, TheRegisteredApiQueueRunsRequestsBehindTheClientInfo) {
 TEST_F(ApplicationTest, ALaunchWithoutAStoredServerWatchesNothing) {
     launch();
     EXPECT_EQ(VNTClient::sharedInstance()->reachabilityMonitor(), monitorBefore_);
-    EXPECT_TRUE(fs::is_directory(Path::pickerTempDirectory().path()));
+    EXPECT_TRUE(fs::is_directory(Path::pickerTempDirectory().value().path()));
 }
 
 // ---- the analytics client ----

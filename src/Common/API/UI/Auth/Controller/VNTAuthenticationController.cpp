@@ -333,7 +333,8 @@ bool VNTAuthenticationController::confirmPasswordOverPlainHTTP(const std::string
                               "” takes no secure (HTTPS) connections. Over plain HTTP your password, and "
                               "everything you send afterwards, can be read by others on the network.");
     alert->addButtonWithTitle("Send Unencrypted");
-    alert->addButtonWithTitle("Cancel");
+    // Return and Escape both answer Cancel: the password goes in the clear only on a click.
+    alert->setDefaultButton(alert->addButtonWithTitle("Cancel"));
     return alert->runModal() == kit::kAlertFirstButtonReturn;
 }
 

@@ -276,6 +276,52 @@ INSTANTIATE_TEST_SUITE_P(
                     PlainWebSignInCase{"TypedWithItsScheme", "http://127.0.0.1/api/v1", false, 0, true}),
     [](const testing::TestParamInfo<PlainWebSignInCase>& info) { return std::string(info.param.name); });
 
+// Return and Escape on the plain-HTTP question answer Cancel, before the password sign-in and
+// before the web sign-in alike: a key alone never sends anything in the clear.
+struct PlainQuestionKeyCase {
+    const char* name;
+    bool escape;
+    bool webSignIn;
+};
+
+class PlainQuestionKeyTest : public PlainServerTest, public testing::WithParamInterface<PlainQuestionKeyCase> {};
+
+TEST_P(PlainQuestionKeyTest, AKeyOnTheQuestionSendsNothing) {
+    const auto& c = GetParam();
+    server().announceWebSignIn(c.webSignIn, false);
+    std::vector<std::string> pressed;
+    kit::Alert::setAnswerProvider([&](const kit::Ref<kit::Alert>& alert) -> std::optional<kit::ModalResponse> {
+        alerts_.push_back(alert->messageText());
+        const auto response = c.escape ? alert->escapeResponse() : alert->defaultResponse();
+        pressed.push_back(alert->buttons()[response - kit::kAlertFirstButtonReturn]->title());
+        return response;
+    });
+    makeController();
+    serverField_->setStringValue(kPlainAddress);
+    userField_->setStringValue(kEmail);
+    if (c.webSignIn) {
+        press();
+        ASSERT_TRUE(runMainUntil([&] { return !controller_->connecting() && controller_->failed > 0; }));
+    } else {
+        pressAndProbe();
+        passwordField_->setStringValue(kPassword);
+        pressAndSignIn();
+    }
+    drainMainRunLoop();
+    EXPECT_EQ(pressed, std::vector<std::string>{"Cancel"});
+    EXPECT_TRUE(controller_->external.empty());
+    EXPECT_EQ(server().requestCount(Endpoint::Login), 0u);
+    EXPECT_FALSE(account()->authenticated());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, PlainQuestionKeyTest,
+    testing::Values(PlainQuestionKeyCase{"ReturnBeforeThePassword", false, false},
+                    PlainQuestionKeyCase{"EscapeBeforeThePassword", true, false},
+                    PlainQuestionKeyCase{"ReturnBeforeTheWebSignIn", false, true},
+                    PlainQuestionKeyCase{"EscapeBeforeTheWebSignIn", true, true}),
+    [](const testing::TestParamInfo<PlainQuestionKeyCase>& info) { return std::string(info.param.name); });
+
 // The HTTPS port takes connections but speaks no TLS, so the probe learns nothing; it stops
 // taking them right after the sign-in found it reachable. The password goes to HTTPS, which
 // is refused, then (agreed to) over HTTP, which refuses the password. The user sees one
