@@ -99,6 +99,7 @@ int ScreenshotTour::run(const std::function<bool()>& signIn) {
         Stage::setTheme(theme);
         takeSignedInWindows(name);
     }
+    takeReturningSignIn();
     return failures_ == 0 ? 0 : 1;
 }
 
@@ -281,6 +282,24 @@ void ScreenshotTour::takeAlert(const std::string& theme) {
     });
     application->sendAction(item->action(), item->target(), item);
     settle();
+}
+
+void ScreenshotTour::takeReturningSignIn() {
+    auto application = kit::Application::shared();
+    auto item = application->mainMenu() ? application->mainMenu()->itemWithTitle("Sign Out") : nullptr;
+    if (!item) {
+        std::cerr << "VantoraDesktop: the application menu has no Sign Out\n";
+        ++failures_;
+        return;
+    }
+    application->sendAction(item->action(), item->target(), item);
+    waitFor([&] {
+        auto auth = delegate_->authWindowController();
+        return auth && auth->window()->isVisible();
+    });
+    settle();
+    auto auth = delegate_->authWindowController();
+    take(auth ? auth->window() : nullptr, "signin-returning");
 }
 
 bool ScreenshotTour::uploadSampleFile() {

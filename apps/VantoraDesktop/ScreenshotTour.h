@@ -13,10 +13,10 @@
 // through the given step) the main window on each of its tabs, New Message, Request Files,
 // the options of a file link it uploads for the purpose, every preferences pane, the
 // application menu, the menu of a file-link row (by a right click and by its More button),
-// the menu-bar panel, the main window again once the panel has closed, and an alert. On a
-// real display each picture is read from the screen and checked: a window outside the
-// screen or drawn in a single colour fails the tour. Main thread, with the Qt presenter
-// running.
+// the menu-bar panel, the main window again once the panel has closed, and an alert; then,
+// signed out, the sign-in window of the returning user. On a real display each picture is
+// read from the screen and checked: a window outside the screen or drawn in a single colour
+// fails the tour. Main thread, with the Qt presenter running.
 class ScreenshotTour {
 public:
     ScreenshotTour(std::filesystem::path folder, kit::Ref<DesktopAppDelegate> delegate, std::chrono::seconds timeout)
@@ -39,6 +39,9 @@ private:
     void takeMenu(const std::string& name);
     void takeMenuBarPanel(const std::string& theme);
     void takeAlert(const std::string& theme);
+    // Signs out as the person does (the application menu) and takes the sign-in window that
+    // follows, with the server and the e-mail address remembered.
+    void takeReturningSignIn();
     // Uploads small files into the file-link list, so that the list and the link options
     // have links to show, more than the list shows without scrolling.
     bool uploadSampleFile();

@@ -68,6 +68,7 @@
 #include "foundation/DispatchQueue.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Thread.h"
+#include "qt/QtCommandLine.h"
 #include "qt/QtPresenter.h"
 #include "qt/web/QtWeb.h"
 
@@ -121,7 +122,8 @@ constexpr const char* kHelp =
     "                     may go without progress (default 300)\n"
     "  --screenshots DIR  save a picture of every window into DIR, in a light and a dark theme,\n"
     "                     then quit; with --server and --email also the signed-in windows\n"
-    "  --help             print this help\n";
+    "  --help             print this help\n"
+    "Qt's own options (-platform NAME, -style NAME, -reverse, …) are taken as every Qt program takes them.\n";
 
 int usage(const std::string& problem) {
     std::cerr << "VantoraDesktop: " << problem << "\n" << kUsage;
@@ -368,6 +370,8 @@ int handOver(const Options& options) {
 
 int main(int argc, char** argv) {
     kit::Thread::markCurrentAsMain();
+    // Qt's own options (-platform, -style, …) are Qt's, not files or options of this program.
+    kit::qt::QtCommandLine qtOptions(argc, argv);
     Options options;
     if (auto problem = parse(argc, argv, options)) {
         return usage(*problem);
@@ -378,11 +382,11 @@ int main(int argc, char** argv) {
     }
     // Pictures of the windows are taken on Qt's offscreen platform when there is no display.
     const bool screenshots = !options.screenshots.empty();
-    if (screenshots && !HostDisplay::available()) {
+    if (screenshots && !HostDisplay::available(qtOptions.platform())) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
     // On the screen the client runs until the user quits it; a run that takes pictures ends.
-    const bool onScreen = screenshots || (!options.headless && HostDisplay::available());
+    const bool onScreen = screenshots || (!options.headless && HostDisplay::available(qtOptions.platform()));
     options.keepRunning = !screenshots && (options.keepRunning || onScreen);
     // A start that only names files and URLs hands them to the running instance; a run that
     // signs in from its command line and ends is a script of its own and runs alone.
@@ -406,7 +410,7 @@ int main(int argc, char** argv) {
     if (onScreen) {
         // The web sign-in runs in the browser engine, which is set up before the application.
         kit::qtweb::install();
-        OnScreenStart::start(argc, argv);
+        OnScreenStart::start(qtOptions.argc(), qtOptions.argv());
     }
     if (auto problem = HostProcess::prepare(options.memoryKeychain, options.caFile, kBundleIdentifier)) {
         return usage(*problem);
@@ -417,7 +421,10 @@ int main(int argc, char** argv) {
     delegate->installMainMenu();
     auto application = kit::Application::shared();
     application->setDelegate(delegate);
-    delegate->setRelaunch(options.optionArguments, [&instance] { instance.release(); });
+    // A relaunch runs with the same options, Qt's among them.
+    auto relaunchArguments = qtOptions.options();
+    relaunchArguments.insert(relaunchArguments.end(), options.optionArguments.begin(), options.optionArguments.end());
+    delegate->setRelaunch(relaunchArguments, [&instance] { instance.release(); });
     auto badge = kit::make<LauncherBadge>(instance.service(), application->dockTile());
     badge->start();
 

@@ -55,6 +55,7 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Thread.h"
+#include "qt/QtCommandLine.h"
 #include "qt/QtPresenter.h"
 #include "qt/web/QtWeb.h"
 #include "VantoraMail/MailComposeWindow.h"
@@ -97,7 +98,8 @@ constexpr const char* kHelp =
     "  --memory-keychain  keep the API key in memory for this run only\n"
     "  --ca-file FILE     trust the certificates in FILE too\n"
     "  --timeout SECONDS  how long to wait for the server at each step (default 300)\n"
-    "  --help             print this help\n";
+    "  --help             print this help\n"
+    "Qt's own options (-platform NAME, -style NAME, -reverse, …) are taken as every Qt program takes them.\n";
 
 int usage(const std::string& problem) {
     std::cerr << "VantoraMail: " << problem << "\n" << kUsage;
@@ -296,6 +298,8 @@ private:
 
 int main(int argc, char** argv) {
     kit::Thread::markCurrentAsMain();
+    // Qt's own options (-platform, -style, …) are Qt's, not files or options of this program.
+    kit::qt::QtCommandLine qtOptions(argc, argv);
     Options options;
     if (auto problem = parse(argc, argv, options)) {
         return usage(*problem);
@@ -304,11 +308,11 @@ int main(int argc, char** argv) {
         std::cout << kUsage << "\n" << kHelp;
         return 0;
     }
-    const bool onScreen = !options.headless && HostDisplay::available();
+    const bool onScreen = !options.headless && HostDisplay::available(qtOptions.platform());
     if (onScreen) {
         // The web sign-in runs in the browser engine, which is set up before the application.
         kit::qtweb::install();
-        OnScreenStart::start(argc, argv);
+        OnScreenStart::start(qtOptions.argc(), qtOptions.argv());
     }
     if (auto problem = HostProcess::prepare(options.memoryKeychain, options.caFile, kBundleIdentifier)) {
         return usage(*problem);

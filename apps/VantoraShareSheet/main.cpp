@@ -28,6 +28,7 @@
 #include "appkit/Window.h"
 #include "foundation/DispatchQueue.h"
 #include "foundation/Thread.h"
+#include "qt/QtCommandLine.h"
 #include "qt/QtPresenter.h"
 #include "services/ExtensionContext.h"
 
@@ -56,7 +57,8 @@ constexpr const char* kHelp =
     "  --message     headless: send the files as a message instead of file links\n"
     "  --cancel      headless: cancel the sheet instead of sending\n"
     "  --print-urls  print the URLs instead of handing them to Vantora\n"
-    "  --help        print this help\n";
+    "  --help        print this help\n"
+    "Qt's own options (-platform NAME, -style NAME, -reverse, …) are taken as every Qt program takes them.\n";
 
 int usage(const std::string& problem) {
     std::cerr << "VantoraShareSheet: " << problem << "\n" << kUsage;
@@ -105,6 +107,8 @@ void pressKey(const kit::Ref<kit::Window>& window, const std::string& characters
 
 int main(int argc, char** argv) {
     kit::Thread::markCurrentAsMain();
+    // Qt's own options (-platform, -style, …) are Qt's, not files or options of this program.
+    kit::qt::QtCommandLine qtOptions(argc, argv);
     Options options;
     if (auto problem = parse(argc, argv, options)) {
         return usage(*problem);
@@ -116,11 +120,11 @@ int main(int argc, char** argv) {
     }
 
     ShareSheet sheet(options.files, options.printURLs);
-    const bool onScreen = !options.headless && HostDisplay::available();
+    const bool onScreen = !options.headless && HostDisplay::available(qtOptions.platform());
     if (onScreen) {
         // The person in front of the sheet chooses and presses Send or Cancel; its alerts are
         // dialogs.
-        auto& presenter = OnScreenStart::start(argc, argv);
+        auto& presenter = OnScreenStart::start(qtOptions.argc(), qtOptions.argv());
         sheet.show();
         presenter.exec();
     } else {

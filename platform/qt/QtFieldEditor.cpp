@@ -125,7 +125,8 @@ void QtFieldEditor::place() {
     }
     QWidget* widget = presenter->widgetForWindow(control->window());
     QRect rect = presenter->rectInWidget(control);
-    if (!widget || rect.isEmpty()) {
+    // A control inside a hidden view is not drawn, nor is its editor.
+    if (!widget || rect.isEmpty() || control->isHiddenOrHasHiddenAncestor()) {
         if (editor_) {
             editor_->hide();
         }

@@ -58,11 +58,27 @@ std::string describe(const QRect& rect) {
            "," + std::to_string(rect.y());
 }
 
+// The first shown widget inside the window (an editor over a field, a bar) that reaches past
+// its edges: cut off there, and drawn over whatever lies beneath it.
+QWidget* cutOffChild(const QWidget& window) {
+    for (auto* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isVisible() && !child->isWindow() && !window.rect().contains(child->geometry())) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
 std::string take(QWidget* shownWidget, const std::string& pngPath) {
     // A menu or dialog may close while the picture waits for the screen.
     QPointer<QWidget> widget = shownWidget;
     if (!widget || !widget->isVisible()) {
         return "it is not shown";
+    }
+    if (auto* child = cutOffChild(*widget)) {
+        PngFile::write(widget->grab(), pngPath);
+        return std::string("a ") + child->metaObject()->className() + " of " + describe(child->geometry()) +
+               " reaches past its edges";
     }
     if (QGuiApplication::platformName() == "offscreen") {
         return PngFile::write(widget->grab(), pngPath) ? std::string() : "the picture could not be written";

@@ -17,7 +17,8 @@ namespace kit::qt {
 // widget. On a real display it is read from the screen as the person sees it (a plain
 // image read of the root window, which shows override-redirect menus too), with the window
 // manager's frame, once the window is mapped; a window that does not lie inside its screen,
-// or whose content shows a single colour, is reported. Pictures are PNG files, made with
+// whose content shows a single colour, or inside which a control (a field's editor) reaches
+// past its edges, is reported. Pictures are PNG files, made with
 // their folders. Main thread, with the presenter running.
 class QtScreenshotStage {
 public:

@@ -4,8 +4,9 @@
 # with an account, and the desktop client's picture tour against it, which signs in and
 # walks its windows in the light and then the dark scheme. The tour reads each window (sign-in, main window and tabs, New
 # Message, Request Files, link options, every preferences pane, the application menu, a
-# row's menus, the menu-bar panel, an alert) from the screen and fails when one lies outside
-# the screen or shows a single colour. Then VantoraMail's compose window with the panel beside
+# row's menus, the menu-bar panel, an alert, and the returning user's sign-in after Sign Out)
+# from the screen and fails when one lies outside the screen, shows a single colour, or has
+# a control reaching past its edges. Then VantoraMail's compose window with the panel beside
 # it must lie inside the screen, and a second start must bring the running client's minimised
 # window forward. The pictures stay in OUTPUT.
 #   onscreen-check.sh VANTORA_DESKTOP VNT_TESTSERVER OUTPUT

@@ -282,6 +282,74 @@ TEST_F(EndToEndOnScreenTest, ReturnInThePasswordFieldWaitsForTheServerCheckAndTh
     EXPECT_EQ(server_->requestCount(testserver::Endpoint::Login), 1u);
 }
 
+// The focus goes where typing goes on: at the server step Return shows the credentials with
+// the e-mail field edited; a returning user (after Sign Out) finds the server row whole, with
+// nothing of the hidden credentials drawn over Login, the server field edited, and after
+// Return the password; after a wrong password the password again.
+TEST_F(EndToEndOnScreenTest, TheSignInFormIsWholeAndTheFocusGoesWhereTypingGoesOn) {
+    auto auth = delegate_->authWindowController();
+    ASSERT_TRUE(auth && auth->window()->isVisible());
+    auto* editors = kit::qt::QtFieldEditor::shared();
+    const auto edited = [&](const kit::Ref<kit::TextField>& field) {
+        return waitFor([&] {
+            auto* editor = editors->currentEditor();
+            return field->window() && field->window()->firstResponder() == field && editor && editor->isVisible();
+        });
+    };
+    const auto pressReturn = [&] {
+        auto* editor = editors->currentEditor();
+        ASSERT_TRUE(editor) << "no field is edited";
+        QTest::keyClick(editor, Qt::Key_Return);
+        pump();
+    };
+    auto view = auth->authenticationController();
+    type(view->serverPathTextField(), QString::fromStdString(server_->baseURL()));
+    pressReturn();
+    ASSERT_TRUE(waitFor([&] { return view->credentialsVisible() && !view->connecting(); }));
+    EXPECT_TRUE(edited(view->usernameTextField())) << "typing after the server check goes nowhere";
+    QTest::keyClicks(editors->currentEditor(), kEmail);
+    type(view->passwordTextField(), kPassword);
+    pressReturn();
+    ASSERT_TRUE(waitFor([&] { return main() && VNTAccount::shared()->authenticated(); }));
+
+    auto application = kit::Application::shared();
+    auto signOut = application->mainMenu()->itemWithTitle("Sign Out");
+    ASSERT_TRUE(signOut);
+    application->sendAction(signOut->action(), signOut->target(), signOut);
+    ASSERT_TRUE(waitFor([&] {
+        auto shown = delegate_->authWindowController();
+        return shown && shown != auth && shown->window()->isVisible() && !VNTAccount::shared()->authenticated();
+    }));
+    auth = delegate_->authWindowController();
+    view = auth->authenticationController();
+    auto* widget = widgetOf(view->view());
+    ASSERT_TRUE(widget);
+    pump();
+    EXPECT_FALSE(view->credentialsVisible());
+    for (const auto* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isVisible() && !child->isWindow()) {
+            EXPECT_TRUE(widget->rect().contains(child->geometry()))
+                << child->metaObject()->className() << " reaches past the sign-in window's edges";
+        }
+    }
+    EXPECT_TRUE(edited(view->serverPathTextField())) << "the returning user's sign-in edits no field it shows";
+    pressReturn();
+    ASSERT_TRUE(waitFor([&] { return view->credentialsVisible() && !view->connecting(); }));
+    EXPECT_EQ(view->usernameTextField()->stringValue(), kEmail);
+    ASSERT_TRUE(edited(view->passwordTextField())) << "typing after the server check goes nowhere";
+
+    QTest::keyClicks(editors->currentEditor(), "wrong horse");
+    pressReturn();
+    ASSERT_TRUE(waitFor([&] {
+        return server_->requestCount(testserver::Endpoint::Login) == 2 && !view->connecting() &&
+               view->loginButton()->isEnabled();
+    }));
+    ASSERT_TRUE(edited(view->passwordTextField())) << "after a wrong password typing goes nowhere";
+    QTest::keyClicks(editors->currentEditor(), kPassword);
+    pressReturn();
+    EXPECT_TRUE(waitFor([&] { return VNTAccount::shared()->authenticated(); })) << "the second try did not sign in";
+}
+
 TEST_F(EndToEndOnScreenTest, ActivationWithNoWindowShownOpensTheDefaultWindow) {
     auto auth = delegate_->authWindowController();
     ASSERT_TRUE(auth && auth->window()->isVisible());
@@ -358,3 +426,4 @@ TEST_F(EndToEndOnScreenTest, APersonTakesRecipientsFromTheAddressBookInANewMessa
 }
 
 }  // namespace
+

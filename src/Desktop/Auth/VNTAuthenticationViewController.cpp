@@ -108,6 +108,21 @@ void VNTAuthenticationViewController::viewDidMoveToWindow() {
     makeLoginButtonDefault();
 }
 
+void VNTAuthenticationViewController::viewWillAppear(bool animated) {
+    VNTAuthenticationController::viewWillAppear(animated);
+    auto window = isViewLoaded() ? view()->window() : nullptr;
+    auto focused = window ? std::dynamic_pointer_cast<kit::View>(window->firstResponder()) : nullptr;
+    if (window && !(focused && focused->isDescendantOf(view()))) {
+        focus(serverPathTextField());
+    }
+}
+
+void VNTAuthenticationViewController::focus(const kit::Ref<kit::TextField>& field) {
+    if (field && !field->isHiddenOrHasHiddenAncestor()) {
+        field->selectText();
+    }
+}
+
 void VNTAuthenticationViewController::makeLoginButtonDefault() {
     auto button = loginButton();
     auto window = isViewLoaded() ? view()->window() : nullptr;
@@ -147,6 +162,11 @@ void VNTAuthenticationViewController::authDidStarted() {
 void VNTAuthenticationViewController::authDidFinished() {
     VNTAuthenticationController::authDidFinished();
     setConnecting(false);
+}
+
+void VNTAuthenticationViewController::authFailed() {
+    VNTAuthenticationController::authFailed();
+    focus(passwordTextField());
 }
 
 void VNTAuthenticationViewController::setConnecting(bool connecting) {

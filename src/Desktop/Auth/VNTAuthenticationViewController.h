@@ -40,6 +40,9 @@ public:
     void viewDidLoad() override;
     // The default button needs the window, which the view often gets after loading.
     void viewDidMoveToWindow() override;
+    // The base's (the first empty field shown takes the focus); when every field shown is
+    // filled, as for a returning user, the server field takes it, first in the form.
+    void viewWillAppear(bool animated) override;
     // Puts the "serverPath" text of the configuration file into the server field. A missing
     // file, one that does not parse, or one without a text under the key changes nothing; each
     // such case but the missing file is logged. Nothing else is read from the file.
@@ -54,6 +57,9 @@ public:
     void onLoginButtonAction(const kit::Ref<kit::Object>& sender) override;
     void authDidStarted() override;
     void authDidFinished() override;
+    // The base's, then the password field takes the focus with its text selected: the
+    // person types it again.
+    void authFailed() override;
     // The spinner turns while the server is checked and while a sign-in runs.
     void setConnecting(bool connecting) override;
     // The completion runs first (it may take the view out of its window), then the window
@@ -79,6 +85,8 @@ protected:
 
 private:
     void makeLoginButtonDefault();
+    // Makes the field first responder with its text selected.
+    void focus(const kit::Ref<kit::TextField>& field);
 
     kit::WeakRef<kit::PopUpButton> protocolPopUpButton_;
     kit::WeakRef<kit::ProgressIndicator> progressIndicator_;

@@ -307,7 +307,8 @@ bool becomeFirstResponderFirstEmptyTextField(const ViewRef& view) {
     }
     for (const auto& subview : view->subviews()) {
         auto field = std::dynamic_pointer_cast<kit::TextField>(subview);
-        if (field && !field->isHidden() && isNullOrEmpty(text(field))) {
+        // A field inside a hidden view is hidden too: what is typed there would go unseen.
+        if (field && !field->isHiddenOrHasHiddenAncestor() && isNullOrEmpty(text(field))) {
             return turnFirstResponder(field);
         }
     }

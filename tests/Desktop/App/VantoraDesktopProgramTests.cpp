@@ -138,6 +138,25 @@ TEST_F(VantoraDesktopProgramTest, AFailedUploadPrintsTheReasonTheInterfaceWouldS
     EXPECT_EQ(run.errors.find("VNTErrorDomain error"), std::string::npos) << run.errors;
 }
 
+// Qt's own options are Qt's: neither files to upload nor a wrong command line.
+TEST_F(VantoraDesktopProgramTest, QtsOwnOptionsAreTakenAsEveryQtProgramTakesThem) {
+    const auto plan = file("plan.txt", "the plan");
+    auto run = runDesktop({"-platform", "offscreen", "-style", "Fusion", "-reverse", plan});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.lines.size(), 1u);
+
+    // On the screen Qt takes them: the sign-in window is drawn on the platform named.
+    const auto pictures = home_.temporary() / "pictures";
+    auto task = kit::make<kit::Task>();
+    task->setExecutablePath(VNT_DESKTOP_PROGRAM);
+    task->setArguments({"-platform", "offscreen", "-style=Fusion", "--screenshots", pictures.string(), "--memory-keychain"});
+    task->setCapturesOutput(true);
+    ASSERT_EQ(task->launch(), nullptr);
+    task->waitUntilExit();
+    EXPECT_EQ(task->terminationStatus(), 0) << task->standardError();
+    EXPECT_TRUE(fs::is_regular_file(pictures / "signin-light.png"));
+}
+
 TEST_F(VantoraDesktopProgramTest, AWrongCommandLineIsRefusedBeforeAnythingRuns) {
     for (const auto& arguments : std::vector<Strings>{{"missing.txt"}, {"--odd"}, {"--timeout", "0"}}) {
         auto run = runDesktop(arguments);

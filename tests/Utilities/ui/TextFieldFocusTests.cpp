@@ -72,4 +72,18 @@ TEST_F(TextFieldFocusTest, FirstEmptyFieldOfTheFormOrOfItsFirstGroupWithOne) {
     EXPECT_EQ(window->firstResponder(), inner);
 }
 
+// A field inside a hidden view is hidden with it: it takes no focus, so nothing typed goes
+// unseen into it.
+TEST_F(TextFieldFocusTest, AnEmptyFieldInsideAHiddenGroupIsNotTheFirstEmptyOne) {
+    group->setHidden(true);
+    EXPECT_FALSE(becomeFirstResponderFirstEmptyTextField(group));
+    mail->setStringValue("filled");
+    EXPECT_FALSE(becomeFirstResponderFirstEmptyDescendantTextField(content));
+    EXPECT_NE(window->firstResponder(), inner);
+
+    mail->setStringValue("");
+    EXPECT_TRUE(becomeFirstResponderFirstEmptyDescendantTextField(content));
+    EXPECT_EQ(window->firstResponder(), mail);
+}
+
 }  // namespace

@@ -419,6 +419,8 @@ void VNTAuthenticationController::finishProbe(const kit::Ref<VNTFeatures>& featu
         hideCredentialsIfNeeded();
     } else {
         showCredentialsIfNeeded();
+        // Typing goes on in the credentials, at their first empty field.
+        VantoraUtils::becomeFirstResponderFirstEmptyDescendantTextField(credentialsView());
     }
 }
 
