@@ -145,6 +145,14 @@ QWidget* QtDatePickerEditor::makeEditor(const Ref<DatePicker>& picker, QWidget* 
         auto* calendar = new QCalendarWidget(parent);
         calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
         calendar->setGridVisible(false);
+        // The calendar's own month arrows and year field show no text: screen readers read
+        // them by these names.
+        for (auto [part, name] : {std::pair{"qt_calendar_prevmonth", "Previous month"},
+                                  {"qt_calendar_nextmonth", "Next month"}, {"qt_calendar_yearedit", "Year"}}) {
+            if (auto* widget = calendar->findChild<QWidget*>(QLatin1String(part))) {
+                widget->setAccessibleName(QString::fromLatin1(name));
+            }
+        }
         connect(calendar, &QCalendarWidget::clicked, this, [this, weakPicker](QDate date) { pick(weakPicker, date); });
         connect(calendar, &QCalendarWidget::activated, this,
                 [this, weakPicker](QDate date) { pick(weakPicker, date); });

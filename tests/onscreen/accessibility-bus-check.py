@@ -42,6 +42,7 @@ NAMED_ROLES = {
 failures = []
 heard = []  # (event type, role, name, detail1, any_data as text)
 trees = []
+focused = []  # the objects that got the focus, last one last
 
 
 def fail(message):
@@ -92,6 +93,8 @@ def name_of(accessible):
 
 def on_event(event):
     source = event.source
+    if event.type.startswith("focus:") and source is not None:
+        focused.append(source)
     data = event.any_data
     text = data if isinstance(data, str) else ""
     heard.append((event.type, role_of(source) if source else "", name_of(source) if source else "",
@@ -255,6 +258,13 @@ def field_named(name):
 def type_password(field, password):
     """Types the password with real key presses between two markers on the bus."""
     focus(field)
+    # What has the focus now (the editor over the field) is one of its parent's objects.
+    editor = focused[-1] if focused else None
+    if editor is None or role_of(editor) != "password text":
+        fail("the focus went to %s \"%s\", not a password field" % (
+            role_of(editor) if editor else "nothing", name_of(editor) if editor else ""))
+    elif editor.getIndexInParent() < 0:
+        fail("the focused password field is not among its parent's objects")
     marker("PasswordTypingBegins")
     keys("ctrl+a", "BackSpace")
     type_text(password)
@@ -282,6 +292,7 @@ def check_bus_recording():
         recorded = log.read()
     messages = re.split(r"\n(?=\S)", recorded)
     typing = False
+    keystrokes = []
     for message in messages:
         if "com.vantora.Check" in message:
             typing = "PasswordTypingBegins" in message
@@ -289,13 +300,15 @@ def check_bus_recording():
         if typing and "member=TextChanged" in message:
             texts = [t for t in re.findall(r'string "((?:[^"\\]|\\.)*)"', message) if t not in ("insert", "delete")]
             if any(texts):
-                fail("a password keystroke went out on the bus: %s" % message.strip().replace("\n", " "))
+                keystrokes.append(" ".join(message.split()))
+    if keystrokes:
+        fail("%d text changes of a password field went out on the bus, the first: %s" % (len(keystrokes), keystrokes[0]))
     # Any three characters running of the wrong password, made of letters no text of the client
     # holds; the right one, hexadecimal digits that numbers on the bus may hold by chance, whole.
     pieces = {WRONG_PASSWORD[i:i + 3] for i in range(len(WRONG_PASSWORD) - 2)} | {PASSWORD}
-    for piece in sorted(pieces):
-        if piece in recorded:
-            fail("the password's characters %r are on the bus" % piece)
+    leaked = sorted(piece for piece in pieces if piece in recorded)
+    if leaked:
+        fail("a password's characters are on the bus: %s" % ", ".join(leaked))
 
 
 def main():

@@ -142,6 +142,20 @@ TEST_F(AccessibleDesktopTest, EveryWindowTellsAScreenReaderItsControls) {
     const auto optionsTree = treeOf(options, "link options");
     EXPECT_TRUE(has(optionsTree, "Button \"Submit\"")) << optionsTree;
     expectNamed(optionsTree, "link options");
+    // The expiry date's calendar is there once, named: its Qt editor stands in for the picker.
+    auto optionsController = std::dynamic_pointer_cast<VNTFileLinkOptionsViewControllerOSX>(options->contentViewController());
+    ASSERT_TRUE(optionsController);
+    auto calendar = windowOpenedBy([&] { click(optionsController->expireDatePicker()->targetButton()); });
+    ASSERT_TRUE(calendar) << "the date button opened no calendar";
+    const auto calendarTree = treeOf(calendar, "expiry date");
+    std::size_t named = 0;
+    for (auto at = calendarTree.find("\"Expiration date\""); at != std::string::npos;
+         at = calendarTree.find("\"Expiration date\"", at + 1)) {
+        ++named;
+    }
+    EXPECT_EQ(named, 1u) << calendarTree;
+    expectNamed(calendarTree, "expiry date");
+    calendar->orderOut();
     options->orderOut();
 
     auto preferences = windowOpenedBy([&] { kit::Application::shared()->sendAction("showPreferences:", nullptr, nullptr); });

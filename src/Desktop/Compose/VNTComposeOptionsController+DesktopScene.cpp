@@ -22,7 +22,7 @@ void addComposeOptionsControls(VNTComposeOptionsController& panel, const kit::Re
     expirationButton->setFrame({120, top - 44, 160, 28});
     // The picker lives in the popover's content; the control reaches it as its outlet.
     auto datePicker = kit::make<VNTDatePickerControl>();
-    datePicker->makePopoverWithCalendar();
+    datePicker->makePopoverWithCalendar("Expiration date");
     datePicker->setTargetButton(expirationButton);
     datePicker->setTarget(self);
     datePicker->setAction("datePickerAction:");

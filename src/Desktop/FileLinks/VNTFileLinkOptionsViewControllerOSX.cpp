@@ -53,7 +53,7 @@ void VNTFileLinkOptionsViewControllerOSX::registerScene(const std::string& bundl
                 // shows nothing and stays in the view, hidden, so that it lives as long.
                 auto picker = kit::make<VNTDatePickerControl>(kit::Rect{20, 150, 200, 24});
                 picker->setHidden(true);
-                picker->makePopoverWithCalendar();
+                picker->makePopoverWithCalendar("Expiration date");
                 picker->setTargetButton(pickerButton);
                 picker->setTarget(self);
                 picker->setAction("datePickerDidPickDate:");

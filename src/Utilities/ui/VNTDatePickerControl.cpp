@@ -1,5 +1,6 @@
 #include "Utilities/ui/VNTDatePickerControl.h"
 
+#include "appkit/Accessibility.h"
 #include "appkit/ViewController.h"
 #include "appkit/Window.h"
 #include "Utilities/NSDateFormatter+VantoraUtils.h"
@@ -20,15 +21,16 @@ void VNTDatePickerControl::setTargetButton(const kit::Ref<kit::Button>& button) 
     }
 }
 
-void VNTDatePickerControl::makePopoverWithCalendar() {
+void VNTDatePickerControl::makePopoverWithCalendar(const std::string& name) {
     // Room for a month's days with their names and the month and year above them.
     constexpr kit::Size size{240, 180};
     auto content = kit::make<kit::ViewController>();
     const kit::WeakRef<VNTDatePickerControl> weakSelf = sharedAs<VNTDatePickerControl>();
-    content->setViewLoader([weakSelf, size](kit::ViewController&) {
+    content->setViewLoader([weakSelf, size, name](kit::ViewController&) {
         auto view = kit::make<kit::View>(kit::Rect{{0, 0}, size});
         auto calendar = kit::make<kit::DatePicker>(kit::Rect{{0, 0}, size});
         calendar->setDatePickerStyle(kit::DatePickerStyle::ClockAndCalendar);
+        kit::Accessibility::setLabel(calendar, name);
         view->addSubview(calendar);
         if (auto self = weakSelf.lock()) {
             self->setPicker(calendar);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "appkit/Button.h"
 #include "appkit/DatePicker.h"
@@ -33,8 +34,8 @@ public:
     void setPopoverEdge(unsigned edge) { popoverEdge_ = edge; }
 
     // Gives the control the interface files' popover: its content is a calendar, the
-    // control's picker once the content loads.
-    void makePopoverWithCalendar();
+    // control's picker once the content loads, which screen readers read by the name given.
+    void makePopoverWithCalendar(const std::string& name);
 
     // Connects the picker and the button to the control and sets the control's formatter.
     void awakeFromNib() override;
