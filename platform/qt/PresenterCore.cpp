@@ -86,6 +86,23 @@ void activateWithDesktopToken(QWidget* widget) {
     widget->activateWindow();
 }
 
+// Whether the model marked a shown view of the tree as needing display or layout (hidden
+// views keep their marks until they show).
+bool isMarked(const View& view) {
+    if (view.isHidden()) {
+        return false;
+    }
+    if (view.needsDisplay() || view.needsLayout()) {
+        return true;
+    }
+    for (const auto& subview : view.subviews()) {
+        if (isMarked(*subview)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 PresenterCore::PresenterCore() {
@@ -283,7 +300,8 @@ void PresenterCore::runFrame() {
             continue;
         }
         const bool changed = shown.widget->syncFromModel();
-        if (auto content = window->contentView()) {
+        // The layout and display pass where the model asked for one or the window changed.
+        if (auto content = window->contentView(); content && (changed || isMarked(*content))) {
             tileTables(content);
             content->layoutSubtreeIfNeeded();
             content->displayIfNeeded();

@@ -1,6 +1,5 @@
 #include "qt/QtDropTarget.h"
 
-#include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QWidget>
@@ -51,18 +50,11 @@ bool takesAny(const Ref<View>& view, const Ref<Pasteboard>& pasteboard) {
 
 }  // namespace
 
-void QtDropTarget::install() {
-    installed().reset(new QtDropTarget());
-    qApp->installEventFilter(installed().get());
-    // Widgets shown before now take drops too.
-    for (auto* widget : QApplication::topLevelWidgets()) {
-        if (QtPresenter::shared() && QtPresenter::shared()->windowForWidget(widget)) {
-            widget->setAcceptDrops(true);
-        }
-    }
-}
+void QtDropTarget::install() { installed().reset(new QtDropTarget()); }
 
 void QtDropTarget::uninstall() { installed().reset(); }
+
+QtDropTarget* QtDropTarget::shared() { return installed().get(); }
 
 bool QtDropTarget::begin(QWidget* widget, const QDropEvent& event) {
     end();
@@ -135,54 +127,34 @@ void QtDropTarget::end() {
     }
 }
 
-bool QtDropTarget::eventFilter(QObject* watched, QEvent* event) {
-    auto* widget = qobject_cast<QWidget*>(watched);
-    auto* presenter = QtPresenter::shared();
-    if (!widget || !widget->isWindow() || !presenter) {
-        return false;
+void QtDropTarget::dragEnterOrMove(QWidget* widget, QDropEvent& event, bool entering) {
+    // The drag's data is taken once, as it enters the window.
+    bool over = (!entering && session_ && session_->widget == widget) || begin(widget, event);
+    answer(event, takenAction(over ? follow(event) : kDragOperationNone, event.possibleActions()));
+}
+
+void QtDropTarget::dragLeave(QWidget* widget) {
+    if (session_ && session_->widget == widget) {
+        end();
     }
-    switch (event->type()) {
-        case QEvent::Show:
-            if (presenter->windowForWidget(widget)) {
-                widget->setAcceptDrops(true);
-            }
-            return false;
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto* drag = static_cast<QDropEvent*>(event);
-            // The drag's data is taken once, as it enters the window.
-            bool over = (event->type() == QEvent::DragMove && session_ && session_->widget == widget) ||
-                        begin(widget, *drag);
-            answer(*drag, takenAction(over ? follow(*drag) : kDragOperationNone, drag->possibleActions()));
-            return true;
+}
+
+void QtDropTarget::drop(QWidget* widget, QDropEvent& event) {
+    bool over = (session_ && session_->widget == widget) || begin(widget, event);
+    DragOperation answered = over ? follow(event) : kDragOperationNone;
+    auto target = session_ ? session_->target.lock() : nullptr;
+    auto info = session_ ? session_->info : nullptr;
+    // The drop ends the drag without an exit: the view that has it plays the drop, as a
+    // copy where the drag offers one.
+    session_.reset();
+    Qt::DropAction action = takenAction(answered, event.possibleActions());
+    if (target && action != Qt::IgnoreAction && DraggingInfo::performDrop(target, info)) {
+        answer(event, action);
+    } else {
+        if (target && action == Qt::IgnoreAction) {
+            target->draggingExited(info);
         }
-        case QEvent::DragLeave:
-            if (session_ && session_->widget == widget) {
-                end();
-            }
-            return true;
-        case QEvent::Drop: {
-            auto* drop = static_cast<QDropEvent*>(event);
-            bool over = (session_ && session_->widget == widget) || begin(widget, *drop);
-            DragOperation answered = over ? follow(*drop) : kDragOperationNone;
-            auto target = session_ ? session_->target.lock() : nullptr;
-            auto info = session_ ? session_->info : nullptr;
-            // The drop ends the drag without an exit: the view that has it plays the drop, as a
-            // copy where the drag offers one.
-            session_.reset();
-            Qt::DropAction action = takenAction(answered, drop->possibleActions());
-            if (target && action != Qt::IgnoreAction && DraggingInfo::performDrop(target, info)) {
-                answer(*drop, action);
-            } else {
-                if (target && action == Qt::IgnoreAction) {
-                    target->draggingExited(info);
-                }
-                drop->ignore();
-            }
-            return true;
-        }
-        default:
-            return false;
+        event.ignore();
     }
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QObject>
 #include <QPointer>
 #include <memory>
 
@@ -12,20 +11,25 @@ class QWidget;
 namespace kit::qt {
 
 // Takes drops from other programs (files from a file manager come as text/uri-list) into
-// the model while the presenter runs: every window's widget accepts drops. When a drag
+// the model while the presenter runs: every window's widget accepts drops and hands its drag
+// events here. When a drag
 // enters a window its data goes onto the model's drag pasteboard, once; as it moves, the
 // view under the pointer that registered for one of its types (or its nearest such
 // ancestor) hears it enter, move and exit, a view it leaves for another hears it exit, and
 // a drag that leaves the window or ends there is told to the view that has it. A drag this
 // program started comes with its source and the operations the source allows within the
 // program.
-class QtDropTarget : public QObject {
+class QtDropTarget {
 public:
     static void install();
     static void uninstall();
+    // The installed piece; none while the presenter does not run.
+    static QtDropTarget* shared();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // A drag entering, moving over or leaving a window's widget, or dropped on it.
+    void dragEnterOrMove(QWidget* widget, QDropEvent& event, bool entering);
+    void dragLeave(QWidget* widget);
+    void drop(QWidget* widget, QDropEvent& event);
 
 private:
     QtDropTarget() = default;

@@ -15,6 +15,16 @@
 #include "qt/accessibility/AccessibleViews.h"
 
 namespace kit::qt {
+namespace {
+
+WebView::EngineFactory& webEngine() {
+    static WebView::EngineFactory factory;  // main thread only
+    return factory;
+}
+
+}  // namespace
+
+void QtPlatformPieces::setWebEngine(WebView::EngineFactory factory) { webEngine() = std::move(factory); }
 
 QtPlatformPieces::QtPlatformPieces() {
     QtClipboard::install();
@@ -30,9 +40,11 @@ QtPlatformPieces::QtPlatformPieces() {
     QtStatusItemPresenter::install();
     QtAppearance::install();
     AccessibleViews::install();
+    WebView::setEngineFactory(webEngine());
 }
 
 QtPlatformPieces::~QtPlatformPieces() {
+    WebView::setEngineFactory(nullptr);
     AccessibleViews::uninstall();
     QtAppearance::uninstall();
     QtStatusItemPresenter::uninstall();

@@ -73,24 +73,16 @@ long displayCount(const Ref<View>& view) {
 
 QtStatusItemPresenter::QtStatusItemPresenter() {
     // The bar's items and their drawings change with the model, which runs a frame then;
-    // the desktop's theme changes with Qt's palette.
+    // the desktop's theme changes with Qt's palette, which the canvas follows.
     if (auto* presenter = QtPresenter::shared()) {
         frameObserver_ = presenter->addFrameObserver([this] { sync(); });
     }
-    qApp->installEventFilter(this);
 }
 
 QtStatusItemPresenter::~QtStatusItemPresenter() {
     if (auto* presenter = QtPresenter::shared(); presenter && frameObserver_) {
         presenter->removeFrameObserver(frameObserver_);
     }
-}
-
-bool QtStatusItemPresenter::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange) {
-        sync();
-    }
-    return false;
 }
 
 void QtStatusItemPresenter::install() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "appkit/StatusItem.h"
+#include "qt/PaletteCanvas.h"
 
 namespace kit::qt {
 
@@ -44,9 +45,6 @@ public:
     void click(const Ref<StatusItem>& item, const QRect& iconGeometry, QPoint pointer,
                Qt::KeyboardModifiers modifiers);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     // What an item's picture is made of: how often its views were drawn, its size and the
     // screen's pixel ratio; a picture is drawn again only when this changed.
@@ -73,8 +71,8 @@ private:
 
     int frameObserver_ = 0;
     // Stands for a window of the item's size when its view is painted: gives the painter
-    // the palette and the area; never shown.
-    QWidget canvas_;
+    // the palette and the area, and tells when the palette changed; never shown.
+    PaletteCanvas canvas_{[this] { sync(); }};
     std::map<const StatusItem*, Shown> shown_;
     std::optional<bool> dark_;
 };

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -22,6 +23,7 @@
 #include "qt/FocusRingPainter.h"
 #include "qt/KeyTranslator.h"
 #include "qt/PresenterCore.h"
+#include "qt/QtDropTarget.h"
 #include "qt/QtMenuBar.h"
 #include "qt/QtToolbar.h"
 #include "qt/ScreenGeometry.h"
@@ -67,6 +69,7 @@ WindowWidget::WindowWidget(PresenterCore& core, const Ref<Window>& window)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
     setWindowModality(modalityWanted());
     if (!window->canBecomeKeyWindow()) {
         setAttribute(Qt::WA_ShowWithoutActivating);
@@ -479,6 +482,32 @@ void WindowWidget::wheelEvent(QWheelEvent* event) {
     // Other content is under the pointer now: its tracking areas and cursor follow.
     sendMouse(EventType::MouseMoved, event->position(), event->modifiers(), 0);
     updateCursor(event->position());
+}
+
+void WindowWidget::dragEnterEvent(QDragEnterEvent* event) {
+    if (auto* target = QtDropTarget::shared()) {
+        target->dragEnterOrMove(this, *event, true);
+    }
+}
+
+void WindowWidget::dragMoveEvent(QDragMoveEvent* event) {
+    if (auto* target = QtDropTarget::shared()) {
+        target->dragEnterOrMove(this, *event, false);
+    }
+}
+
+void WindowWidget::dragLeaveEvent(QDragLeaveEvent* event) {
+    if (auto* target = QtDropTarget::shared()) {
+        target->dragLeave(this);
+    }
+}
+
+void WindowWidget::dropEvent(QDropEvent* event) {
+    if (auto* target = QtDropTarget::shared()) {
+        target->drop(this, *event);
+    }
+    // What the drop changed shows at once.
+    core_.runFrame();
 }
 
 std::pair<Ref<ScrollView>, QRect> WindowWidget::scrollerAt(QPointF position) const {

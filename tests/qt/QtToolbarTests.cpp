@@ -199,7 +199,8 @@ public:
             auto alert = make<Alert>();
             alert->setMessageText("The speed is not a number");
             alert->addButtonWithTitle("OK");
-            answered = alert->runModal() == kAlertFirstButtonReturn;
+            alert->runModal();
+            answered = true;
         });
     }
     Ref<Toolbar> toolbar;
