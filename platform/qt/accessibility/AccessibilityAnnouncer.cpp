@@ -1,6 +1,5 @@
 #include "qt/accessibility/AccessibilityAnnouncer.h"
 
-#include <QApplication>
 #include <QWidget>
 #include <cstring>
 #include <utility>
@@ -47,8 +46,6 @@ void send(QAccessibleInterface* interface, QAccessible::Event type) {
     }
 }
 
-// Each changed state as an event of its own, as Qt's bridge passes on only the first state of
-// an event: showing and hiding as such, a selection as one, any other state alone.
 quint64 invisibleBit() {
     QAccessible::State state;
     state.invisible = true;
@@ -61,6 +58,8 @@ quint64 selectedBit() {
     return stateBits(state);
 }
 
+// Each changed state as an event of its own, as Qt's bridge passes on only the first state of
+// an event: showing and hiding as such, a selection as one, any other state alone.
 void sendStateChanges(QAccessibleInterface* interface, quint64 changed, QAccessible::State now) {
     for (unsigned bit = 0; bit < 64; ++bit) {
         const quint64 one = quint64(1) << bit;

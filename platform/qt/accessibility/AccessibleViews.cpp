@@ -182,8 +182,10 @@ QWidget* AccessibleViews::standIn(const Ref<View>& view) {
         editor = QtDatePickerEditor::editorFor(picker);
     }
     // The editor is named as the view it stands for, whenever it is asked about.
-    if (const QString name = editor ? ViewDescription::name(view) : QString(); editor && editor->accessibleName() != name) {
-        editor->setAccessibleName(name);
+    if (editor) {
+        if (const QString name = ViewDescription::name(view); editor->accessibleName() != name) {
+            editor->setAccessibleName(name);
+        }
     }
     return editor;
 }
@@ -267,6 +269,7 @@ void AccessibleViews::forgetDeadViews() {
             ++it;
         }
     }
+    std::erase_if(registry->announced, [](const auto& entry) { return entry.second.expired(); });
     for (auto it = registry->rows.begin(); it != registry->rows.end();) {
         auto table = it->second.first.lock();
         if (!table || std::get<1>(it->first) >= table->numberOfRows()) {

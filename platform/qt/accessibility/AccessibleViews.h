@@ -58,8 +58,8 @@ public:
     static QRect screenRect(const Ref<View>& view, const Rect& rect);
 
     // Forgets the interfaces of a table's rows and cells (its rows changed places) and of
-    // views that are gone; Qt's cache of them is cleaned with them. A screen reader that
-    // listens is told that each row object it may know is gone.
+    // views that are gone (and that the views were announced); Qt's cache of them is cleaned
+    // with them. A screen reader that listens is told that each row object it may know is gone.
     static void forgetRows(const TableView* table);
     static void forgetDeadViews();
 };
