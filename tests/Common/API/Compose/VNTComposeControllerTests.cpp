@@ -352,7 +352,7 @@ TEST_F(ComposeControllerTest, DoneInThePickerKeepsAFileWhoseUploadIsUnfinished) 
         embed(recentsController);
         recentsController->done();
         drainMainRunLoop();
-        EXPECT_EQ(attachedNames(), (Strings{"older.txt", "large.mov"}));
+        EXPECT_EQ(attachedNames(), (Strings{"large.mov", "older.txt"})) << "an upload's row comes first";
         EXPECT_TRUE(attachmentsList->hasUploadPendingForItem(placeholder)) << "its upload was not cancelled";
 
         queue->setSuspended(false);
@@ -365,7 +365,8 @@ TEST_F(ComposeControllerTest, DoneInThePickerKeepsAFileWhoseUploadIsUnfinished) 
         EXPECT_EQ(server().requestCount(Endpoint::Upload), 1u);
         const auto all = attachmentsList->allItems().value_or(VNTRemoteListItemArray{});
         ASSERT_EQ(all.size(), 2u);
-        EXPECT_TRUE(server().attachment(all[1]->remoteItemID())) << "the upload's attachment took its row";
+        EXPECT_EQ(all[0]->remoteItemName(), "large.mov");
+        EXPECT_TRUE(server().attachment(all[0]->remoteItemID())) << "the upload's attachment took its row";
     }
 }
 
