@@ -119,8 +119,13 @@ TEST_F(UploadFromOtherProgramsOnScreenTest, WhatIsSwappedWhileThePersonReadsTheQ
     std::set<std::string> showingErrors;
     for (std::size_t row = 0; row < items.size(); ++row) {
         auto cell = std::dynamic_pointer_cast<VNTRemoteListCell>(table->viewAtColumn(0, long(row), false));
-        if (cell && cell->errorButton() && cell->errorButton()->presentingError()) {
+        const auto sign = cell ? cell->errorButton() : nullptr;
+        if (sign && sign->presentingError() && !sign->isHidden()) {
             showingErrors.insert(items[row]->remoteItemName());
+            // Beside the row's tools, which stay shown, not under them.
+            const auto tools = cell->tools()->frame();
+            EXPECT_TRUE(sign->frame().maxX() <= tools.minX() || sign->frame().minX() >= tools.maxX())
+                << items[row]->remoteItemName() << ": the caution sign lies under the row's tools";
         }
     }
     EXPECT_EQ(showingErrors, (std::set<std::string>{"invoice.pdf", "project.zip"}));

@@ -123,16 +123,18 @@ kit::Ref<kit::View> makeFileLinkCell(const kit::Ref<kit::Object>& list) {
     auto cell = kit::make<VNTRemoteListCell>(kit::Rect{0, 0, 320, 44});
     auto icon = kit::make<kit::ImageView>(kit::Rect{4, 6, 32, 32});
     auto title = kit::TextField::labelWithString("");
-    title->setFrame({42, 22, 150, 18});
+    title->setFrame({42, 22, 122, 18});
     auto subtitle = kit::TextField::labelWithString("");
-    subtitle->setFrame({42, 4, 150, 16});
+    subtitle->setFrame({42, 4, 122, 16});
     auto progressView = kit::make<kit::View>(kit::Rect{42, 0, 150, 44});
     auto indicator = kit::make<kit::ProgressIndicator>(kit::Rect{0, 12, 90, 20});
     progressView->addSubview(indicator);
     auto cancelUpload = kit::Button::buttonWithTitle("Cancel", list, "cancelUploadAction:");
     cancelUpload->setFrame({94, 10, 56, 24});
     progressView->addSubview(cancelUpload);
-    auto errorButton = kit::make<VNTErrorButton>(kit::Rect{292, 10, 24, 24});
+    // Left of the row's tools, which stay shown and would cover it; the name and size end
+    // before it.
+    auto errorButton = kit::make<VNTErrorButton>(kit::Rect{168, 10, 24, 24});
     // The caution sign shows only while the row's upload has an error to tell.
     errorButton->setAutoShow(true);
     errorButton->awakeFromNib();
