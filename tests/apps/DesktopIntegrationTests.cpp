@@ -208,7 +208,7 @@ TEST_F(DesktopIntegrationTest, OfWhatAnotherProgramNamesOnlyRegularFilesAndAgree
     std::string problem;
     ASSERT_TRUE(kit::ApplicationService::open(kBusName, uris, false, &problem)) << problem;
     ASSERT_TRUE(eventually([&] { return uploadedNames().size() >= 3; }, kPatience));
-    EXPECT_EQ(uploadedNames(), (std::set<std::string>{"plain.txt", "linked.txt", "project.zip"}));
+    EXPECT_EQ(uploadedNames(), (std::set<std::string>{"plain.txt", "link.txt", "project.zip"}));
 
     ASSERT_TRUE(kit::ApplicationService::activateAction(kBusName, "quit", false, &problem)) << problem;
     ASSERT_TRUE(eventually([&] { return !instance_->isRunning(); }, kPatience));

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "ScopedTemporaryHome.h"
 #include "appkit/AppleEventManager.h"
 #include "appkit/Application.h"
+#include "foundation/FileInputStream.h"
 
 namespace {
 
@@ -23,14 +25,16 @@ namespace fs = std::filesystem;
 struct Seen {
     QString text;
     QString informativeText;
+    QString detailedText;
     QStringList buttons;
 };
 
 // The person in front of the screen: answers the first message box that shows with the
-// button of that title.
+// button of that title. What another program does meanwhile happens just before the click.
 class Person : public QObject {
 public:
-    explicit Person(QString answer) : answer_(std::move(answer)) {
+    explicit Person(QString answer, std::function<void()> meanwhile = {})
+        : answer_(std::move(answer)), meanwhile_(std::move(meanwhile)) {
         connect(&timer_, &QTimer::timeout, this, [this] { look(); });
         timer_.start(10);
     }
@@ -44,13 +48,16 @@ private:
                 continue;
             }
             timer_.stop();
-            seen = Seen{box->text(), box->informativeText(), {}};
+            seen = Seen{box->text(), box->informativeText(), box->detailedText(), {}};
             QAbstractButton* chosen = nullptr;
             for (auto* button : box->buttons()) {
                 seen->buttons << button->text();
                 if (button->text() == answer_) {
                     chosen = button;
                 }
+            }
+            if (meanwhile_) {
+                meanwhile_();
             }
             if (chosen) {
                 chosen->click();
@@ -60,6 +67,7 @@ private:
     }
 
     QString answer_;
+    std::function<void()> meanwhile_;
     QTimer timer_;
 };
 
@@ -111,6 +119,39 @@ TEST_F(UploadQuestionDialogTest, TheDialogNamesTheFilesAndThePersonsAnswerDecide
         }
         EXPECT_EQ(queued, c.uploaded ? (std::vector<std::string>{report, notes}) : std::vector<std::string>());
     }
+}
+
+// Past the tenth file the dialog's text counts the rest, and its details area lists every one.
+// A file swapped for a link while the dialog is open is agreed to as it was shown: the upload
+// it queues cannot read what the link points to.
+TEST_F(UploadQuestionDialogTest, TheDetailsListEveryFileAndAFileSwappedWhileTheDialogIsOpenIsNotReadInItsPlace) {
+    std::vector<std::string> paths;
+    for (int index = 0; index < 12; ++index) {
+        paths.push_back(file("batch/file " + std::to_string(index) + ".txt"));
+    }
+    const auto secret = file("private/id_ed25519");
+    auto delegate = kit::make<VNTAppDelegate>();
+    Person person(VNTAppDelegate::kUploadButtonTitle, [&] {
+        fs::remove(paths[11]);
+        fs::create_symlink(secret, paths[11]);
+    });
+    delegate->uploadFilesFromOtherProgram(paths);
+
+    ASSERT_TRUE(person.seen.has_value()) << "no dialog showed";
+    EXPECT_TRUE(person.seen->informativeText.contains("and 2 more")) << person.seen->informativeText.toStdString();
+    EXPECT_FALSE(person.seen->informativeText.contains(QString::fromStdString(paths[11])));
+    for (const auto& path : paths) {
+        EXPECT_TRUE(person.seen->detailedText.contains(QString::fromStdString(path))) << path;
+    }
+    const auto& queued = delegate->filesToUploadAfterLaunch();
+    ASSERT_EQ(queued.size(), paths.size());
+    EXPECT_EQ(queued.back().path(), paths[11]);
+    kit::FileInputStream swapped(queued.back());
+    swapped.open();
+    EXPECT_EQ(swapped.streamStatus(), kit::StreamStatus::Error) << "the link's target was opened";
+    kit::FileInputStream kept(queued.front());
+    kept.open();
+    EXPECT_EQ(kept.streamStatus(), kit::StreamStatus::Open);
 }
 
 }  // namespace

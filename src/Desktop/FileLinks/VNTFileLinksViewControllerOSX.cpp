@@ -123,9 +123,9 @@ kit::Ref<kit::View> makeFileLinkCell(const kit::Ref<kit::Object>& list) {
     auto cell = kit::make<VNTRemoteListCell>(kit::Rect{0, 0, 320, 44});
     auto icon = kit::make<kit::ImageView>(kit::Rect{4, 6, 32, 32});
     auto title = kit::TextField::labelWithString("");
-    title->setFrame({42, 22, 150, 18});
+    title->setFrame({42, 22, 122, 18});
     auto subtitle = kit::TextField::labelWithString("");
-    subtitle->setFrame({42, 4, 150, 16});
+    subtitle->setFrame({42, 4, 122, 16});
     // While the file uploads, its progress and Cancel take the tools' place at the right,
     // beside the name and the size.
     auto progressView = kit::make<kit::View>(kit::Rect{196, 0, 120, 44});
@@ -134,7 +134,9 @@ kit::Ref<kit::View> makeFileLinkCell(const kit::Ref<kit::Object>& list) {
     auto cancelUpload = kit::Button::buttonWithTitle("Cancel", list, "cancelUploadAction:");
     cancelUpload->setFrame({62, 10, 58, 24});
     progressView->addSubview(cancelUpload);
-    auto errorButton = kit::make<VNTErrorButton>(kit::Rect{292, 10, 24, 24});
+    // Left of the row's tools, which stay shown and would cover it; the name and size end
+    // before it.
+    auto errorButton = kit::make<VNTErrorButton>(kit::Rect{168, 10, 24, 24});
     // The caution sign shows only while the row's upload has an error to tell.
     errorButton->setAutoShow(true);
     errorButton->awakeFromNib();
