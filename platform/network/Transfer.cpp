@@ -103,6 +103,10 @@ Transfer::Transfer(URLRequest request, std::chrono::milliseconds stallTimeout, s
       finishHandler_(std::move(finish)) {}
 
 Transfer::~Transfer() {
+    // The body's reader waits for a rewind until it is stopped.
+    if (streamedBody_) {
+        streamedBody_->stop();
+    }
     if (handle_ != nullptr) {
         curl_easy_cleanup(handle_);
     }

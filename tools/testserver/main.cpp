@@ -1,6 +1,6 @@
 // vnt-testserver: the local API server as a program, for demos and manual runs.
 //   vnt-testserver [--port N] [--https] [--cert-dir DIR] [--api-path PATH] [--web-sign-in] [--saml]
-//                  [--user EMAIL:PASSWORD]...
+//                  [--user EMAIL:PASSWORD]... [--close-after N] [--redirect-plain PORT [--redirect-status S]]
 // Prints its base URL (and for HTTPS the CA file to trust) and serves until SIGINT or SIGTERM.
 
 #include <csignal>
@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "testserver/PlainRedirector.h"
 #include "testserver/RandomToken.h"
 #include "testserver/TestServer.h"
 #include "testserver/TextUtilities.h"
@@ -20,7 +21,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: vnt-testserver [--port N] [--https] [--cert-dir DIR] [--api-path PATH] [--web-sign-in] [--saml]\n"
-    "                      [--user EMAIL:PASSWORD]...\n";
+    "                      [--user EMAIL:PASSWORD]... [--close-after N] [--redirect-plain PORT [--redirect-status S]]\n";
 
 constexpr const char* kHelp =
     "Serves the client's API on loopback for demos and manual runs, until SIGINT or SIGTERM.\n"
@@ -35,6 +36,12 @@ constexpr const char* kHelp =
     "                        provider); implies --web-sign-in\n"
     "  --user EMAIL:PASSWORD an account (repeatable); without one, demo@example.com with a password\n"
     "                        made for this run\n"
+    "  --close-after N       close every connection after N requests without saying so: the next\n"
+    "                        request sent on it finds it reset\n"
+    "  --redirect-plain PORT with --https, also listen for plain HTTP on PORT and send every request\n"
+    "                        there on to the same path on this server (clients follow such a move\n"
+    "                        only to the standard HTTPS port or the port they were given)\n"
+    "  --redirect-status S   the status of those redirects: 301 (default), 302, 307 or 308\n"
     "  --help                print this help\n";
 
 int usage(const char* problem) {
@@ -49,6 +56,9 @@ int main(int argc, char** argv) {
     std::vector<std::pair<std::string, std::string>> users;
     bool webSignIn = false;
     bool saml = false;
+    int closeAfter = 0;
+    int redirectPort = 0;
+    int redirectStatus = 301;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -65,6 +75,20 @@ int main(int argc, char** argv) {
             const auto port = testserver::parseDecimal(argv[++i]);
             if (!port || *port > 65535) return usage("the port must be a number from 0 to 65535");
             options.port = static_cast<int>(*port);
+        } else if (argument == "--close-after" && hasValue) {
+            const auto count = testserver::parseDecimal(argv[++i]);
+            if (!count || *count < 1 || *count > 1000000) return usage("--close-after takes a number of requests");
+            closeAfter = static_cast<int>(*count);
+        } else if (argument == "--redirect-plain" && hasValue) {
+            const auto port = testserver::parseDecimal(argv[++i]);
+            if (!port || *port < 1 || *port > 65535) return usage("the plain port must be a number from 1 to 65535");
+            redirectPort = static_cast<int>(*port);
+        } else if (argument == "--redirect-status" && hasValue) {
+            const auto status = testserver::parseDecimal(argv[++i]);
+            if (!status || (*status != 301 && *status != 302 && *status != 307 && *status != 308)) {
+                return usage("the redirect status is one of 301, 302, 307 and 308");
+            }
+            redirectStatus = static_cast<int>(*status);
         } else if (argument == "--cert-dir" && hasValue) {
             options.certificateFolder = argv[++i];
         } else if (argument == "--api-path" && hasValue) {
@@ -78,6 +102,8 @@ int main(int argc, char** argv) {
             return usage(("unknown or incomplete argument " + argument).c_str());
         }
     }
+
+    if (redirectPort != 0 && !options.https) return usage("--redirect-plain needs --https");
 
     // The signals are taken by sigwait below; block them before any server thread exists.
     sigset_t stopSignals;
@@ -104,14 +130,25 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     });
 
+    if (closeAfter > 0) server.closeConnectionsAfter(closeAfter);
     if (const auto error = server.start()) {
         std::cerr << "vnt-testserver: " << error->localizedDescription() << "\n";
         return 1;
+    }
+    testserver::PlainRedirector redirector(redirectStatus, server.origin());
+    if (redirectPort != 0) {
+        if (const auto error = redirector.start(redirectPort)) {
+            std::cerr << "vnt-testserver: " << error->localizedDescription() << "\n";
+            return 1;
+        }
     }
     {
         std::lock_guard lock(outputMutex);
         std::printf("Base URL: %s\n", server.baseURL().c_str());
         if (options.https) std::printf("CA file: %s\n", server.caFilePath().c_str());
+        if (redirectPort != 0) {
+            std::printf("Plain HTTP on port %d is sent on with %d\n", redirector.port(), redirectStatus);
+        }
         if (generatedPassword) {
             std::printf("User: %s  password: %s\n", users.front().first.c_str(), users.front().second.c_str());
         }
@@ -120,6 +157,7 @@ int main(int argc, char** argv) {
 
     int received = 0;
     sigwait(&stopSignals, &received);
+    redirector.stop();
     server.stop();
     return 0;
 }

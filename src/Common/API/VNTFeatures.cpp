@@ -2,6 +2,7 @@
 
 #include "Common/API/VNTAccount.h"
 #include "Utilities/NSString+VantoraUtils.h"
+#include "network/SecureUpgrade.h"
 
 namespace {
 constexpr const char* kApiEnabled = "api_enabled";
@@ -74,10 +75,12 @@ bool VNTFeatures::apiEnabled() const {
 
 std::optional<kit::URL> VNTFeatures::apiURL() const {
     auto trimmed = trimmingSlashes(urlString());
-    if (trimmed.empty()) {
-        return std::nullopt;
+    auto requested = trimmed.empty() ? std::nullopt : kit::URL::URLWithString(trimmed);
+    auto answer = response();
+    if (!requested || !answer) {
+        return requested;
     }
-    return kit::URL::URLWithString(trimmed);
+    return kit::SecureUpgrade::upgradedAddress(*requested, answer->URL()).value_or(*requested);
 }
 
 std::optional<kit::URL> VNTFeatures::apiURLWithWebPath(const char* key) const {

@@ -30,7 +30,9 @@ public:
     // The "settings" object; none until the request succeeded.
     std::optional<nlohmann::json> settings() const;
     bool apiEnabled() const;
-    // The request's URL without leading and trailing "/".
+    // The request's URL without leading and trailing "/"; moved to HTTPS when the answer came
+    // from the server's same-host move of it to HTTPS, so that the sign-in, and every request
+    // after it, go there directly.
     std::optional<kit::URL> apiURL() const;
     // apiURL with the path the settings give under "api_web"; none when not announced.
     std::optional<kit::URL> apiWebAuthURL() const;

@@ -6,6 +6,7 @@
 
 VNTInputStream::VNTInputStream(kit::Ref<kit::InputStream> parent, kit::Range range, std::int64_t byterate)
     : parent_(std::move(parent)),
+      start_(range.location),
       length_(range.length),
       creationDate_(std::chrono::system_clock::now()),
       createdOnClock_(kit::Clock::now()),
@@ -46,6 +47,18 @@ std::any VNTInputStream::propertyForKey(const std::string& key) const { return p
 
 bool VNTInputStream::setProperty(const std::any& value, const std::string& key) {
     return parent_->setProperty(value, key);
+}
+
+bool VNTInputStream::rewind() {
+    std::lock_guard lock(mutex_);
+    if (error_ || !parent_->setProperty(start_, kit::kStreamFileCurrentOffsetKey)) {
+        return false;
+    }
+    bytesRemaining_ = length_;
+    if (digest_) {
+        digest_->reset();
+    }
+    return true;
 }
 
 std::uint64_t VNTInputStream::bytesRemaining() const {

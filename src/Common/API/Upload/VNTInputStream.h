@@ -31,6 +31,9 @@ public:
     bool setProperty(const std::any& value, const std::string& key) override;
 
     long read(std::uint8_t* buffer, std::size_t maxLength) override;
+    // Back to the range's start, the digest emptied with it, so that the part is sent again
+    // whole; false once the body failed.
+    bool rewind() override;
 
     std::uint64_t length() const { return length_; }
     std::uint64_t bytesRemaining() const;
@@ -42,6 +45,7 @@ public:
 
 private:
     const kit::Ref<kit::InputStream> parent_;
+    const std::uint64_t start_;
     const std::uint64_t length_;
     const std::chrono::system_clock::time_point creationDate_;
     const kit::Clock::time_point createdOnClock_;

@@ -15,6 +15,11 @@ void VNTSha256::update(const std::uint8_t* bytes, std::size_t length) {
     EVP_DigestUpdate(context_.get(), bytes, length);
 }
 
+void VNTSha256::reset() {
+    std::lock_guard lock(mutex_);
+    EVP_DigestInit_ex(context_.get(), EVP_sha256(), nullptr);
+}
+
 std::string VNTSha256::hex() const {
     std::unique_ptr<evp_md_ctx_st, ContextDeleter> finished(EVP_MD_CTX_new());
     {

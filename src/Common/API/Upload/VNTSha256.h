@@ -19,6 +19,8 @@ public:
     VNTSha256& operator=(const VNTSha256&) = delete;
 
     void update(const std::uint8_t* bytes, std::size_t length);
+    // Forgets everything given so far: the bytes are about to be given again from the start.
+    void reset();
     // Lower-case hex digest of everything given so far; more bytes may follow.
     std::string hex() const;
 

@@ -258,10 +258,13 @@ TEST_F(ChunkedUploadTest, AnAttachmentWhoseSizeIsNotTheFilesFails) {
 TEST_F(ChunkedUploadTest, ANameWithReservedCharactersResumesWithThePartsTheServerHolds) {
     const std::string name = "Q3 report + notes&a=b#c%d;e.txt";
     UploadTestFile file(filePath(name), kPart + 1);
+    // Cut on a reused connection, a request goes once more on a fresh one: the cut hits that too.
+    server().dropConnectionDuringUpload(name, 1, 0);
     server().dropConnectionDuringUpload(name, 1, 0);
     auto first = chunkedUpload(file.path());
     runToEnd(first);
     ASSERT_TRUE(first->error());
+    server().clearFaults();
     for (const auto& request : server().requests()) {
         if (request.endpoint == Endpoint::Upload || request.endpoint == Endpoint::ChunkCheck) {
             EXPECT_EQ(request.queryParameter("filename"), name) << request.query;
@@ -360,9 +363,12 @@ TEST_P(ChunkedUploadPartAnswersTest, AFileOfThreePartsEndsWithTheAssembledFile) 
 // sends only the third, and the server assembles exactly the original bytes.
 TEST_P(ChunkedUploadPartAnswersTest, AnInterruptedUploadResumesWithThePartsTheServerLacks) {
     UploadTestFile file(filePath("Big.iso"), kThreeParts);
+    // Cut on a reused connection, a request goes once more on a fresh one: the cut hits that too.
+    server().dropConnectionDuringUpload("Big.iso", 2, 1000);
     server().dropConnectionDuringUpload("Big.iso", 2, 1000);
     auto first = chunkedUpload(file.path());
     runToEnd(first);
+    server().clearFaults();
     ASSERT_TRUE(first->error()) << "the cut part fails the upload";
     EXPECT_EQ(first->error()->domain(), kit::kURLErrorDomain) << first->error()->localizedDescription();
     EXPECT_EQ(first->result(), "");
@@ -479,10 +485,13 @@ TEST_P(ChunkedUploadPartAnswersTest, AnEditedFileOfTheSameNameIsSentWholeAgain) 
         SCOPED_TRACE(keepTime ? "modification time kept" : "modification time changed");
         const std::string name = keepTime ? "Kept.iso" : "Edited.iso";
         UploadTestFile file(filePath(name), kThreeParts);
+        // Cut on a reused connection, a request goes once more on a fresh one: the cut hits that too.
+        server().dropConnectionDuringUpload(name, 1, 100);
         server().dropConnectionDuringUpload(name, 1, 100);
         auto first = chunkedUpload(file.path());
         runToEnd(first);
         ASSERT_TRUE(first->error());
+        server().clearFaults();
         ASSERT_TRUE(server().hasPart(kEmail, name, 3, 0));
 
         struct stat before {};

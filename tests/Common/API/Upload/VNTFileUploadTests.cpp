@@ -119,4 +119,50 @@ TEST_F(FileUploadTest, TheServerListsThePartsItHolds) {
     EXPECT_TRUE(VNTAvailableChunks::fileReady(kit::URL::fileURLWithPath(file.path().string()), 1));
 }
 
+// Servers close kept-alive connections after some requests; a request that goes out on a
+// connection the server has just closed goes again on a fresh one, its body from the start
+// (a part's digest with it). Here every connection carries one request: each upload after the
+// first wave finds its reused connection closed.
+TEST_F(FileUploadTest, UploadsAtOnceSurviveConnectionsTheServerCloses) {
+    server().closeConnectionsAfter(1);
+    constexpr int kWaves = 6;
+    constexpr int kAtOnce = 4;
+    std::vector<std::unique_ptr<UploadTestFile>> files;
+    std::vector<kit::Ref<VNTFileUpload>> uploads;
+    for (int wave = 0; wave < kWaves; ++wave) {
+        const auto first = uploads.size();
+        for (int i = 0; i < kAtOnce; ++i) {
+            const auto name = "file-" + std::to_string(uploads.size()) + ".txt";
+            files.push_back(std::make_unique<UploadTestFile>(filePath(name), 3000 + 100 * uploads.size()));
+            const auto url = kit::URL::fileURLWithPath(files.back()->path().string());
+            // Every other one a part, whose digest must be that of its bytes sent once.
+            uploads.push_back(i % 2 == 0 ? singleUpload(files.back()->path())
+                                         : VNTFileChunkUpload::newWithFileURLFunc(
+                                               [url] { return url; }, name, "message",
+                                               {{"chunks", "3"}, {"chunk", "1"}}, kit::Range{1000, 1000}));
+            uploads.back()->enqueue();
+        }
+        for (auto i = first; i < uploads.size(); ++i) {
+            uploads[i]->waitUntilCompleted();
+        }
+    }
+    for (std::size_t i = 0; i < uploads.size(); ++i) {
+        SCOPED_TRACE(files[i]->path().filename().string());
+        ASSERT_EQ(uploads[i]->error(), nullptr) << uploads[i]->error()->localizedDescription();
+        if (i % 2 == 0) {
+            const auto attachment = server().attachment(uploads[i]->result());
+            ASSERT_TRUE(attachment);
+            EXPECT_EQ(attachment->sha256, files[i]->sha256());
+        } else {
+            EXPECT_TRUE(server().hasPart(kEmail, files[i]->path().filename().string(), 3, 1));
+            EXPECT_EQ(uploads[i]->sentDigest(), files[i]->sha256(1000, 1000));
+        }
+    }
+    std::size_t dropped = 0;
+    for (const auto& request : server().requests(Endpoint::Upload)) {
+        dropped += request.status == 0 ? 1 : 0;
+    }
+    EXPECT_GT(dropped, 0u) << "no upload went out on a connection the server had closed";
+}
+
 }  // namespace

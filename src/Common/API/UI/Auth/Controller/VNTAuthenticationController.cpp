@@ -19,6 +19,7 @@
 #include "network/ASCIICase.h"
 #include "network/DefaultPorts.h"
 #include "network/Reachability.h"
+#include "network/SecureUpgrade.h"
 
 namespace {
 
@@ -355,16 +356,17 @@ void VNTAuthenticationController::loginToHost() {
     const auto checked = lastCheckedServerPath();
     const bool signInNow = credentialsVisible() && (checked.empty() || checked == url);
     const bool plainAllowed = mayOfferPlainHTTP();
+    const auto address = signInNow ? signInAddress(url) : url;
 
     // Connecting from the press on: the reachability test runs before any sign-in starts.
     setConnecting(true);
     kit::WeakRef<VNTAuthenticationController> weak = sharedAs<VNTAuthenticationController>();
-    kit::DispatchQueue::global().async([weak, url, signInNow, plainAllowed] {
+    kit::DispatchQueue::global().async([weak, url, address, signInNow, plainAllowed] {
         auto self = weak.lock();
         if (!self) {
             return;
         }
-        const auto target = reachableServerURL(url, plainAllowed);
+        const auto target = reachableServerURL(address, plainAllowed);
         if (!target || signInNow) {
             // The controller lives on the main thread: it is let go there too.
             VantoraUtils::performAction(
@@ -390,6 +392,14 @@ void VNTAuthenticationController::loginToHost() {
             kit::Thread::mainThread(),
             [self = std::move(self), features, plainAllowed] { self->finishProbe(features, plainAllowed); }, false);
     });
+}
+
+std::string VNTAuthenticationController::signInAddress(const std::string& url) const {
+    auto features = serverFeatures();
+    auto probed = features && lastCheckedServerPath() == url ? features->apiURL() : std::nullopt;
+    auto typed = kit::URL::URLWithString(url);
+    auto moved = probed && typed ? kit::SecureUpgrade::upgradedAddress(*typed, *probed) : std::nullopt;
+    return moved ? moved->absoluteString() : url;
 }
 
 void VNTAuthenticationController::finishProbe(const kit::Ref<VNTFeatures>& features, bool plainAllowed) {

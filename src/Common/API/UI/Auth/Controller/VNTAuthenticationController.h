@@ -150,6 +150,9 @@ public:
 private:
     static std::string trimmedText(const kit::Ref<kit::TextField>& field);
     void setDeferredError(kit::Ref<kit::Error> error);
+    // Where the password sign-in for the address goes: the address, or its move to HTTPS
+    // when the server answered the probe of that address from there.
+    std::string signInAddress(const std::string& url) const;
     // `plainAllowed`: the probe could fall back to HTTP without the user's choice.
     void finishProbe(const kit::Ref<VNTFeatures>& features, bool plainAllowed);
     // Whether the failed sign-in may be tried again over HTTP (see the class comment).
