@@ -26,8 +26,8 @@ class QtPlatformPieces;
 // run loop's actions, timers and clock wake-ups delivered through it, and each waiting pass
 // runs a local QEventLoop: a modal session's takes the user's input for its window alone,
 // every other wait (for an operation, a script) leaves the input queued until it is over. Every window the model orders in becomes a
-// top-level widget; once per frame the model gets its layout and display pass and the
-// widgets repaint from it. One presenter per process, on the main thread.
+// top-level widget; once per frame the model gets its layout and display pass and each
+// widget repaints the areas whose views changed (none when nothing did). One presenter per process, on the main thread.
 class QtPresenter : public WindowServer {
 public:
     // Starts presenting on the calling thread, which becomes the main thread: makes the

@@ -266,6 +266,49 @@ TEST_F(DrawingTest, RightToLeftTextIsAlignedRightUnlessTheViewSaysOtherwise) {
     }
 }
 
+// Draws its text as a view of its own does: replayed by the presenter.
+class DrawnTextView : public View {
+public:
+    DrawnTextView(Rect frame, AttributedString text, bool attributed)
+        : View(frame), text_(std::move(text)), attributed_(attributed) {}
+    void drawRect(const Rect&) override {
+        auto context = GraphicsContext::current();
+        if (attributed_) {
+            context->drawAttributedString(text_, bounds());
+        } else {
+            context->drawText(text_.string(), bounds());
+        }
+    }
+
+private:
+    AttributedString text_;
+    bool attributed_;
+};
+
+TEST_F(DrawingTest, ReplayedRightToLeftTextStartsOnTheRight) {
+    const std::string hebrew = "\u05e9\u05dc\u05d5\u05dd";
+    const struct {
+        const char* name;
+        std::string text;
+        bool attributed;
+        bool right;
+    } cases[] = {
+        {"plain Hebrew", hebrew, false, true},
+        {"attributed Hebrew", hebrew, true, true},
+        {"plain English", "Inbox", false, false},
+        {"attributed English", "Inbox", true, false},
+    };
+    for (const auto& c : cases) {
+        auto view = make<DrawnTextView>(Rect{0, 0, 300, 30}, AttributedString(c.text), c.attributed);
+        auto window = windowWith(view, {0, 0, 300, 30});
+        show(window);
+        auto [first, last] = inkColumns(picture(window), QRect(0, 0, 300, 30));
+        ASSERT_GE(first, 0) << c.name;
+        EXPECT_EQ(first > 150, c.right) << c.name << " drawn from " << first << " to " << last;
+        window->orderOut();
+    }
+}
+
 // A window that shows the enabled control 16 pixels from its top and the disabled one, made
 // the same way, 56 pixels from its top, both 160 by 24.
 template <class MakeControl>
