@@ -12,14 +12,15 @@ use_private_home() {
 # Starts TESTSERVER over HTTPS, with a certificate authority of its own in WORK/ca, on a free
 # loopback port (port 0: the server prints the one the system picked with its base URL), with
 # the account EMAIL and a password made for this run; with a fourth argument "http", over
-# plain HTTP only (no CA file then). Sets password, server_pid, base_url and ca_file; exits
-# with the server's log when it does not start. The server logs each request it answers.
+# plain HTTP only (no CA file then), and with a fifth on that port. Sets password,
+# server_pid, base_url and ca_file; exits with the server's log when it does not start. The
+# server logs each request it answers.
 start_test_server() {
-  local testserver=$1 work=$2 email=$3 scheme=${4:-https}
+  local testserver=$1 work=$2 email=$3 scheme=${4:-https} port=${5:-0}
   local tls=(--https --cert-dir "$work/ca")
   [ "$scheme" = http ] && tls=()
   password=$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')
-  "$testserver" --port 0 "${tls[@]}" \
+  "$testserver" --port "$port" "${tls[@]}" \
     --user "$email:$password" >"$work/server.log" 2>&1 &
   server_pid=$!
   base_url=

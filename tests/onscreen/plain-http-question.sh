@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The question before a password goes over plain HTTP, on a virtual X display with openbox, as
 # a person meets it: the desktop client signs in to a local test server that speaks plain
-# HTTP only, typed without a scheme; its HTTPS attempt fails, and before the password goes in
-# the clear the question shows. Return is pressed on it, as a person pressing on would. Return
-# answers Cancel: the server's login must never be reached. A picture of the question stays
-# in OUTPUT.
+# HTTP only, on the standard HTTP port with nothing on the HTTPS one, typed without a scheme;
+# its HTTPS attempt is refused, and before the password goes in the clear the question
+# shows. Return is pressed on it, as a person pressing on would. Return answers Cancel: the
+# server's login must never be reached. A picture of the question stays in OUTPUT.
 #   plain-http-question.sh VANTORA_DESKTOP VNT_TESTSERVER OUTPUT
-# Exits 77 (skipped) when Xvfb, openbox or xdotool is missing.
+# Exits 77 (skipped) when Xvfb, openbox or xdotool is missing, when port 80 cannot be taken
+# (another server, or no right to it) or when something answers on port 443.
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/private-test-server.sh"
 source "$(dirname "$0")/virtual-display.sh"
@@ -15,6 +16,16 @@ testserver=$2
 shots=$3
 
 require_tools Xvfb openbox xdotool xprop
+
+answers() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+if [ "$(id -u)" != 0 ] && [ "$(cat /proc/sys/net/ipv4/ip_unprivileged_port_start 2>/dev/null || echo 1024)" -gt 80 ]; then
+  echo "skipped: no right to take port 80"
+  exit 77
+fi
+if answers 80 || answers 443; then
+  echo "skipped: ports 80 and 443 of 127.0.0.1 are not free"
+  exit 77
+fi
 
 work=$(mktemp -d)
 pids=()
@@ -36,7 +47,7 @@ fail() {
   exit 1
 }
 
-# The dialog windows shown now (the question is the only one the sign-in shows).
+# The dialog windows shown now: the question, or an alert that shows instead of it.
 dialogs() {
   local window
   for window in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
@@ -49,11 +60,13 @@ dialogs() {
 start_virtual_display "$work"
 use_private_home "$work"
 email=onscreen@example.com
-start_test_server "$testserver" "$work" "$email" http
+start_test_server "$testserver" "$work" "$email" http 80
 pids+=("$server_pid")
 
+# Typed as a person types an address: no scheme, and so no port either.
+address=$(printf '%s' "${base_url#http://}" | sed 's|^\([^/:]*\):80|\1|')
 # A session bus of its own: the client is the only instance there.
-printf '%s\n' "$password" | dbus-run-session -- "$desktop" --server "${base_url#http://}" --email "$email" \
+printf '%s\n' "$password" | dbus-run-session -- "$desktop" --server "$address" --email "$email" \
   --password-stdin --memory-keychain --timeout 30 >"$work/desktop.log" 2>&1 &
 pids+=($!)
 
@@ -80,9 +93,18 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 [ -z "$(dialogs)" ] || fail "Return did not answer the question"
+# The client's log tells which alert was answered, and how.
+answer=
+for _ in $(seq 1 100); do
+  answer=$(grep -rhao 'without encryption: [a-z]*' "$XDG_DATA_HOME" | tail -n 1 || true)
+  [ -n "$answer" ] && break
+  sleep 0.1
+done
+[ -n "$answer" ] || fail "the alert answered was not the question before a password over plain HTTP"
 # Time for a sign-in that Return might have let go to reach the server.
 sleep 3
 if grep ' /api/v1/login ' "$work/server.log"; then
   fail "Return on the question sent the password over plain HTTP"
 fi
+[ "$answer" = "without encryption: cancel" ] || fail "Return on the question answered: $answer"
 echo "Return on the question answered Cancel; nothing reached the server's login. Picture: $shots"

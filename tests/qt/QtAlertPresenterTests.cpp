@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "OpenedURLs.h"
+#include "../qtsupport/OpenedURLs.h"
 #include "PresenterTestSupport.h"
 #include "appkit/Alert.h"
 #include "appkit/Button.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "OpenedURLs.h"
+#include "../../qtsupport/OpenedURLs.h"
 #include "appkit/Window.h"
 #include "foundation/Clock.h"
 #include "foundation/RunLoop.h"

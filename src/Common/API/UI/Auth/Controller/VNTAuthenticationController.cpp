@@ -336,7 +336,9 @@ bool VNTAuthenticationController::confirmPasswordOverPlainHTTP(const std::string
     alert->addButtonWithTitle("Send Unencrypted");
     // Return and Escape both answer Cancel: the password goes in the clear only on a click.
     alert->setDefaultButton(alert->addButtonWithTitle("Cancel"));
-    return alert->runModal() == kit::kAlertFirstButtonReturn;
+    const bool send = alert->runModal() == kit::kAlertFirstButtonReturn;
+    VNTLogInfo("Asked before sending the password to {} without encryption: {}", server, send ? "send" : "cancel");
+    return send;
 }
 
 kit::Ref<VNTFeatures> VNTAuthenticationController::loadServerFeatures(const std::vector<std::string>& serverURLs) {
