@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Common/API/Attachment/VNTAttachment.h"
+#include "Common/API/Message/VNTMessage.h"
 #include "Desktop/Compose/VNTAttachmentsListOSX.h"
 #include "Desktop/Compose/VNTComposeController+DesktopScene.h"
 #include "Desktop/Compose/VNTStoryboardSegue+DesktopScene.h"
@@ -221,6 +222,17 @@ void VNTMessageComposeControllerOSX::addFiles(const kit::Ref<kit::Object>&) {
             },
             false);
     });
+}
+
+void VNTMessageComposeControllerOSX::showMessage(const kit::Ref<VNTMessage>& message) {
+    VNTMessageComposeController::showMessage(message);
+    if (!message) {
+        return;
+    }
+    setTitle(message->subject().empty() ? kShownMessageTitle : message->subject());
+    if (auto window = isViewLoaded() ? view()->window() : nullptr) {
+        window->setTitle(title());
+    }
 }
 
 void VNTMessageComposeControllerOSX::prepareForShowingMessage() {

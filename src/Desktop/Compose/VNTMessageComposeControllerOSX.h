@@ -18,6 +18,8 @@
 class VNTMessageComposeControllerOSX : public VNTMessageComposeController {
 public:
     static constexpr const char* kSceneIdentifier = "MessageCompose";
+    // The title of a window that shows a message without a subject.
+    static constexpr const char* kShownMessageTitle = "Message";
 
     // Registers the message compose scene in the storyboard of the bundle, with the scenes it
     // embeds: the attachments list and the message options with their panel. The compose
@@ -68,6 +70,9 @@ public:
     void addFiles(const kit::Ref<kit::Object>& sender);
     // The base's read-only showing, then the recipient fields' "+" buttons go.
     void prepareForShowingMessage() override;
+    // The base's; the window shown is titled by the message's subject ("Message" without one),
+    // no longer as a new message.
+    void showMessage(const kit::Ref<VNTMessage>& message) override;
 
 protected:
     // Registers the actions.
