@@ -39,7 +39,8 @@ std::optional<std::string> prepare(bool memoryKeychain, const std::string& caFil
     std::error_code error;
     const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
     const auto programFolder = error ? std::filesystem::current_path() : executable.parent_path();
-    kit::Bundle::configureMainBundle(resourceFolder(programFolder).string(), bundleIdentifier);
+    kit::Bundle::configureMainBundle(resourceFolder(programFolder).string(), bundleIdentifier,
+                                     {{"CFBundleShortVersionString", VNT_VERSION}, {"CFBundleVersion", VNT_BUILD_NUMBER}});
     // The interface file of the error buttons' popover (a locked setting's reason).
     if (auto utilities = VantoraUtils::loadBundleWithName(*kit::Bundle::mainBundle(), VNTErrorPopover::kBundleName)) {
         VNTErrorPopover::registerNib(utilities);

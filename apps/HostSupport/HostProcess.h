@@ -12,7 +12,8 @@ namespace HostProcess {
 // Keeps the API key in memory for this run when asked (otherwise in the desktop's keychain,
 // telling once on standard error when no Secret Service keeps it), trusts the certificates
 // of `caFile` too when one is given, makes the folder of its resources (resourceFolder) the
-// main bundle under `bundleIdentifier` and registers the interface files of its resource
+// main bundle under `bundleIdentifier`, with the version of the program's build as the
+// bundle's version, and registers the interface files of its resource
 // bundles. Answers none on success, else what went wrong.
 std::optional<std::string> prepare(bool memoryKeychain, const std::string& caFile, const std::string& bundleIdentifier);
 

@@ -66,6 +66,8 @@ void DesktopAppDelegate::installMainMenu() {
     auto enable = menu->addItemWithTitle("Enable Verbose Logging", "enableVerboseLogging:", "");
     auto disable = menu->addItemWithTitle("Disable Verbose Logging", "disableVerboseLogging:", "");
     menu->addItemWithTitle("Preferences…", "showPreferences:", ",");
+    // To the key window, which closes when its delegate allows it.
+    menu->addItemWithTitle("Close Window", "performClose:", "w");
     menu->addItemWithTitle("Sign Out", "logOut:", "");
     menu->addItemWithTitle("Quit Vantora", "quit:", "q");
     setEnableVerboseLoggingMenuItem(enable);

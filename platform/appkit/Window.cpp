@@ -57,6 +57,13 @@ void Window::postInit() {
     std::erase_if(list.all, [](const WeakRef<Window>& w) { return w.expired(); });
     list.all.push_back(self);
     setContentView(make<View>(Rect{{0, 0}, frame_.size}));
+    // The close command of a menu (Close Window): the window closes as by its close button,
+    // when its delegate allows it. A sheet ends through its own buttons instead.
+    registerAction("performClose:", [this](const Ref<Object>& sender) {
+        if (!isSheet()) {
+            performClose(sender);
+        }
+    });
 }
 
 Ref<Window> Window::windowWithContentViewController(const Ref<ViewController>& controller) {

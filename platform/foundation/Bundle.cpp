@@ -73,10 +73,13 @@ Ref<Bundle> Bundle::mainBundle() {
     return *main;
 }
 
-void Bundle::configureMainBundle(std::string resourcePath, std::string identifier) {
+void Bundle::configureMainBundle(std::string resourcePath, std::string identifier, const nlohmann::json& programInfo) {
     auto main = mainBundle();
     std::string folder = normalizedPath(resourcePath);
     nlohmann::json info = readInfo(folder);
+    if (programInfo.is_object()) {
+        info.update(programInfo);
+    }
     std::lock_guard lock(main->mutex_);
     main->path_ = folder;
     main->resourcePath_ = folder;

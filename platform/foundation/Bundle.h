@@ -20,7 +20,10 @@ public:
     explicit Bundle(std::string path);
 
     static Ref<Bundle> mainBundle();
-    static void configureMainBundle(std::string resourcePath, std::string identifier);
+    // `programInfo`: entries the program carries itself (its version, from its build); they
+    // stand over those of the folder's Info.json.
+    static void configureMainBundle(std::string resourcePath, std::string identifier,
+                                    const nlohmann::json& programInfo = nlohmann::json::object());
     // The bundle of a folder (the same object for the same folder); none when there is no
     // folder at the path.
     static Ref<Bundle> bundleWithPath(const std::string& path);

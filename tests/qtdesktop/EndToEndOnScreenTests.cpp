@@ -350,6 +350,24 @@ TEST_F(EndToEndOnScreenTest, TheSignInFormIsWholeAndTheFocusGoesWhereTypingGoesO
     EXPECT_TRUE(waitFor([&] { return VNTAccount::shared()->authenticated(); })) << "the second try did not sign in";
 }
 
+// Ctrl+W, the application menu's Close Window, closes the key window where its delegate lets
+// it: Preferences close, the main window stays (its delegate keeps it).
+TEST_F(EndToEndOnScreenTest, CtrlWClosesTheKeyWindowWhereItsDelegateAllowsIt) {
+    signInThroughTheWindow();
+    delegate_->showPreferences(nullptr);
+    auto preferences = delegate_->preferencesWindowController()->window();
+    ASSERT_TRUE(waitFor([&] { return preferences->isVisible() && preferences->isKeyWindow(); }));
+    QTest::keyClick(widgetOf(preferences->contentView()), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(waitFor([&] { return !preferences->isVisible(); })) << "Ctrl+W left Preferences open";
+
+    auto mainWindow = main()->view()->window();
+    mainWindow->makeKeyAndOrderFront();
+    pump();
+    QTest::keyClick(widgetOf(main()->view()), Qt::Key_W, Qt::ControlModifier);
+    pump(200);
+    EXPECT_TRUE(mainWindow->isVisible());
+}
+
 TEST_F(EndToEndOnScreenTest, ActivationWithNoWindowShownOpensTheDefaultWindow) {
     auto auth = delegate_->authWindowController();
     ASSERT_TRUE(auth && auth->window()->isVisible());

@@ -1,5 +1,7 @@
 #include "qt/web/QtWebViewEngine.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -101,6 +103,12 @@ bool isEngineScheme(const QString& scheme) {
     return scheme == QStringLiteral("about") || scheme == QStringLiteral("data") || scheme == QStringLiteral("blob");
 }
 
+// Whether the engine was told to run without its sandbox, in one of the two ways it reads.
+bool sandboxTurnedOff() {
+    return qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") ||
+           qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").split(u' ', Qt::SkipEmptyParts).contains("--no-sandbox");
+}
+
 QString pageProcessPath() {
     const auto configured = qEnvironmentVariable("QTWEBENGINEPROCESS_PATH");
     if (!configured.isEmpty()) return configured;
@@ -114,6 +122,8 @@ std::string QtWebViewEngine::unavailableReason() {
     if (!QFileInfo(pageProcessPath()).isExecutable()) {
         return "its page process is not installed (" + pageProcessPath().toStdString() + ")";
     }
+    // Asked to run for the root user with its sandbox on, the engine ends the whole program.
+    if (::geteuid() == 0 && !sandboxTurnedOff()) return "it does not run for the root user with its sandbox on";
     return {};
 }
 

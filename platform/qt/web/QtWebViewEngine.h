@@ -51,7 +51,7 @@ public:
     QtWebViewEngine& operator=(const QtWebViewEngine&) = delete;
 
     // Why the engine cannot run in this process (no widget application, the engine's page
-    // process missing); empty when it can.
+    // process missing, the root user with the engine's sandbox on); empty when it can.
     static std::string unavailableReason();
 
     void load(const Ref<WebNavigation>& navigation) override;

@@ -6,6 +6,7 @@
 #include "Common/API/Attachment/VNTAttachment.h"
 #include "Common/API/ComposeOptions/VNTMessageOptionsController.h"
 #include "Common/API/Message/VNTMessageComposeOperation.h"
+#include "Common/API/Message/VNTMessage.h"
 #include "Desktop/Compose/VNTAttachmentsListOSX.h"
 #include "Desktop/Compose/VNTComposeController+DesktopScene.h"
 #include "Desktop/Compose/VNTStoryboardSegue+DesktopScene.h"
@@ -237,6 +238,22 @@ void VNTMessageComposeControllerOSX::addFiles(const kit::Ref<kit::Object>&) {
     });
 }
 
+void VNTMessageComposeControllerOSX::showMessage(const kit::Ref<VNTMessage>& message) {
+    VNTMessageComposeController::showMessage(message);
+    if (!message) {
+        return;
+    }
+    setTitle(message->subject().empty() ? kShownMessageTitle : message->subject());
+    if (auto window = isViewLoaded() ? view()->window() : nullptr) {
+        window->setTitle(title());
+    }
+    // The authorization controls in the options panel are the message options' own: they
+    // show who may download the message's files.
+    if (auto options = messageCompose_ ? messageCompose_->optionsController() : nullptr) {
+        options->showMessage(message);
+    }
+}
+
 void VNTMessageComposeControllerOSX::prepareForShowingMessage() {
     VNTMessageComposeController::prepareForShowingMessage();
     for (const auto& button : {recipientsPlusButton(), ccsPlusButton(), bccsPlusButton()}) {
@@ -246,14 +263,5 @@ void VNTMessageComposeControllerOSX::prepareForShowingMessage() {
     }
     if (auto options = messageCompose_ ? messageCompose_->optionsController() : nullptr) {
         options->prepareForShowingMessage();
-    }
-}
-
-void VNTMessageComposeControllerOSX::showMessage(const kit::Ref<VNTMessage>& message) {
-    VNTMessageComposeController::showMessage(message);
-    // The authorization controls in the options panel are the message options' own: they
-    // show who may download the message's files.
-    if (auto options = messageCompose_ ? messageCompose_->optionsController() : nullptr) {
-        options->showMessage(message);
     }
 }

@@ -22,6 +22,8 @@ public:
     // Posted when a message of a compose window was sent (the object is the send task): the
     // lists of sent messages load again to show it.
     static constexpr const char* kMessageSentNotification = "VNTMessageComposeControllerOSXMessageSent";
+    // The title of a window that shows a message without a subject.
+    static constexpr const char* kShownMessageTitle = "Message";
 
     // Registers the message compose scene in the storyboard of the bundle, with the scenes it
     // embeds: the attachments list and the message options with their panel. The compose
@@ -78,6 +80,9 @@ public:
     // The base's; a message sent by this window is announced (kMessageSentNotification) and
     // the window, whose work is done, closes, as a mail program's compose window does.
     void targetOperationSuccessful(const kit::Ref<VNTTargetOperation>& operation) override;
+    // The base's; the window shown is titled by the message's subject ("Message" without one),
+    // no longer as a new message.
+    void showMessage(const kit::Ref<VNTMessage>& message) override;
 
 protected:
     // Registers the actions.

@@ -44,6 +44,7 @@ kit::Ref<kit::Object> makePicker(const kit::Ref<kit::StoryboardScene>& scene) {
         scroll->setDocumentView(table);
         auto cancelButton = kit::Button::buttonWithTitle("Cancel", nullptr, "performAction:");
         cancelButton->setFrame({200, 16, 80, 30});
+        cancelButton->setKeyEquivalent("\x1b");  // Escape answers Cancel
         auto doneButton = kit::Button::buttonWithTitle("Done", nullptr, "performAction:");
         doneButton->setFrame({300, 16, 80, 30});
         auto scene = controller.storyboardScene();
@@ -85,6 +86,7 @@ void VNTMessageRecentAttachmentsWindowController::registerStoryboard(const std::
         kit::WeakRef<kit::Storyboard> weakBoard = scene->storyboard();
         controller->setWindowLoader([weakBoard](kit::WindowController&) {
             auto window = kit::make<kit::Window>(kit::Rect{0, 0, 400, 360}, kit::kWindowStyleMaskTitled);
+            window->setTitle(kWindowTitle);
             auto board = weakBoard.lock();
             auto picker = board ? std::dynamic_pointer_cast<kit::ViewController>(
                                       board->instantiateControllerWithIdentifier(kPickerSceneIdentifier))

@@ -12,6 +12,8 @@ class VNTMessageRecentAttachmentsWindowController : public kit::WindowController
 public:
     static constexpr const char* kStoryboardName = "MessageRecents";
     static constexpr const char* kSceneIdentifier = "MessageRecentsWindow";
+    // The title of its window, named after what it lists.
+    static constexpr const char* kWindowTitle = "Recent Uploads";
     static constexpr const char* kPickerSceneIdentifier = "MessageRecentsPicker";
 
     using kit::WindowController::WindowController;

@@ -66,6 +66,7 @@ void VNTFileLinkOptionsViewControllerOSX::registerScene(const std::string& bundl
                 auto authenticationError = kit::make<VNTErrorButton>(kit::Rect{330, 78, 24, 24});
                 auto cancel = kit::Button::buttonWithTitle("Cancel", self, "cancel:");
                 cancel->setFrame({180, 20, 90, 28});
+                cancel->setKeyEquivalent("\x1b");  // Escape answers Cancel
                 auto submit = kit::Button::buttonWithTitle("Submit", self, "submit:");
                 submit->setFrame({280, 20, 90, 28});
                 for (const auto& subview : std::vector<kit::Ref<kit::View>>{

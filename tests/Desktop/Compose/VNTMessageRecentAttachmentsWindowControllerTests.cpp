@@ -6,6 +6,7 @@
 #include "Desktop/Compose/VNTMessageRecentsViewCancelSegue.h"
 #include "Desktop/Compose/VNTMessageRecentsViewDoneSegue.h"
 #include "appkit/Button.h"
+#include "appkit/Event.h"
 #include "appkit/SearchField.h"
 #include "appkit/Storyboard.h"
 #include "appkit/Window.h"
@@ -92,6 +93,18 @@ TEST_F(RecentUploadsSheetTest, FillingThePickerTicksTheAttachmentsOfTheComposeWi
 TEST_F(RecentUploadsSheetTest, CancelClosesTheSheetWithoutApplyingTheSelection) {
     ASSERT_TRUE(button("Cancel"));
     button("Cancel")->performClick(nullptr);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(composeWindow->attachedSheet());
+    vnt::testing::drainMainLoop();
+    EXPECT_EQ(selected, 0);
+}
+
+// The sheet is titled after what it lists (a window manager shows sheets as windows), and
+// Escape answers its Cancel.
+TEST_F(RecentUploadsSheetTest, TheTitledSheetTakesEscapeAsCancel) {
+    EXPECT_EQ(sheet->window()->title(), "Recent Uploads");
+    auto shown = sheet->window();
+    shown->sendEvent(kit::Event::keyEvent(kit::EventType::KeyDown, shown, {"\x1b", "\x1b", kit::kKeyCodeEscape}));
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(composeWindow->attachedSheet());
     vnt::testing::drainMainLoop();

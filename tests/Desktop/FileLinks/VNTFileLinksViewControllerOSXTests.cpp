@@ -100,6 +100,17 @@ TEST_F(FileLinksViewControllerOSXTest, ReturnSubmitsTheEditAndClosesTheWindowWhi
     EXPECT_EQ(queue->operations().size(), queued);
     EXPECT_EQ(visibleLink(0), link);
 
+    // Escape answers Cancel.
+    controller->showOptionsForFileLink(link);
+    ASSERT_TRUE(optionsShown());
+    options->sendDownloadConfirmationSwitch()->performClick(nullptr);
+    auto escaped = optionsWindow()->window();
+    escaped->sendEvent(kit::Event::keyEvent(kit::EventType::KeyDown, escaped, {"\x1b", "\x1b", kit::kKeyCodeEscape}));
+    drainMainRunLoop();
+    EXPECT_FALSE(optionsShown());
+    EXPECT_EQ(queue->operations().size(), queued);
+    EXPECT_EQ(visibleLink(0), link);
+
     controller->showOptionsForFileLink(link);
     ASSERT_TRUE(optionsShown());
     options->sendDownloadConfirmationSwitch()->performClick(nullptr);

@@ -242,6 +242,8 @@ TEST_F(ListTabsTest, AMessageOpenedInTheComposeViewIsShownThereReadOnly) {
     EXPECT_FALSE(compose->subjectTextField()->isEditable());
     ASSERT_TRUE(compose->sendButton());
     EXPECT_TRUE(compose->sendButton()->isHidden());
+    // Its window is titled by the message, not as a new one.
+    EXPECT_EQ(compose->view()->window()->title(), "Quarterly figures");
 }
 
 }  // namespace

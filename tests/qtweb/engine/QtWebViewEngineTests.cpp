@@ -2,11 +2,15 @@
 
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QTest>
 #include <QWebEngineView>
 #include <QtGlobal>
 #include <algorithm>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -227,6 +231,31 @@ TEST_F(QtWebViewEngineTest, LinksToOtherProgramsAreRefusedAndLoggedNotHandedToTh
     EXPECT_GE(refused(), 2);
     EXPECT_EQ(webView_->URL()->absoluteString(), server_->baseURL() + "/" + ScriptedSignInPages::kPasswordPath);
     EXPECT_EQ(delegate_->finishedAt.size(), 1u);
+}
+
+// The engine ends the whole program when it is to run for the root user with its sandbox on:
+// the web view says instead that the page cannot be shown, and the program runs on.
+TEST_F(QtWebViewEngineTest, ForTheRootUserWithTheSandboxOnThePageIsReportedNotShownAndTheProgramRunsOn) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the engine refuses its sandbox only to the root user";
+    const char* turnedOff = std::getenv("QTWEBENGINE_DISABLE_SANDBOX");
+    const std::string saved = turnedOff ? turnedOff : "";
+    unsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    webView_->loadRequest(kit::URLRequest(*kit::URL::URLWithString(server_->baseURL() + "/" + ScriptedSignInPages::kPasswordPath)));
+    const bool failed = runMainUntil([&] { return delegate_->failures > 0; });
+    if (turnedOff) setenv("QTWEBENGINE_DISABLE_SANDBOX", saved.c_str(), 1);
+    ASSERT_TRUE(failed) << "the load neither failed nor ended the program";
+
+    kit::qt::QtPresenter::shared()->flushFrame();
+    auto* widget = kit::qt::QtPresenter::shared()->widgetForWindow(window_);
+    ASSERT_TRUE(widget);
+    const QLabel* report = nullptr;
+    for (const auto* label : widget->findChildren<QLabel*>()) {
+        if (label->isVisible() && label->text().contains("The sign-in page cannot be shown")) report = label;
+    }
+    ASSERT_TRUE(report) << "nothing on the screen says why the page is missing";
+    EXPECT_TRUE(report->text().contains("root user")) << report->text().toStdString();
+    EXPECT_FALSE(engineView());
+    EXPECT_EQ(server_->requestCount(testserver::Endpoint::WebSignIn), 0u);
 }
 
 }  // namespace
