@@ -3,7 +3,6 @@
 #include "Common/Utilities/Log/VNTLog.h"
 #include "Desktop/App/VNTAppDelegate.h"
 #include "HostSupport/DesktopClientBus.h"
-#include "appkit/AppleEventManager.h"
 #include "appkit/Application.h"
 #include "foundation/URL.h"
 

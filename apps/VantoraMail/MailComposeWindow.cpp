@@ -18,10 +18,21 @@ constexpr double kLineHeight = 22;
 constexpr double kMargin = 12;
 constexpr double kCaptionWidth = 60;
 
-// The screen's free area; none without a screen.
+// The room a window manager's frame takes around a window: its borders, and its title bar
+// above.
+constexpr double kFrameBorder = 8;
+constexpr double kFrameTitleBar = 32;
+
+// The screen's free area, less the room of the windows' frames; none without a screen.
 std::optional<kit::Rect> freeArea() {
     auto screen = kit::Screen::mainScreen();
-    return screen ? std::optional<kit::Rect>(screen->visibleFrame()) : std::nullopt;
+    if (!screen) {
+        return std::nullopt;
+    }
+    const kit::Rect visible = screen->visibleFrame();
+    return kit::Rect{visible.minX() + kFrameBorder, visible.minY() + kFrameBorder,
+                     std::max(0.0, visible.width() - 2 * kFrameBorder),
+                     std::max(0.0, visible.height() - kFrameBorder - kFrameTitleBar)};
 }
 
 }  // namespace

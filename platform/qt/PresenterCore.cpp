@@ -10,11 +10,9 @@
 #include <QStyle>
 #include <QThread>
 #include <QWidget>
-#include <qpa/qplatformnativeinterface.h>
 #include <algorithm>
 #include <limits>
 
-#include "appkit/ActivationToken.h"
 #include "appkit/ScrollView.h"
 #include "appkit/TableView.h"
 #include "appkit/View.h"
@@ -64,28 +62,6 @@ void tileTables(const Ref<View>& view) {
     }
 }
 
-// Activates the widget's window; with the desktop's token of the request that asked for it,
-// the window manager lets it take the focus from the program the person works in.
-void activateWithDesktopToken(QWidget* widget) {
-    const std::string token = ActivationToken::take();
-    if (!token.empty()) {
-        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-            // X11: the startup notification's id, which the window carries as it activates.
-            using SetStartupId = void (*)(const char*);
-            auto* native = QGuiApplication::platformNativeInterface();
-            if (auto set = native ? reinterpret_cast<SetStartupId>(native->nativeResourceFunctionForIntegration(
-                                        QByteArrayLiteral("setstartupid")))
-                                  : nullptr) {
-                set(token.c_str());
-            }
-        } else {
-            // Wayland: Qt hands this token to xdg-activation with the next activation request.
-            qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(token));
-        }
-    }
-    widget->activateWindow();
-}
-
 // Whether the model marked a shown view of the tree as needing display or layout (hidden
 // views keep their marks until they show).
 bool isMarked(const View& view) {
@@ -127,14 +103,14 @@ PresenterCore::PresenterCore() {
             auto window = std::dynamic_pointer_cast<Window>(notice.object);
             auto shown = window ? shown_.find(window.get()) : shown_.end();
             if (shown != shown_.end() && shown->second.widget && shown->second.widget->isVisible()) {
-                QWidget* widget = shown->second.widget.get();
+                WindowWidget* widget = shown->second.widget.get();
                 // A minimised window comes back as it was before.
                 if (widget->isMinimized()) {
                     widget->setWindowState(widget->windowState() & ~Qt::WindowMinimized);
                 }
                 widget->raise();
                 if (window->isKeyWindow()) {
-                    activateWithDesktopToken(widget);
+                    widget->activate();
                 }
             }
         });

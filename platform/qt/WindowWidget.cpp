@@ -13,8 +13,11 @@
 #include <QStyle>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <qpa/qplatformnativeinterface.h>
+
 #include <algorithm>
 
+#include "appkit/ActivationToken.h"
 #include "appkit/Application.h"
 #include "appkit/Cursor.h"
 #include "appkit/ScrollView.h"
@@ -120,8 +123,28 @@ void WindowWidget::showFromModel() {
     applying_ = false;
     shown_ = true;
     if (w->isKeyWindow()) {
-        activateWindow();
+        activate();
     }
+}
+
+void WindowWidget::activate() {
+    const std::string token = ActivationToken::take();
+    if (!token.empty()) {
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            // X11: the startup notification's id, which the window carries as it activates.
+            using SetStartupId = void (*)(const char*);
+            auto* native = QGuiApplication::platformNativeInterface();
+            if (auto set = native ? reinterpret_cast<SetStartupId>(native->nativeResourceFunctionForIntegration(
+                                        QByteArrayLiteral("setstartupid")))
+                                  : nullptr) {
+                set(token.c_str());
+            }
+        } else {
+            // Wayland: Qt hands this token to xdg-activation with the next activation request.
+            qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(token));
+        }
+    }
+    activateWindow();
 }
 
 void WindowWidget::hideFromModel() {
@@ -165,7 +188,7 @@ bool WindowWidget::syncFromModel() {
     // The model made the window key: Qt activates it.
     bool key = w->isKeyWindow();
     if (key && !wasKey_ && isVisible() && !isActiveWindow()) {
-        activateWindow();
+        activate();
     }
     const bool keyChanged = key != wasKey_;
     wasKey_ = key;

@@ -36,6 +36,10 @@ public:
     Ref<Window> window() const { return window_.lock(); }
     void showFromModel();
     void hideFromModel();
+    // Activates the window; with the desktop's token of the request that asked for it (see
+    // kit::ActivationToken), the window manager lets it take the focus from the program the
+    // person works in.
+    void activate();
     // Takes what the model changed since the last frame: title, frame, activation, the
     // application's menu. Answers whether the frame or the key state changed, which the
     // window's views show.

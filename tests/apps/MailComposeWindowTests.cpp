@@ -73,10 +73,16 @@ TEST_F(MailComposeWindowTest, TheMessagesFieldsShowBesideThePanelInTheMiddleOfTh
     const kit::Rect area = kit::Screen::mainScreen()->visibleFrame();
     EXPECT_TRUE(inside(window->frame(), area));
     EXPECT_TRUE(inside(composed->panelWindow()->frame(), area));
-    EXPECT_GT(window->frame().minX(), area.minX()) << "not in the screen's corner";
+    // Centred together: side by side where the screen is wide enough for both.
+    const kit::Rect panel = composed->panelWindow()->frame();
+    EXPECT_TRUE(window->isPlaced());
     EXPECT_GT(window->frame().minY(), area.minY()) << "not in the screen's corner";
-    EXPECT_LE(window->frame().maxX(), composed->panelWindow()->frame().minX()) << "side by side";
-    EXPECT_DOUBLE_EQ(window->frame().maxY(), composed->panelWindow()->frame().maxY()) << "their tops level";
+    EXPECT_NEAR(window->frame().midY(), area.midY(), 20);
+    if (window->frame().width() + MailComposeWindow::kPanelGap + panel.width() <= area.width()) {
+        EXPECT_LE(window->frame().maxX(), panel.minX()) << "side by side";
+        EXPECT_NEAR(window->frame().minX() - area.minX(), area.maxX() - panel.maxX(), 2) << "centred together";
+    }
+    EXPECT_DOUBLE_EQ(window->frame().maxY(), panel.maxY()) << "their tops level";
 }
 
 TEST_F(MailComposeWindowTest, ThePanelsWindowStaysInsideTheScreenAsThePanelGrows) {
@@ -94,14 +100,20 @@ TEST_F(MailComposeWindowTest, ThePanelsWindowStaysInsideTheScreenAsThePanelGrows
         if (height <= area.height()) {
             EXPECT_TRUE(inside(after, area));
         } else {
-            EXPECT_DOUBLE_EQ(after.maxY(), area.maxY()) << "too tall: its title stays on the screen";
+            EXPECT_LE(after.maxY(), area.maxY()) << "too tall: its title stays on the screen";
         }
     }
     panelWindow->setFrame({panelWindow->frame().origin, {360, 420}}, true);
     kit::qt::QtPresenter::shared()->flushFrame();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_TRUE(screen.contains(shownFrame(panelWindow))) << "on the screen as well";
-    EXPECT_TRUE(screen.contains(shownFrame(composed->window())));
+    const auto onScreen = [&](const QRect& shown) {
+        return screen.contains(shown) ? ::testing::AssertionSuccess()
+                                      : ::testing::AssertionFailure()
+                                            << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                                            << shown.height() << " outside " << screen.width() << "x" << screen.height();
+    };
+    EXPECT_TRUE(onScreen(shownFrame(panelWindow))) << "on the screen as well";
+    EXPECT_TRUE(onScreen(shownFrame(composed->window())));
 }
 
 TEST_F(MailComposeWindowTest, ClosingTheComposeWindowEndsTheSessionAndTakesThePanelAlong) {

@@ -97,7 +97,8 @@ if [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
     problem "the running client showed no window"
   else
     window=$(shown)
-    hidden() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
+    # grep reads to the end: xprop cut short would fail the pipeline.
+    hidden() { xprop -id "$window" _NET_WM_STATE | grep _NET_WM_STATE_HIDDEN >/dev/null; }
     restored() { ! hidden; }
     active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$window" ]; }
     xdotool windowminimize "$window" || problem "xdotool could not minimise the client's window"

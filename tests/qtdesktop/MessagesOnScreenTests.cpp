@@ -22,7 +22,7 @@ kit::Ref<VNTMessagesViewControllerOSX> shownMessages(const kit::Ref<VNTMainViewC
 }
 
 std::size_t shownCount(const kit::Ref<VNTMessagesViewControllerOSX>& messages) {
-    const auto items = messages ? messages->remoteList()->visibleItems() : nullptr;
+    const auto items = messages ? messages->remoteList()->visibleItems() : std::nullopt;
     return items ? items->size() : 0;
 }
 

@@ -11,6 +11,7 @@
 #include "appkit/Event.h"
 #include "appkit/Image.h"
 #include "appkit/Popover.h"
+#include "appkit/ViewController.h"
 #include "foundation/Bundle.h"
 #include "foundation/NotificationCenter.h"
 #include "Utilities/NSError+VantoraUtils.h"
