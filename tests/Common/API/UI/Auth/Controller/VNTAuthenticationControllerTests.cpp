@@ -350,13 +350,26 @@ TEST_F(PlainServerTest, WhenBothAttemptsFailOneErrorIsShownThatOfTheHttpsAttempt
         if (alert.find("without encryption") == std::string::npos) otherAlerts.push_back(alert);
     }
     ASSERT_EQ(shown.size() + otherAlerts.size(), 1u) << "one error, shown once";
-    // The error shown is the HTTPS attempt's, never the HTTP attempt's refusal of the password.
-    if (!shown.empty()) {
-        for (auto error = shown[0]; error; error = error->underlyingError()) {
-            EXPECT_NE(error->code(), 401);
+    // The error shown is the HTTPS attempt's: the transport failure of its request to the HTTPS
+    // address, never the HTTP attempt's refusal of the password.
+    const auto httpsFailure = [](kit::Ref<kit::Error> error) -> kit::Ref<kit::Error> {
+        for (; error; error = error->underlyingError()) {
+            const auto url = error->stringForKey(kit::kURLErrorFailingURLStringErrorKey).value_or("");
+            if (error->domain() == kit::kURLErrorDomain && url.starts_with("https://127.0.0.1/")) return error;
         }
+        return nullptr;
+    };
+    if (!shown.empty()) {
+        const auto failure = httpsFailure(shown[0]);
+        std::string chain;
+        for (auto error = shown[0]; error; error = error->underlyingError()) {
+            chain += error->domain() + " " + std::to_string(error->code()) + " " +
+                     error->stringForKey(kit::kURLErrorFailingURLStringErrorKey).value_or("") + "; ";
+        }
+        ASSERT_TRUE(failure) << chain;
+        EXPECT_EQ(failure->code(), kit::kURLErrorCannotConnectToHost) << failure->localizedDescription();
     } else {
-        EXPECT_EQ(otherAlerts[0].find("Invalid email or password"), std::string::npos) << otherAlerts[0];
+        EXPECT_EQ(otherAlerts[0], kit::NetworkError::descriptionForCode(kit::kURLErrorCannotConnectToHost, "127.0.0.1"));
     }
 }
 
