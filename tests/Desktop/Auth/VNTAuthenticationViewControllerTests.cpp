@@ -169,10 +169,12 @@ TEST_P(ReturnTest, ReturnInTheFieldPressesLogin) {
                  : GetParam() == Field::Username ? view->usernameTextField()
                                                  : view->passwordTextField();
     field->userCommit();
-    ASSERT_TRUE(runMainUntil([&] { return view->credentialsVisible(); }));
-    EXPECT_EQ(server().requestCount(Endpoint::Features), 1u);
     // The press ended the editing.
     EXPECT_EQ(window_->window()->firstResponder(), window_->window());
+    ASSERT_TRUE(runMainUntil([&] { return view->credentialsVisible(); }));
+    EXPECT_EQ(server().requestCount(Endpoint::Features), 1u);
+    // Typing goes on in the credentials, at their first empty field.
+    EXPECT_EQ(window_->window()->firstResponder(), view->usernameTextField());
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, ReturnTest, testing::Values(Field::Server, Field::Username, Field::Password),
