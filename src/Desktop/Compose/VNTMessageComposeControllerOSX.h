@@ -75,14 +75,12 @@ public:
     // The base's read-only showing, then the recipient fields' "+" buttons go and the message
     // options (who may download) are made read-only too.
     void prepareForShowingMessage() override;
-    // The base's, then the message options show the message's download level.
+    // The base's, then the window is titled by the message's subject ("Message" without one),
+    // no longer as a new message, and the message options show the message's download level.
     void showMessage(const kit::Ref<VNTMessage>& message) override;
     // The base's; a message sent by this window is announced (kMessageSentNotification) and
     // the window, whose work is done, closes, as a mail program's compose window does.
     void targetOperationSuccessful(const kit::Ref<VNTTargetOperation>& operation) override;
-    // The base's; the window shown is titled by the message's subject ("Message" without one),
-    // no longer as a new message.
-    void showMessage(const kit::Ref<VNTMessage>& message) override;
 
 protected:
     // Registers the actions.
