@@ -135,7 +135,7 @@ protected:
     }
     void waitForField(const std::string& id) {
         ASSERT_TRUE(waitUntil([&] {
-            return !webView()->isLoading() && read("document.getElementById('" + id + "').id") == id;
+            return !webView()->isLoading() && read("document.getElementById('" + id + "')?.id") == id;
         })) << "no field " << id;
     }
 
