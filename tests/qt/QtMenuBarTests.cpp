@@ -117,10 +117,12 @@ TEST_F(MenuBarTest, AnItemWhoseActionSpinsTheLoopWhileTheBarChangesKeepsItsMenuA
         mainMenu->addItemWithTitle("Verbose Logging On", "reload:")->setTarget(actions);
         actions->signedIn = true;
         auto until = Clock::now() + std::chrono::milliseconds(200);
-        RunLoop::main()->runUntil([&] {
-            presenter().flushFrame();
-            return Clock::now() >= until;
-        });
+        RunLoop::main()->runUntil(
+            [&] {
+                presenter().flushFrame();
+                return Clock::now() >= until;
+            },
+            until);
         aliveAfterTheWait = chosenMenu && chosenAction;
     });
     mainMenu->addItemWithTitle("Enable Verbose Logging", "spin:")->setTarget(actions);
