@@ -29,12 +29,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto taken = VNTFilesFromOtherPrograms::take(named);
     // Whatever is taken lies outside the kernel's own file systems.
     for (const auto* paths : {&taken.files, &taken.folders}) {
-        for (const auto& path : *paths) {
+        for (const auto& url : *paths) {
+            const std::string path = url.path();
             if (path.starts_with("/proc/") || path.starts_with("/sys/") || path == "/proc" || path == "/sys") {
                 __builtin_trap();
             }
         }
     }
-    VNTAppDelegate::questionListing("Another program asks:", taken.files);
+    std::vector<std::string> shown;
+    for (const auto& url : taken.files) {
+        shown.push_back(VNTFilesFromOtherPrograms::description(url));
+    }
+    VNTAppDelegate::questionListing("Another program asks:", shown);
     return 0;
 }
