@@ -13,9 +13,10 @@ require_tools() {
 
 # Starts Xvfb on a free display number (it tells the number it picked) and openbox on it,
 # with their logs in WORK; exports DISPLAY for Qt's X11 platform and appends both processes
-# to the caller's pids array, last to end first. Exits with Xvfb's log when it does not start.
+# to the caller's pids array, last to end first. Exits with Xvfb's log when it does not start,
+# with the status given (1 unless told; 77 for a check that is skipped without a display).
 start_virtual_display() {
-  local work=$1
+  local work=$1 failure=${2:-1}
   Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   pids+=($!)
   for _ in $(seq 1 100); do
@@ -25,7 +26,7 @@ start_virtual_display() {
   if [ ! -s "$work/display" ]; then
     echo "Xvfb did not start:" >&2
     cat "$work/xvfb.log" >&2
-    exit 1
+    exit "$failure"
   fi
   export DISPLAY=":$(head -n 1 "$work/display")"
   unset WAYLAND_DISPLAY
