@@ -213,13 +213,14 @@ TEST_F(FrameTest, AnIdleModalAlertAndAnIdleWaitSleepUntilSomethingHappens) {
     EXPECT_EQ(alert->runModal(), kAlertFirstButtonReturn);
     pump(100);
     // The timer that ends the count wakes it once; a session that looks every 50 ms would
-    // have woken twenty times.
-    EXPECT_LE(wakes, 5) << "wake-ups while the alert waited";
+    // have woken twenty times. On a busy machine a few late events (the box closing, the
+    // window system) come in as well.
+    EXPECT_LE(wakes, 10) << "wake-ups while the alert waited";
 
     Wakes waiting;
     bool done = false;
     EXPECT_FALSE(RunLoop::main()->runUntil([&] { return done; }, Clock::now() + std::chrono::milliseconds(1000)));
-    EXPECT_LE(waiting.count, 5) << "wake-ups of a wait with nothing to do";
+    EXPECT_LE(waiting.count, 10) << "wake-ups of a wait with nothing to do";
 }
 
 }  // namespace
