@@ -1,6 +1,5 @@
 #include "services/ZipArchive.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <minizip/zip.h>
 #include <sys/stat.h>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "foundation/FileDescriptor.h"
+#include "foundation/FolderNames.h"
 #include "foundation/POSIXError.h"
 
 namespace kit {
@@ -93,29 +93,12 @@ bool collectEntries(int folder, const Entry& parent, const std::filesystem::path
         }
         return false;
     };
-    // The listing reads a descriptor of its own, which it closes.
-    const int listed = ::dup(folder);
-    DIR* listing = listed < 0 ? nullptr : ::fdopendir(listed);
-    if (!listing) {
-        const int code = errno;
-        if (listed >= 0) {
-            ::close(listed);
-        }
-        return fail(code);
+    const auto names = namesInFolder(folder);
+    if (!names) {
+        return fail(errno);
     }
-    std::unique_ptr<DIR, int (*)(DIR*)> closer(listing, &::closedir);
-    listedAny = false;
-    while (true) {
-        errno = 0;
-        const dirent* item = ::readdir(listing);
-        if (!item) {
-            return errno == 0 || fail(errno);
-        }
-        const std::string name = item->d_name;
-        if (name == "." || name == "..") {
-            continue;
-        }
-        listedAny = true;
+    listedAny = !names->empty();
+    for (const auto& name : *names) {
         Entry entry{parent.components, parent.enclosing, {}, {}};
         entry.components.push_back(name);
         entry.name = joined(entry.components);
@@ -142,6 +125,7 @@ bool collectEntries(int folder, const Entry& parent, const std::filesystem::path
         }
         entries.push_back(std::move(entry));
     }
+    return true;
 }
 
 // Opens the folder that holds the entry, from the archived folder down, each step without

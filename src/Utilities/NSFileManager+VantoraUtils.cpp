@@ -1,6 +1,5 @@
 #include "Utilities/NSFileManager+VantoraUtils.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/FolderNames.h"
 #include "foundation/POSIXError.h"
 #include "foundation/UUID.h"
 
@@ -121,38 +121,11 @@ bool isRegularFile(int fd) {
     return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// The names in the open folder without "." and "..", sorted; none, with errno set, when it
-// cannot be listed.
-std::optional<std::vector<std::string>> entriesOf(int folder) {
-    const int listed = ::dup(folder);
-    DIR* listing = listed < 0 ? nullptr : ::fdopendir(listed);
-    if (!listing) {
-        const int code = errno;
-        if (listed >= 0) {
-            ::close(listed);
-        }
-        errno = code;
-        return std::nullopt;
-    }
-    // The duplicate shares its position with the folder's descriptor: start at the top.
-    ::rewinddir(listing);
-    std::vector<std::string> names;
-    while (const struct dirent* entry = ::readdir(listing)) {
-        std::string name = entry->d_name;
-        if (name != "." && name != "..") {
-            names.push_back(std::move(name));
-        }
-    }
-    ::closedir(listing);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 int removeEntry(int folder, const std::string& name);
 
 // Removes everything in the open folder; answers 0, or the errno of the last failure.
 int removeEntries(int folder) {
-    const auto names = entriesOf(folder);
+    const auto names = kit::namesInFolder(folder);
     if (!names) {
         return errno;
     }
@@ -272,7 +245,7 @@ bool cleanupDirectoryAtPath(kit::FileManager&, const std::string& path, kit::Ref
     // The folder itself is opened without following a link: a link planted in its place
     // would have the clean-up empty whatever it points at.
     FileDescriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    const auto names = folder.get() < 0 ? std::nullopt : entriesOf(folder.get());
+    const auto names = folder.get() < 0 ? std::nullopt : kit::namesInFolder(folder.get());
     if (!names) {
         return store(error, kit::makePOSIXError(errno, "list the folder", path));
     }
