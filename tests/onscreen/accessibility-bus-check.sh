@@ -34,19 +34,10 @@ done
 
 source "$here/../../scripts/private-test-server.sh"
 source "$here/virtual-display.sh"
-work=$(mktemp -d)
+make_work_folder
 # The accessibility bus's socket lies in the runtime folder: this run's own.
 mkdir -m 700 "$work/run"
 export XDG_RUNTIME_DIR="$work/run"
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[i]}" 2>/dev/null || true
-    wait "${pids[i]}" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 start_virtual_display "$work" 77
 

@@ -11,6 +11,22 @@ require_tools() {
   done
 }
 
+# Makes the check's work folder (in `work`) and an empty `pids` array; at exit every process
+# in pids is ended, last started first, and the folder removed.
+make_work_folder() {
+  work=$(mktemp -d)
+  pids=()
+  trap end_processes_and_remove_work EXIT
+}
+
+end_processes_and_remove_work() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2>/dev/null || true
+    wait "${pids[i]}" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+
 # Starts Xvfb on a free display number (it tells the number it picked) and openbox on it,
 # with their logs in WORK; exports DISPLAY for Qt's X11 platform and appends both processes
 # to the caller's pids array, last to end first. Exits with Xvfb's log when it does not start,

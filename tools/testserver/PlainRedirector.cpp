@@ -29,31 +29,15 @@ kit::Ref<kit::Error> PlainRedirector::start(int port) {
     server_->Patch(".*", redirect);
     server_->Delete(".*", redirect);
     server_->Options(".*", redirect);
-    port_ = port == 0 ? server_->bind_to_any_port("127.0.0.1") : (server_->bind_to_port("127.0.0.1", port) ? port : -1);
-    if (port_ <= 0) {
+    if (auto error = serving_.start(*server_, port, "The redirector")) {
         server_.reset();
-        return testServerError("Cannot listen on 127.0.0.1 port " + std::to_string(port));
-    }
-    // Idle kept-alive connections end soon, so that stop() does not wait for them for long.
-    server_->set_keep_alive_timeout(1);
-    loopEnded_ = false;
-    thread_ = std::thread([this] {
-        server_->listen_after_bind();
-        loopEnded_ = true;
-    });
-    while (!server_->is_running() && !loopEnded_) std::this_thread::yield();
-    if (!server_->is_running()) {
-        thread_.join();
-        server_.reset();
-        return testServerError("The redirector did not start");
+        return error;
     }
     return nullptr;
 }
 
 void PlainRedirector::stop() {
-    if (!server_) return;
-    server_->stop();
-    if (thread_.joinable()) thread_.join();
+    serving_.stop();
     server_.reset();
 }
 

@@ -1,17 +1,12 @@
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "foundation/Error.h"
-
-namespace httplib {
-class Server;
-}
+#include "testserver/ServingThread.h"
 
 namespace testserver {
 
@@ -37,7 +32,7 @@ public:
     // Listens on a port the system chooses (or the one given) and serves on a thread of its own.
     kit::Ref<kit::Error> start(int port = 0);
     void stop();
-    int port() const { return port_; }
+    int port() const { return serving_.port(); }
 
     std::vector<Received> received() const;
 
@@ -45,9 +40,7 @@ private:
     const int status_;
     const std::string origin_;
     std::unique_ptr<httplib::Server> server_;
-    std::thread thread_;
-    std::atomic<bool> loopEnded_{false};
-    int port_ = 0;
+    ServingThread serving_;
     mutable std::mutex mutex_;
     std::vector<Received> received_;
 };

@@ -90,35 +90,12 @@ kit::Ref<kit::Error> TestServer::start() {
         return testServerError("Cannot set up the HTTP server");
     }
     router_->install(*server_);
-    // Idle kept-alive connections end soon, so that stop() does not wait for them for long.
-    server_->set_keep_alive_timeout(1);
-
-    int port = options_.port;
-    if (port == 0) {
-        port = server_->bind_to_any_port("127.0.0.1");
-    } else if (!server_->bind_to_port("127.0.0.1", port)) {
-        port = -1;
-    }
-    if (port <= 0) {
+    if (auto error = serving_.start(*server_, options_.port, "The HTTP server")) {
         server_.reset();
-        return testServerError("Cannot listen on 127.0.0.1 port " + std::to_string(options_.port));
+        return error;
     }
-    state_->port = port;
+    state_->port = serving_.port();
     state_->content.setPublicOrigin(origin());
-
-    loopEnded_ = false;
-    thread_ = std::thread([this] {
-        server_->listen_after_bind();
-        loopEnded_ = true;
-    });
-    // The socket already accepts connections; wait until the server loop runs, so that stop()
-    // always finds it running.
-    while (!server_->is_running() && !loopEnded_) std::this_thread::yield();
-    if (!server_->is_running()) {
-        thread_.join();
-        server_.reset();
-        return testServerError("The HTTP server did not start");
-    }
     listening_ = true;
     return nullptr;
 }
@@ -126,8 +103,7 @@ kit::Ref<kit::Error> TestServer::start() {
 void TestServer::stop() {
     if (!server_) return;
     listening_ = false;
-    server_->stop();
-    if (thread_.joinable()) thread_.join();
+    serving_.stop();
     server_.reset();
 }
 

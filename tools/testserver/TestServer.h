@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -17,6 +16,7 @@
 #include "testserver/PartAssembly.h"
 #include "testserver/RecordedRequest.h"
 #include "testserver/RequestRecorder.h"
+#include "testserver/ServingThread.h"
 #include "testserver/StoredAttachment.h"
 #include "testserver/TestServerOptions.h"
 #include "testserver/UploadRecord.h"
@@ -122,9 +122,8 @@ private:
     std::unique_ptr<ServerState> state_;
     std::unique_ptr<ApiRouter> router_;
     std::unique_ptr<httplib::Server> server_;
-    std::thread thread_;
+    ServingThread serving_;
     std::atomic<bool> listening_{false};
-    std::atomic<bool> loopEnded_{false};
     std::filesystem::path caFile_;
 };
 
