@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,22 @@ protected:
         }
         return nullptr;
     }
+    // Acts on the box once it shows, as a person would, from inside the alert's session.
+    class PersonAtTheBox {
+    public:
+        explicit PersonAtTheBox(std::function<void(QMessageBox*)> act) {
+            QObject::connect(&look_, &QTimer::timeout, [this, act = std::move(act)] {
+                if (auto* box = shownBox()) {
+                    look_.stop();
+                    act(box);
+                }
+            });
+            look_.start(10);
+        }
+
+    private:
+        QTimer look_;
+    };
     static QAbstractButton* buttonTitled(QMessageBox* box, const QString& title) {
         for (auto* button : box->buttons()) {
             if (button->text() == title) {
@@ -73,17 +90,12 @@ TEST_F(AlertPresenterTest, RunModalWaitsForTheUsersButtonAndTheSuppressionChoice
     auto alert = deleteAlert();
     alert->setShowsSuppressionButton(true);
     alert->setAlertStyle(AlertStyle::Critical);
-    QTimer user;
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        if (auto* box = shownBox()) {
-            user.stop();
-            EXPECT_EQ(box->icon(), QMessageBox::Critical);
-            EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
-            box->checkBox()->setChecked(true);
-            QTest::keyClick(box, Qt::Key_Return);  // the default button
-        }
+    PersonAtTheBox person([](QMessageBox* box) {
+        EXPECT_EQ(box->icon(), QMessageBox::Critical);
+        EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
+        box->checkBox()->setChecked(true);
+        QTest::keyClick(box, Qt::Key_Return);  // the default button
     });
-    user.start(10);
     EXPECT_EQ(alert->runModal(), kAlertFirstButtonReturn);
     EXPECT_EQ(alert->suppressionButton()->state(), kControlStateValueOn);
 }
@@ -116,14 +128,7 @@ TEST_F(AlertPresenterTest, ClosingTheBoxOfAModalAlertAnswersItsEscapeButton) {
     for (const auto& closed : kClosedBoxCases) {
         SCOPED_TRACE(closed.name);
         auto alert = alertWithButtons(closed.titles);
-        QTimer user;
-        QObject::connect(&user, &QTimer::timeout, [&] {
-            if (auto* box = shownBox()) {
-                user.stop();
-                box->close();
-            }
-        });
-        user.start(10);
+        PersonAtTheBox person([](QMessageBox* box) { box->close(); });
         // A box that does not answer on its close would leave the session waiting for ever.
         QTimer::singleShot(5000, [] { Application::shared()->abortModal(); });
         EXPECT_EQ(alert->runModal(), closed.answer);
@@ -178,20 +183,13 @@ TEST_F(AlertPresenterTest, ReturnAnswersTheDefaultButtonAndEscapeTheCancelButton
         if (c.cancelIsDefault) {
             alert->setDefaultButton(cancel);
         }
-        QTimer user;
-        QObject::connect(&user, &QTimer::timeout, [&] {
-            auto* box = shownBox();
-            if (!box) {
-                return;
-            }
-            user.stop();
+        PersonAtTheBox person([&](QMessageBox* box) {
             auto* expected = buttonTitled(box, c.cancelIsDefault ? "Cancel" : "Send Unencrypted");
             EXPECT_EQ(box->defaultButton(), expected);
             EXPECT_EQ(box->escapeButton(), buttonTitled(box, "Cancel"));
             QWidget* focused = box->focusWidget();
             QTest::keyClick(focused ? focused : box, c.key);
         });
-        user.start(10);
         QTimer::singleShot(5000, [] { Application::shared()->abortModal(); });
         EXPECT_EQ(alert->runModal(), c.answer);
         EXPECT_TRUE(QTest::qWaitFor([] { return shownBox() == nullptr; }, 2000));
@@ -206,13 +204,7 @@ TEST_F(AlertPresenterTest, AServersTextShowsAsItStandsAndAClickOnItOpensNothing)
     alert->setMessageText("<a href=\"file:///etc/passwd\">Open the report</a>");
     alert->setInformativeText("<a href=\"https://vault.example.invalid/\">vault.example</a>");
     alert->addButtonWithTitle("OK");
-    QTimer user;
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        auto* box = shownBox();
-        if (!box) {
-            return;
-        }
-        user.stop();
+    PersonAtTheBox person([&](QMessageBox* box) {
         // Where the first word of each text is drawn, whether the label centres its lines or
         // starts at the top.
         for (auto* label : box->findChildren<QLabel*>()) {
@@ -228,7 +220,6 @@ TEST_F(AlertPresenterTest, AServersTextShowsAsItStandsAndAClickOnItOpensNothing)
         QTest::qWait(100);
         alert->userPressButton(0);
     });
-    user.start(10);
     QTimer::singleShot(5000, [] { Application::shared()->abortModal(); });
     EXPECT_EQ(alert->runModal(), kAlertFirstButtonReturn);
     EXPECT_TRUE(opened.urls().isEmpty()) << opened.urls().front().toString().toStdString();

@@ -24,12 +24,10 @@ protected:
         if (QtPresenter::shared()) {
             return;
         }
-        display() = VirtualDisplay::start();
+        display() = VirtualDisplay::startForQt();
         if (!display()) {
             return;
         }
-        setenv("DISPLAY", display()->name().c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
         static int argc = 1;
         static char name[] = "test_qt_x11";
         static char* argv[] = {name, nullptr};

@@ -51,12 +51,10 @@ protected:
             QStandardPaths::findExecutable("xdotool").isEmpty()) {
             return;
         }
-        display() = VirtualDisplay::start();
+        display() = VirtualDisplay::startForQt();
         if (!display()) {
             return;
         }
-        setenv("DISPLAY", display()->name().c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
         windowManager().start("openbox", {});
         windowManager().waitForStarted();
         ::usleep(500000);  // openbox takes the display before the first window maps

@@ -1,6 +1,7 @@
 #include "VirtualDisplay.h"
 
 #include <poll.h>
+#include <stdlib.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,6 +52,15 @@ std::unique_ptr<VirtualDisplay> VirtualDisplay::start() {
         return nullptr;
     }
     return std::unique_ptr<VirtualDisplay>(new VirtualDisplay(server, ":" + number));
+}
+
+std::unique_ptr<VirtualDisplay> VirtualDisplay::startForQt() {
+    auto display = start();
+    if (display) {
+        ::setenv("DISPLAY", display->name().c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    }
+    return display;
 }
 
 VirtualDisplay::~VirtualDisplay() {

@@ -11,6 +11,9 @@ class VirtualDisplay {
 public:
     // Starts one on a free display number; none when Xvfb is not installed or did not start.
     static std::unique_ptr<VirtualDisplay> start();
+    // The same, and Qt's X11 platform of this process pointed at it (DISPLAY and
+    // QT_QPA_PLATFORM), before the application starts.
+    static std::unique_ptr<VirtualDisplay> startForQt();
     ~VirtualDisplay();
 
     // The value for DISPLAY, such as ":7".
