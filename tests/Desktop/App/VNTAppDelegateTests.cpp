@@ -19,6 +19,7 @@
 #include "Common/Utilities/Log/VNTLog.h"
 #include "Common/Utilities/NSURL+Path.h"
 #include "Common/API/FileLink/VNTFileLinkUploadOperation.h"
+#include "Common/API/FileLink/VNTRemoteFileLinks.h"
 #include "Desktop/App/VNTAppDelegate.h"
 #include "Desktop/App/VNTMainViewScene.h"
 #include "Desktop/FileLinks/VNTFileLinksViewControllerOSX.h"
@@ -527,6 +528,10 @@ TEST_F(AppDelegateTest, FilesAndFoldersSwappedWhileTheQuestionIsOpenAreNotReadIn
                           VantoraUtils::whyRecursive(error).value_or("");
         EXPECT_NE(text.find(name.substr(0, name.find(".zip"))), std::string::npos) << text;
         EXPECT_NE(text.find("after you agreed"), std::string::npos) << text;
+        // Nothing the row says of a file it could not read as agreed claims a size.
+        if (const auto link = std::dynamic_pointer_cast<VNTFileLink>(row)) {
+            EXPECT_EQ(VNTRemoteFileLinks::subtitleForFileLink(*link).find("KB"), std::string::npos) << name;
+        }
     }
     std::sort(rows.begin(), rows.end());
     EXPECT_EQ(rows, (Strings{"invoice.pdf", "notes.txt", "project.zip"}));

@@ -1,7 +1,6 @@
 #include "Common/API/RemoteList/VNTAPIUploadOperation.h"
 
 #include "foundation/FileManager.h"
-#include "Utilities/NSString+VantoraUtils.h"
 
 kit::Ref<VNTFileObject> VNTAPIUploadOperation::fileItem() const {
     return std::dynamic_pointer_cast<VNTFileObject>(item());
@@ -20,8 +19,8 @@ void VNTAPIUploadOperation::updateItem() {
         file->setSizeHuman("");
         return;
     }
-    const auto size = VNTFileObject::fileSizeAtURL(*url).value_or(0);
+    const auto size = VNTFileObject::fileSizeAtURL(*url);
     file->setName(url->lastPathComponent());
-    file->setSize(size);
-    file->setSizeHuman(VantoraUtils::stringWithFileSize(static_cast<std::int64_t>(size)));
+    file->setSize(size.value_or(0));
+    file->setSizeHuman(VNTFileObject::sizeTextOf(size));
 }

@@ -36,10 +36,15 @@ void VNTFileObject::describeLocalURL(const kit::URL& url) {
         setSizeHuman("...");
         return;
     }
-    const auto size = fileSizeAtURL(url).value_or(0);
+    const auto size = fileSizeAtURL(url);
     setName(url.lastPathComponent());
-    setSize(size);
-    setSizeHuman(VantoraUtils::stringWithFileSize(static_cast<std::int64_t>(size)));
+    setSize(size.value_or(0));
+    setSizeHuman(sizeTextOf(size));
+}
+
+std::string VNTFileObject::sizeTextOf(std::optional<std::uint64_t> size) {
+    // A file that cannot be read shows no size rather than a size of zero.
+    return size ? VantoraUtils::stringWithFileSize(static_cast<std::int64_t>(*size)) : std::string();
 }
 
 std::string VNTFileObject::name() const {

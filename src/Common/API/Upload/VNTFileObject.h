@@ -27,6 +27,8 @@ public:
     // The size of the regular file at the URL, links followed, so that it is the number of
     // bytes a read of the file gives; none with an error for anything else.
     static std::optional<std::uint64_t> fileSizeAtURL(const kit::URL& url, kit::Ref<kit::Error>* error = nullptr);
+    // The size as a row shows it; nothing for a size that could not be read.
+    static std::string sizeTextOf(std::optional<std::uint64_t> size);
 
     std::string name() const;
     void setName(std::string name);
