@@ -2,6 +2,7 @@
 
 #include "HostSupport/ApplicationName.h"
 #include "qt/QtPresenter.h"
+#include "services/WebView.h"
 
 // How a host program starts showing its windows on the screen: the presenter, with its alerts
 // titled with the application's name (Qt would title them with the program's file name) and

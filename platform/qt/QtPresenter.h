@@ -8,13 +8,14 @@
 #include "appkit/Rect.h"
 #include "appkit/WindowServer.h"
 #include "foundation/Object.h"
-#include "services/WebView.h"
 
 class QWidget;
 
 namespace kit {
 class Window;
 class View;
+class WebView;
+class WebViewEngine;
 }  // namespace kit
 
 namespace kit::qt {
@@ -36,9 +37,9 @@ public:
         // The application's name as people know it ("Vantora", not the program's file
         // name), which titles the alerts; none leaves their titles empty.
         std::string applicationName;
-        // The browser engine the web views made while the presenter runs load in; none
-        // leaves them headless.
-        WebView::EngineFactory webEngine;
+        // The browser engine the web views made while the presenter runs load in (a
+        // WebView::EngineFactory); none leaves them headless.
+        std::function<std::unique_ptr<WebViewEngine>(const Ref<WebView>&)> webEngine;
     };
 
     // Starts presenting on the calling thread, which becomes the main thread: makes the
