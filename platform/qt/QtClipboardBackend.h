@@ -11,8 +11,9 @@ class QMimeData;
 namespace kit::qt {
 
 // The desktop clipboard as a pasteboard's backend: what the program writes goes onto the
-// clipboard, and what another program copies comes back on the next read. The clipboard is Qt's, so it is read on the main thread only; writes from
-// other threads reach it through the main thread's queue.
+// clipboard, and what another program copies comes back on the next read. The clipboard is
+// Qt's, so it is read on the main thread only; writes from other threads reach it through the
+// main thread's queue.
 class QtClipboardBackend : public PasteboardBackend, public std::enable_shared_from_this<QtClipboardBackend> {
 public:
     QtClipboardBackend();
