@@ -409,8 +409,7 @@ int main(int argc, char** argv) {
     }
     if (onScreen) {
         // The web sign-in runs in the browser engine, which is set up before the application.
-        kit::qtweb::install();
-        OnScreenStart::start(qtOptions.argc(), qtOptions.argv());
+        OnScreenStart::start(qtOptions.argc(), qtOptions.argv(), kit::qtweb::prepareEngine());
     }
     if (auto problem = HostProcess::prepare(options.memoryKeychain, options.caFile, kBundleIdentifier)) {
         return usage(*problem);

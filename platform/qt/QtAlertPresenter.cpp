@@ -25,20 +25,15 @@ QMessageBox::Icon iconOf(AlertStyle style) {
     return QMessageBox::Warning;
 }
 
-std::string& applicationName() {
-    static std::string name;  // main thread only
-    return name;
-}
-
 }  // namespace
 
-void QtAlertPresenter::setApplicationName(std::string name) { applicationName() = std::move(name); }
+QtAlertPresenter::QtAlertPresenter(std::string applicationName) : applicationName_(std::move(applicationName)) {
+    Alert::setAnswerProvider([this](const Ref<Alert>& alert) { return show(alert); });
+}
 
-void QtAlertPresenter::install() { Alert::setAnswerProvider(&QtAlertPresenter::show); }
+QtAlertPresenter::~QtAlertPresenter() { Alert::setAnswerProvider(nullptr); }
 
-void QtAlertPresenter::uninstall() { Alert::setAnswerProvider(nullptr); }
-
-std::optional<ModalResponse> QtAlertPresenter::show(const Ref<Alert>& alert) {
+std::optional<ModalResponse> QtAlertPresenter::show(const Ref<Alert>& alert) const {
     auto* presenter = QtPresenter::shared();
     if (!presenter) {
         return alert->defaultResponse();  // as the model answers without a screen
@@ -48,7 +43,7 @@ std::optional<ModalResponse> QtAlertPresenter::show(const Ref<Alert>& alert) {
     auto* box = new QMessageBox(iconOf(alert->alertStyle()), QString(), QString::fromStdString(alert->messageText()),
                                 QMessageBox::NoButton, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowTitle(QString::fromStdString(applicationName()));
+    box->setWindowTitle(QString::fromStdString(applicationName_));
     // An error that has only one text gives it as both message and details: it is said once.
     if (alert->informativeText() != alert->messageText()) {
         box->setInformativeText(QString::fromStdString(alert->informativeText()));

@@ -15,15 +15,18 @@ namespace kit::qt {
 // else the last one). An alert answered in code closes its box.
 class QtAlertPresenter {
 public:
-    static void install();
+    // Shows the alerts from now on, titled with the application's name as people know it
+    // ("Vantora", not the program's file name).
+    explicit QtAlertPresenter(std::string applicationName);
     // Gives the alerts back to the model's own answer (the default button).
-    static void uninstall();
-    // The application's name as people know it ("Vantora", not the program's file name),
-    // which titles the alerts; none until the host names its application.
-    static void setApplicationName(std::string name);
+    ~QtAlertPresenter();
+    QtAlertPresenter(const QtAlertPresenter&) = delete;
+    QtAlertPresenter& operator=(const QtAlertPresenter&) = delete;
 
 private:
-    static std::optional<ModalResponse> show(const Ref<Alert>& alert);
+    std::optional<ModalResponse> show(const Ref<Alert>& alert) const;
+
+    std::string applicationName_;
 };
 
 }  // namespace kit::qt

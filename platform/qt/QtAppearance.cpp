@@ -7,7 +7,6 @@
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QStyle>
-#include <memory>
 
 namespace kit::qt {
 namespace {
@@ -19,11 +18,6 @@ constexpr const char* kAppearanceNamespace = "org.freedesktop.appearance";
 constexpr const char* kColorSchemeKey = "color-scheme";
 constexpr unsigned kPrefersDark = 1;
 constexpr unsigned kPrefersLight = 2;
-
-std::unique_ptr<QtAppearance>& installed() {
-    static std::unique_ptr<QtAppearance> appearance;  // main thread only
-    return appearance;
-}
 
 // The number inside a setting's value; the portal's Read wraps it in one variant more.
 unsigned schemeOf(QVariant value) {
@@ -40,21 +34,10 @@ QtAppearance::QtAppearance() {
     // it restarts.
     QDBusConnection::sessionBus().connect(QString(), kPortalPath, kSettingsInterface, "SettingChanged", this,
                                           SLOT(settingChanged(QDBusMessage)));
+    readPortal();
 }
 
-void QtAppearance::install() {
-    if (!installed()) {
-        installed().reset(new QtAppearance());
-        installed()->readPortal();
-    }
-}
-
-void QtAppearance::uninstall() {
-    if (installed()) {
-        installed()->apply(0);
-        installed().reset();
-    }
-}
+QtAppearance::~QtAppearance() { apply(0); }
 
 void QtAppearance::readPortal() {
     // Asked without waiting: a session without a portal answers with an error, and a portal

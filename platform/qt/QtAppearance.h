@@ -18,8 +18,10 @@ class QtAppearance : public QObject {
     Q_OBJECT
 
 public:
-    static void install();
-    static void uninstall();
+    // Follows the desktop's scheme from construction; destroyed, it leaves the palette to the
+    // platform theme.
+    QtAppearance();
+    ~QtAppearance() override;
 
     // Fusion's dark counterpart of its standard palette: every role the painters use, with
     // disabled text dimmed and links readable on the dark base.
@@ -30,7 +32,6 @@ private Q_SLOTS:
     void settingChanged(const QDBusMessage& notice);
 
 private:
-    QtAppearance();
     void readPortal();
     // Applies a value of "color-scheme": 1 dark, 2 light, anything else no preference, which
     // leaves the palette as it is unless this object set it.

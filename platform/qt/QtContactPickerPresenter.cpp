@@ -22,11 +22,6 @@
 namespace kit::qt {
 namespace {
 
-std::unique_ptr<QtContactPickerPresenter>& installed() {
-    static std::unique_ptr<QtContactPickerPresenter> presenter;  // main thread only
-    return presenter;
-}
-
 // Every e-mail address of the address book with its contact, in the book's order.
 std::vector<ContactProperty> addressesOfBook() {
     std::vector<std::string> keys = ContactFormatter::requiredKeysForFullName();
@@ -84,10 +79,6 @@ QtContactPickerPresenter::QtContactPickerPresenter() {
 }
 
 QtContactPickerPresenter::~QtContactPickerPresenter() { NotificationCenter::defaultCenter().removeObserver(observer_); }
-
-void QtContactPickerPresenter::install() { installed().reset(new QtContactPickerPresenter()); }
-
-void QtContactPickerPresenter::uninstall() { installed().reset(); }
 
 void QtContactPickerPresenter::pickerDidShow(const Ref<ContactPicker>& picker) {
     auto* presenter = QtPresenter::shared();

@@ -14,16 +14,14 @@ namespace kit::qt {
 // picks that address; a click outside the pop-up or Escape closes the picker without a pick.
 class QtContactPickerPresenter : public QObject {
 public:
-    static void install();
-    static void uninstall();
-
-private:
+    // Contact pickers shown from construction to destruction show as pop-ups.
     QtContactPickerPresenter();
     ~QtContactPickerPresenter() override;
+
+private:
     void pickerDidShow(const Ref<ContactPicker>& picker);
 
     NotificationCenter::Token observer_;
-    friend struct std::default_delete<QtContactPickerPresenter>;
 };
 
 }  // namespace kit::qt

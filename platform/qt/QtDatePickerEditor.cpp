@@ -8,15 +8,11 @@
 
 #include "appkit/Window.h"
 #include "qt/ActionScope.h"
+#include "qt/QtPlatformPieces.h"
 #include "qt/QtPresenter.h"
 
 namespace kit::qt {
 namespace {
-
-std::unique_ptr<QtDatePickerEditor>& installed() {
-    static std::unique_ptr<QtDatePickerEditor> editor;  // main thread only
-    return editor;
-}
 
 QDateTime local(DatePicker::Date date) {
     return QDateTime::fromMSecsSinceEpoch(
@@ -44,32 +40,25 @@ void takeModel(QWidget& widget, const DatePicker& picker) {
 
 }  // namespace
 
-void QtDatePickerEditor::install() {
-    installed().reset(new QtDatePickerEditor());
-    DatePicker::setScreenEditor([](const Ref<DatePicker>& picker) {
-        if (installed()) {
-            installed()->adopt(picker);
-        }
-    });
-}
-
-void QtDatePickerEditor::uninstall() {
-    DatePicker::setScreenEditor(nullptr);
-    installed().reset();
+QtDatePickerEditor::QtDatePickerEditor() {
+    DatePicker::setScreenEditor([this](const Ref<DatePicker>& picker) { adopt(picker); });
 }
 
 QWidget* QtDatePickerEditor::editorFor(const Ref<DatePicker>& picker) {
-    if (!installed()) {
+    auto* pieces = QtPlatformPieces::shared();
+    if (!pieces) {
         return nullptr;
     }
-    auto found = installed()->editors_.find(picker.get());
-    if (found == installed()->editors_.end() || !found->second.widget || !found->second.widget->isVisible()) {
+    const auto& editors = pieces->datePickerEditor().editors_;
+    auto found = editors.find(picker.get());
+    if (found == editors.end() || !found->second.widget || !found->second.widget->isVisible()) {
         return nullptr;
     }
     return found->second.widget;
 }
 
 QtDatePickerEditor::~QtDatePickerEditor() {
+    DatePicker::setScreenEditor(nullptr);
     while (!editors_.empty()) {
         remove(editors_.begin()->first);
     }

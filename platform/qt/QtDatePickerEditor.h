@@ -20,17 +20,16 @@ namespace kit::qt {
 // the action), keeping the time of day of the picker's date.
 class QtDatePickerEditor : public QObject {
 public:
-    static void install();
-    static void uninstall();
-    // The editor over the picker; none while the picker does not show.
+    // The model's date pickers get their editors from construction to destruction.
+    QtDatePickerEditor();
+    ~QtDatePickerEditor() override;
+    // The running presenter's editor over the picker; none while the picker does not show.
     static QWidget* editorFor(const Ref<DatePicker>& picker);
     // The user's short date format with the whole year: two digits would read as the 1900s.
     // The drawn picker and its editor show dates alike.
     static QString dateFormat();
 
 private:
-    QtDatePickerEditor() = default;
-    ~QtDatePickerEditor() override;
     void adopt(const Ref<DatePicker>& picker);
     // Shows, moves or hides the picker's editor as the picker stands now.
     void place(const DatePicker* key);
@@ -44,7 +43,6 @@ private:
         int observer = 0;
     };
     std::map<const DatePicker*, Editor> editors_;
-    friend struct std::default_delete<QtDatePickerEditor>;
 };
 
 }  // namespace kit::qt

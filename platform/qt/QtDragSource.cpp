@@ -14,11 +14,6 @@
 namespace kit::qt {
 namespace {
 
-QtDragSource::Runner& runner() {
-    static QtDragSource::Runner installed;  // main thread only
-    return installed;
-}
-
 Qt::DropActions qtActions(DragOperation operations) {
     Qt::DropActions actions = Qt::IgnoreAction;
     if (operations & (kDragOperationCopy | kDragOperationGeneric)) {
@@ -51,11 +46,11 @@ Point pointerOnScreen() { return ScreenGeometry::frameFromScreen(QRect(QCursor::
 
 }  // namespace
 
-void QtDragSource::install() { DraggingSession::setHandler(&QtDragSource::carry); }
+QtDragSource::QtDragSource() {
+    DraggingSession::setHandler([this](const Ref<DraggingSession>& session) { carry(session); });
+}
 
-void QtDragSource::uninstall() { DraggingSession::setHandler(nullptr); }
-
-void QtDragSource::setRunner(Runner run) { runner() = std::move(run); }
+QtDragSource::~QtDragSource() { DraggingSession::setHandler(nullptr); }
 
 void QtDragSource::carry(const Ref<DraggingSession>& session) {
     auto* presenter = QtPresenter::shared();
@@ -80,13 +75,13 @@ void QtDragSource::carry(const Ref<DraggingSession>& session) {
     Qt::DropAction preferred = actions & Qt::CopyAction   ? Qt::CopyAction
                                : actions & Qt::MoveAction ? Qt::MoveAction
                                                           : Qt::LinkAction;
-    if (!runner()) {
+    if (!runner_) {
         // Qt lets go of the drag itself, and only once a receiver in another program has
         // read the data it dropped, which comes after exec returns.
         session->end(pointerOnScreen(), modelOperation(drag->exec(actions, preferred)));
         return;
     }
-    Qt::DropAction taken = runner()(*drag, actions, preferred);
+    Qt::DropAction taken = runner_(*drag, actions, preferred);
     // A stand-in runner leaves the drag to us.
     if (drag) {
         drag->deleteLater();

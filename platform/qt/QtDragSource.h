@@ -16,17 +16,21 @@ namespace kit::qt {
 // receiver made.
 class QtDragSource {
 public:
-    static void install();
+    QtDragSource();
     // Gives the drags back to the model alone (they end at once).
-    static void uninstall();
+    ~QtDragSource();
+    QtDragSource(const QtDragSource&) = delete;
+    QtDragSource& operator=(const QtDragSource&) = delete;
 
     // Runs a drag to its end and answers the action the receiver took. QDrag::exec by
     // default; tests put a stand-in for the desktop's drag manager here.
     using Runner = std::function<Qt::DropAction(QDrag& drag, Qt::DropActions actions, Qt::DropAction defaultAction)>;
-    static void setRunner(Runner runner);
+    void setRunner(Runner runner) { runner_ = std::move(runner); }
 
 private:
-    static void carry(const Ref<DraggingSession>& session);
+    void carry(const Ref<DraggingSession>& session);
+
+    Runner runner_;
 };
 
 }  // namespace kit::qt

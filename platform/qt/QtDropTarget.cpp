@@ -8,15 +8,11 @@
 #include "appkit/Window.h"
 #include "qt/QtDragMimeData.h"
 #include "qt/QtPasteboardMime.h"
+#include "qt/QtPlatformPieces.h"
 #include "qt/QtPresenter.h"
 
 namespace kit::qt {
 namespace {
-
-std::unique_ptr<QtDropTarget>& installed() {
-    static std::unique_ptr<QtDropTarget> target;  // main thread only
-    return target;
-}
 
 // What a drag from another program offers: a copy, a link or whatever the view likes.
 constexpr DragOperation kExternalDragOperations = kDragOperationCopy | kDragOperationLink | kDragOperationGeneric;
@@ -50,11 +46,10 @@ bool takesAny(const Ref<View>& view, const Ref<Pasteboard>& pasteboard) {
 
 }  // namespace
 
-void QtDropTarget::install() { installed().reset(new QtDropTarget()); }
-
-void QtDropTarget::uninstall() { installed().reset(); }
-
-QtDropTarget* QtDropTarget::shared() { return installed().get(); }
+QtDropTarget* QtDropTarget::shared() {
+    auto* pieces = QtPlatformPieces::shared();
+    return pieces ? &pieces->dropTarget() : nullptr;
+}
 
 bool QtDropTarget::begin(QWidget* widget, const QDropEvent& event) {
     end();

@@ -21,9 +21,10 @@ namespace kit::qt {
 // program.
 class QtDropTarget {
 public:
-    static void install();
-    static void uninstall();
-    // The installed piece; none while the presenter does not run.
+    QtDropTarget() = default;
+    QtDropTarget(const QtDropTarget&) = delete;
+    QtDropTarget& operator=(const QtDropTarget&) = delete;
+    // The running presenter's drop target; none while the presenter does not run.
     static QtDropTarget* shared();
 
     // A drag entering, moving over or leaving a window's widget, or dropped on it.
@@ -32,7 +33,6 @@ public:
     void drop(QWidget* widget, QDropEvent& event);
 
 private:
-    QtDropTarget() = default;
     // The drag entered the window's widget: its data onto the drag pasteboard and the
     // information that follows it; false when the window takes nothing from this drag.
     bool begin(QWidget* widget, const QDropEvent& event);
@@ -52,8 +52,6 @@ private:
         DragOperation answered = kDragOperationNone;
     };
     std::unique_ptr<Session> session_;
-
-    friend struct std::default_delete<QtDropTarget>;
 };
 
 }  // namespace kit::qt

@@ -10,6 +10,7 @@
 #include "appkit/TokenField.h"
 #include "appkit/Window.h"
 #include "qt/KeyTranslator.h"
+#include "qt/QtPlatformPieces.h"
 #include "qt/QtPresenter.h"
 #include "qt/QtSecureLineEdit.h"
 #include "qt/QtTextViewEditor.h"
@@ -18,11 +19,6 @@
 
 namespace kit::qt {
 namespace {
-
-std::unique_ptr<QtFieldEditor>& installed() {
-    static std::unique_ptr<QtFieldEditor> editor;  // main thread only
-    return editor;
-}
 
 bool isCommandKey(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab ||
@@ -61,19 +57,17 @@ QLineEdit* setUpLineEdit(QLineEdit* edit, const Ref<TextField>& field) {
 
 }  // namespace
 
-void QtFieldEditor::install() {
-    installed() = std::make_unique<QtFieldEditor>();
-    FieldEditorHost::install(installed().get());
-}
+QtFieldEditor::QtFieldEditor() { FieldEditorHost::install(this); }
 
-void QtFieldEditor::uninstall() {
+QtFieldEditor::~QtFieldEditor() {
     FieldEditorHost::install(nullptr);
-    installed().reset();
+    removeEditor();
 }
 
-QtFieldEditor* QtFieldEditor::shared() { return installed().get(); }
-
-QtFieldEditor::~QtFieldEditor() { removeEditor(); }
+QtFieldEditor* QtFieldEditor::shared() {
+    auto* pieces = QtPlatformPieces::shared();
+    return pieces ? &pieces->fieldEditor() : nullptr;
+}
 
 void QtFieldEditor::beginEditing(const Ref<View>& control) {
     if (control_.lock() == control) {

@@ -26,11 +26,11 @@ namespace kit::qt {
 // copy, cut or drag out of it, and nothing of it to screen readers.
 class QtFieldEditor : public QObject, public FieldEditorHost {
 public:
-    static void install();
-    static void uninstall();
-    // The installed editor host; none while the presenter does not run.
-    static QtFieldEditor* shared();
+    // The model's field editor host from construction to destruction.
+    QtFieldEditor();
     ~QtFieldEditor() override;
+    // The running presenter's editor host; none while the presenter does not run.
+    static QtFieldEditor* shared();
 
     void beginEditing(const Ref<View>& control) override;
     void endEditing(const Ref<View>& control) override;

@@ -45,9 +45,9 @@ void configure(QFileDialog& dialog, const Ref<SavePanel>& panel) {
 
 }  // namespace
 
-void QtFilePanelPresenter::install() { SavePanel::setAnswerProvider(&QtFilePanelPresenter::show); }
+QtFilePanelPresenter::QtFilePanelPresenter() { SavePanel::setAnswerProvider(&QtFilePanelPresenter::show); }
 
-void QtFilePanelPresenter::uninstall() { SavePanel::setAnswerProvider(nullptr); }
+QtFilePanelPresenter::~QtFilePanelPresenter() { SavePanel::setAnswerProvider(nullptr); }
 
 std::optional<SavePanel::Answer> QtFilePanelPresenter::show(const Ref<SavePanel>& panel) {
     auto* presenter = QtPresenter::shared();

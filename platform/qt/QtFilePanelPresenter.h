@@ -12,9 +12,11 @@ namespace kit::qt {
 // the chosen files or the cancel come back as the user's answer.
 class QtFilePanelPresenter {
 public:
-    static void install();
+    QtFilePanelPresenter();
     // Gives the panels back to the model's own answer (a cancel).
-    static void uninstall();
+    ~QtFilePanelPresenter();
+    QtFilePanelPresenter(const QtFilePanelPresenter&) = delete;
+    QtFilePanelPresenter& operator=(const QtFilePanelPresenter&) = delete;
 
 private:
     static std::optional<SavePanel::Answer> show(const Ref<SavePanel>& panel);

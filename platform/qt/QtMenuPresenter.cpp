@@ -14,9 +14,9 @@
 
 namespace kit::qt {
 
-void QtMenuPresenter::install() { Menu::setTrackingHandler(&QtMenuPresenter::open); }
+QtMenuPresenter::QtMenuPresenter() { Menu::setTrackingHandler(&QtMenuPresenter::open); }
 
-void QtMenuPresenter::uninstall() { Menu::setTrackingHandler(nullptr); }
+QtMenuPresenter::~QtMenuPresenter() { Menu::setTrackingHandler(nullptr); }
 
 QPoint QtMenuPresenter::screenPosition(const Menu::PopUp& popUp) {
     auto view = popUp.view.lock();

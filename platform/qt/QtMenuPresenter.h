@@ -14,9 +14,11 @@ namespace kit::qt {
 // tracking. Submenus are validated as they open.
 class QtMenuPresenter {
 public:
-    static void install();
+    QtMenuPresenter();
     // Gives the menus back to the model alone (they stay open until chosen in code).
-    static void uninstall();
+    ~QtMenuPresenter();
+    QtMenuPresenter(const QtMenuPresenter&) = delete;
+    QtMenuPresenter& operator=(const QtMenuPresenter&) = delete;
 
 private:
     static std::optional<long> open(const Ref<Menu>& menu);

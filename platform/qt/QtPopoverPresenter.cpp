@@ -8,15 +8,6 @@
 #include "qt/QtPresenter.h"
 
 namespace kit::qt {
-namespace {
-
-std::unique_ptr<QtPopoverPresenter>& installed() {
-    static std::unique_ptr<QtPopoverPresenter> presenter;  // main thread only
-    return presenter;
-}
-
-}  // namespace
-
 QtPopoverPresenter::QtPopoverPresenter() {
     observer_ = NotificationCenter::defaultCenter().addObserver(
         kPopoverDidShowNotification, nullptr, [this](const Notification& notice) {
@@ -27,10 +18,6 @@ QtPopoverPresenter::QtPopoverPresenter() {
 }
 
 QtPopoverPresenter::~QtPopoverPresenter() { NotificationCenter::defaultCenter().removeObserver(observer_); }
-
-void QtPopoverPresenter::install() { installed().reset(new QtPopoverPresenter()); }
-
-void QtPopoverPresenter::uninstall() { installed().reset(); }
 
 void QtPopoverPresenter::popoverDidShow(const Ref<Popover>& popover) {
     auto* presenter = QtPresenter::shared();

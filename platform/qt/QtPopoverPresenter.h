@@ -15,20 +15,18 @@ namespace kit::qt {
 // application closes itself stay plain borderless windows.
 class QtPopoverPresenter : public QObject {
 public:
-    static void install();
-    static void uninstall();
+    // Popovers shown from construction to destruction become pop-ups.
+    QtPopoverPresenter();
+    ~QtPopoverPresenter() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QtPopoverPresenter();
-    ~QtPopoverPresenter() override;
     void popoverDidShow(const Ref<Popover>& popover);
 
     NotificationCenter::Token observer_;
     std::map<const QObject*, WeakRef<Popover>> popovers_;  // by the widget of their window
-    friend struct std::default_delete<QtPopoverPresenter>;
 };
 
 }  // namespace kit::qt

@@ -21,7 +21,7 @@ QtPresenter::QtPresenter() = default;
 
 QtPresenter::~QtPresenter() = default;
 
-QtPresenter& QtPresenter::start(int& argc, char** argv) {
+QtPresenter& QtPresenter::start(int& argc, char** argv, StartOptions options) {
     if (running) {
         return *running;
     }
@@ -35,7 +35,7 @@ QtPresenter& QtPresenter::start(int& argc, char** argv) {
     running = new QtPresenter();
     running->core_ = std::make_unique<PresenterCore>();
     WindowServer::install(running);
-    running->pieces_ = std::make_unique<QtPlatformPieces>();
+    running->pieces_ = std::make_unique<QtPlatformPieces>(std::move(options));
     running->setNeedsFrame();
     return *running;
 }

@@ -14,6 +14,8 @@ class QWidget;
 namespace kit {
 class Window;
 class View;
+class WebView;
+class WebViewEngine;
 }  // namespace kit
 
 namespace kit::qt {
@@ -30,14 +32,26 @@ class QtPlatformPieces;
 // widget repaints the areas whose views changed (none when nothing did). One presenter per process, on the main thread.
 class QtPresenter : public WindowServer {
 public:
+    // What the program hands the presenter's platform pieces when it starts.
+    struct StartOptions {
+        // The application's name as people know it ("Vantora", not the program's file
+        // name), which titles the alerts; none leaves their titles empty.
+        std::string applicationName;
+        // The browser engine the web views made while the presenter runs load in (a
+        // WebView::EngineFactory); none leaves them headless.
+        std::function<std::unique_ptr<WebViewEngine>(const Ref<WebView>&)> webEngine;
+    };
+
     // Starts presenting on the calling thread, which becomes the main thread: makes the
-    // QApplication from the program's arguments when none exists and hooks the main run
-    // loop into Qt's loop. Later calls answer the running presenter.
-    static QtPresenter& start(int& argc, char** argv);
+    // QApplication from the program's arguments when none exists, hooks the main run loop
+    // into Qt's loop and puts the platform pieces in place. Later calls answer the running
+    // presenter (their options are not used).
+    static QtPresenter& start(int& argc, char** argv, StartOptions options = {});
     // The running presenter; none before start and after stop.
     static QtPresenter* shared();
     static bool isRunning() { return shared() != nullptr; }
-    // Ends presenting: closes the widgets and hands the main run loop back to itself.
+    // Ends presenting: gives every platform piece back to the model, closes the widgets and
+    // hands the main run loop back to itself.
     static void stop();
 
     // Runs the application (kit::Application::run) in QApplication::exec until it stops or
@@ -73,6 +87,10 @@ public:
     bool grabWindow(const Ref<Window>& window, const std::string& pngPath);
 
     void setNeedsFrame() override;
+
+    // The platform pieces (field editor, drop target, status items, ...); none while they are
+    // being put in place or given back.
+    QtPlatformPieces* pieces() const { return pieces_.get(); }
 
     ~QtPresenter() override;
 

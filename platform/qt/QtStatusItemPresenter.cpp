@@ -16,6 +16,7 @@
 #include "foundation/UserDefaults.h"
 #include "qt/ActionScope.h"
 #include "qt/KeyTranslator.h"
+#include "qt/QtPlatformPieces.h"
 #include "qt/QtPresenter.h"
 #include "qt/ScreenGeometry.h"
 #include "qt/ViewPainter.h"
@@ -55,11 +56,6 @@ QImage withContrastingOutline(const QImage& picture) {
 // The system's default that names its interface style, "Dark" when dark.
 constexpr const char* kInterfaceStyleKey = "AppleInterfaceStyle";
 
-std::unique_ptr<QtStatusItemPresenter>& installedPiece() {
-    static std::unique_ptr<QtStatusItemPresenter> piece;  // main thread only
-    return piece;
-}
-
 // How often the views were drawn, all told: the picture changes only when this grows.
 long displayCount(const Ref<View>& view) {
     long count = view->displayCount();
@@ -77,6 +73,7 @@ QtStatusItemPresenter::QtStatusItemPresenter() {
     if (auto* presenter = QtPresenter::shared()) {
         frameObserver_ = presenter->addFrameObserver([this] { sync(); });
     }
+    sync();
 }
 
 QtStatusItemPresenter::~QtStatusItemPresenter() {
@@ -85,14 +82,10 @@ QtStatusItemPresenter::~QtStatusItemPresenter() {
     }
 }
 
-void QtStatusItemPresenter::install() {
-    installedPiece().reset(new QtStatusItemPresenter());
-    installedPiece()->sync();
+QtStatusItemPresenter* QtStatusItemPresenter::shared() {
+    auto* pieces = QtPlatformPieces::shared();
+    return pieces ? &pieces->statusItems() : nullptr;
 }
-
-void QtStatusItemPresenter::uninstall() { installedPiece().reset(); }
-
-QtStatusItemPresenter* QtStatusItemPresenter::installed() { return installedPiece().get(); }
 
 QSystemTrayIcon* QtStatusItemPresenter::trayIcon(const Ref<StatusItem>& item) const {
     auto it = item ? shown_.find(item.get()) : shown_.end();

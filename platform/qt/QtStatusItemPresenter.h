@@ -29,10 +29,11 @@ namespace kit::qt {
 // is logged once and the items stay in the model alone. Main thread only.
 class QtStatusItemPresenter : public QObject {
 public:
-    static void install();
-    static void uninstall();
-    // The installed piece; none while the presenter does not run.
-    static QtStatusItemPresenter* installed();
+    // Shows the bar's items from construction to destruction; made while the presenter runs.
+    QtStatusItemPresenter();
+    ~QtStatusItemPresenter() override;
+    // The running presenter's piece; none while the presenter does not run.
+    static QtStatusItemPresenter* shared();
 
     // Matches the tray icons to the bar's items and their icons to what the views draw;
     // runs on its own after each frame and when the desktop's palette changes.
@@ -49,10 +50,6 @@ private:
     // What an item's picture is made of: how often its views were drawn, its size and the
     // screen's pixel ratio; a picture is drawn again only when this changed.
     using Drawing = std::tuple<long, double, double, double>;
-
-    QtStatusItemPresenter();
-    ~QtStatusItemPresenter() override;
-    friend struct std::default_delete<QtStatusItemPresenter>;
 
     struct Shown {
         WeakRef<StatusItem> item;

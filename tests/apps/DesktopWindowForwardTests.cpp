@@ -45,7 +45,7 @@ protected:
             window->orderOut();
         }
         delegate.reset();
-        kit::qt::QtStatusItemPresenter::installed()->sync();
+        kit::qt::QtStatusItemPresenter::shared()->sync();
         kit::Storyboard::unregisterStoryboard(bundleKey_, VNTAppDelegate::kMainStoryboardName);
         kit::Application::setShared(nullptr);
     }
@@ -77,7 +77,7 @@ protected:
 TEST_F(DesktopWindowForwardTest, TheLaunchPutsTheStatusItemInTheTrayAndShowsTheSignIn) {
     auto panel = delegate->menuBarPanelController();
     ASSERT_TRUE(panel);
-    auto* tray = kit::qt::QtStatusItemPresenter::installed();
+    auto* tray = kit::qt::QtStatusItemPresenter::shared();
     tray->sync();
     EXPECT_NE(tray->trayIcon(panel->statusItem()), nullptr);
     EXPECT_TRUE(inFront(signIn()));
@@ -103,7 +103,7 @@ TEST_F(DesktopWindowForwardTest, AClickOnANoticeBringsTheWindowTheUserWorksInFor
 TEST_F(DesktopWindowForwardTest, ATrayClickWhileSignedOutBringsTheSignInForwardInsteadOfThePanel) {
     auto panel = delegate->menuBarPanelController();
     delegate->showPreferences(nullptr);
-    kit::qt::QtStatusItemPresenter::installed()->click(panel->statusItem(), QRect(), QPoint(200, 30), Qt::NoModifier);
+    kit::qt::QtStatusItemPresenter::shared()->click(panel->statusItem(), QRect(), QPoint(200, 30), Qt::NoModifier);
     EXPECT_FALSE(panel->isVisible());
     EXPECT_TRUE(inFront(signIn()));
 }

@@ -64,7 +64,7 @@ protected:
         kit::Application::setShared(nullptr);
     }
 
-    static kit::qt::QtStatusItemPresenter& tray() { return *kit::qt::QtStatusItemPresenter::installed(); }
+    static kit::qt::QtStatusItemPresenter& tray() { return *kit::qt::QtStatusItemPresenter::shared(); }
     // The colour of the tray icon at a point of its picture (top-left origin).
     QColor iconAt(int x, int y) {
         auto* icon = tray().trayIcon(controller->statusItem());

@@ -19,15 +19,23 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace kit::qt::testing {
 
 void PresenterTest::SetUpTestSuite() {
-    if (QtPresenter::shared()) {
-        return;
+    if (!QtPresenter::shared()) {
+        startPresenter();
     }
+}
+
+void PresenterTest::startPresenter(QtPresenter::StartOptions options) {
     // No display is needed: Qt draws into memory.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static int argc = 1;
     static char name[] = "test_kit_qt";
     static char* argv[] = {name, nullptr};
-    QtPresenter::start(argc, argv);
+    QtPresenter::start(argc, argv, std::move(options));
+}
+
+void PresenterTest::restartPresenter() {
+    QtPresenter::stop();
+    startPresenter();
 }
 
 void PresenterTest::TearDown() {

@@ -24,6 +24,11 @@ protected:
     void TearDown() override;
 
     static QtPresenter& presenter() { return *QtPresenter::shared(); }
+    // Starts the presenter as the test program does, with the options given.
+    static void startPresenter(QtPresenter::StartOptions options = {});
+    // Stops the presenter and starts it again, as a program does that ends presenting and
+    // starts anew; its windows that are ordered in show again.
+    static void restartPresenter();
     // Orders the window in and answers its widget, painted once.
     static QWidget* show(const Ref<Window>& window);
     // What the window's widget shows now, one pixel per logical pixel (on a screen at a

@@ -6,7 +6,6 @@
 #include <QTest>
 
 #include "PresenterTestSupport.h"
-#include "qt/QtAppearance.h"
 
 namespace kit::qt::testing {
 namespace {
@@ -58,15 +57,11 @@ protected:
         portalBus.unregisterService(kService);
         portalBus.unregisterObject(kPath);
         QDBusConnection::disconnectFromBus(portalBus.name());
-        QtAppearance::uninstall();
-        QtAppearance::install();
+        restartPresenter();
         PresenterTest::TearDown();
     }
     // Starts following anew, as the program does at its start.
-    static void restart() {
-        QtAppearance::uninstall();
-        QtAppearance::install();
-    }
+    static void restart() { restartPresenter(); }
     static bool darkNow() { return QApplication::palette().color(QPalette::Window).lightness() < 128; }
     static bool becomes(bool dark) {
         return QTest::qWaitFor([dark] {

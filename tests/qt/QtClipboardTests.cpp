@@ -7,7 +7,6 @@
 #include "PresenterTestSupport.h"
 #include "Eventually.h"
 #include "appkit/Pasteboard.h"
-#include "qt/QtClipboard.h"
 
 namespace kit::qt::testing {
 namespace {
@@ -76,13 +75,13 @@ TEST_F(ClipboardTest, ACopyMadeOnAnotherThreadKeepsTheProgramsOwnTypes) {
 }
 
 TEST_F(ClipboardTest, WithoutThePresenterThePasteboardKeepsItsOwnItems) {
-    QtClipboard::uninstall();
+    QtPresenter::stop();
     clipboard->setText("system");
     board->clearContents();
     board->setString("model", kPasteboardTypeString);
     EXPECT_EQ(board->stringForType(kPasteboardTypeString), "model");
     EXPECT_EQ(clipboard->text(), "system");
-    QtClipboard::install();
+    startPresenter();
 }
 
 }  // namespace

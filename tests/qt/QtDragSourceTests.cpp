@@ -10,7 +10,7 @@
 #include "PresenterTestSupport.h"
 #include "appkit/Pasteboard.h"
 #include "appkit/TableView.h"
-#include "qt/QtDragSource.h"
+#include "qt/QtPlatformPieces.h"
 
 namespace kit::qt::testing {
 namespace {
@@ -89,8 +89,12 @@ protected:
         window->contentView()->addSubview(table);
     }
     void TearDown() override {
-        QtDragSource::setRunner(nullptr);
+        setRunner(nullptr);
         PresenterTest::TearDown();
+    }
+    // Puts a stand-in for the desktop's drag manager in the presenter's drag source.
+    static void setRunner(QtDragSource::Runner runner) {
+        QtPlatformPieces::shared()->dragSource().setRunner(std::move(runner));
     }
     // The centre of the row in the window's widget.
     QPoint rowCentre(long row) { return presenter().rectInWidget(table, table->rectOfRow(row)).center(); }
@@ -113,7 +117,7 @@ protected:
 TEST_F(DragSourceTest, ARowDraggedOutCarriesItsLinkAndWritesThePromisedPageOnlyWhenAReceiverTakesIt) {
     auto* widget = show(window);
     int runs = 0;
-    QtDragSource::setRunner([&](QDrag& drag, Qt::DropActions actions, Qt::DropAction preferred) {
+    setRunner([&](QDrag& drag, Qt::DropActions actions, Qt::DropAction preferred) {
         ++runs;
         EXPECT_EQ(actions, Qt::DropActions(Qt::CopyAction));
         EXPECT_EQ(preferred, Qt::CopyAction);
@@ -144,7 +148,7 @@ TEST_F(DragSourceTest, ASelectedRowDragsTheWholeSelectionAndADragNobodyTakesEnds
     table->selectRowIndexes(IndexSet{0, 2}, false);
     auto* widget = show(window);
     QStringList texts;
-    QtDragSource::setRunner([&](QDrag& drag, Qt::DropActions, Qt::DropAction) {
+    setRunner([&](QDrag& drag, Qt::DropActions, Qt::DropAction) {
         texts = drag.mimeData()->text().split('\n');
         return Qt::IgnoreAction;
     });
@@ -162,7 +166,7 @@ TEST_F(DragSourceTest, ASelectedRowDragsTheWholeSelectionAndADragNobodyTakesEnds
 TEST_F(DragSourceTest, AShortMoveOrAPressBelowTheRowsStartsNoDrag) {
     auto* widget = show(window);
     int runs = 0;
-    QtDragSource::setRunner([&](QDrag&, Qt::DropActions, Qt::DropAction) {
+    setRunner([&](QDrag&, Qt::DropActions, Qt::DropAction) {
         ++runs;
         return Qt::IgnoreAction;
     });
@@ -180,7 +184,7 @@ TEST_F(DragSourceTest, ADropInThisProgramComesWithItsSourceAndOnlyWhereTheSource
     auto* targetWidget = show(target);
     auto* widget = show(window);
     bool accepted = false;
-    QtDragSource::setRunner([&](QDrag& drag, Qt::DropActions, Qt::DropAction) {
+    setRunner([&](QDrag& drag, Qt::DropActions, Qt::DropAction) {
         QPoint at(150, 100);
         QDragEnterEvent enter(at, Qt::CopyAction, drag.mimeData(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(targetWidget, &enter);

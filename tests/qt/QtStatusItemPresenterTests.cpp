@@ -37,7 +37,7 @@ protected:
         piece().sync();
         PresenterTest::TearDown();
     }
-    static QtStatusItemPresenter& piece() { return *QtStatusItemPresenter::installed(); }
+    static QtStatusItemPresenter& piece() { return *QtStatusItemPresenter::shared(); }
     // The colour at the centre of the item's icon.
     static QColor iconCentre(const Ref<StatusItem>& shown) {
         auto* icon = piece().trayIcon(shown);
@@ -53,7 +53,7 @@ protected:
 };
 
 TEST_F(StatusItemPresenterTest, EachItemInTheBarIsATrayIconUntilTheModelTakesItOut) {
-    ASSERT_NE(QtStatusItemPresenter::installed(), nullptr);
+    ASSERT_NE(QtStatusItemPresenter::shared(), nullptr);
     piece().sync();
     ASSERT_NE(piece().trayIcon(item), nullptr);
 

@@ -15,9 +15,10 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
 
-// The web engine's tests run on screen with Qt's offscreen platform: the engine is installed
-// before the presenter makes the application, as the programs do. The engine refuses to run
-// its sandbox as root (as CI runs), so there, and only in this test process, it goes without.
+// The web engine's tests run on screen with Qt's offscreen platform: the engine is prepared
+// before the presenter makes the application and handed to it, as the programs do. The engine
+// refuses to run its sandbox as root (as CI runs), so there, and only in this test process, it
+// goes without.
 int main(int argc, char** argv) {
     kit::Thread::markCurrentAsMain();
     testing::InitGoogleTest(&argc, argv);
@@ -25,8 +26,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu", 0);
     if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
-    kit::qtweb::install();
-    kit::qt::QtPresenter::start(argc, argv);
+    kit::qt::QtPresenter::start(argc, argv, {.webEngine = kit::qtweb::prepareEngine()});
     const int status = RUN_ALL_TESTS();
     kit::qt::QtPresenter::stop();
     return status;

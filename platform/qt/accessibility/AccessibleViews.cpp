@@ -12,6 +12,7 @@
 #include "appkit/Window.h"
 #include "qt/QtDatePickerEditor.h"
 #include "qt/QtFieldEditor.h"
+#include "qt/QtPlatformPieces.h"
 #include "qt/QtPresenter.h"
 #include "qt/QtSecureLineEdit.h"
 #include "qt/WindowWidget.h"
@@ -26,17 +27,6 @@
 
 namespace kit::qt {
 namespace {
-
-// The interfaces made so far, by view and by table row and column (-1 for the row itself);
-// Qt owns them once registered, and deletes them when asked to forget them.
-struct Registry {
-    std::map<const View*, std::pair<WeakRef<View>, QAccessible::Id>> views;
-    std::map<std::tuple<const TableView*, long, long>, std::pair<WeakRef<TableView>, QAccessible::Id>> rows;
-    std::map<const View*, WeakRef<View>> announced;
-    std::unique_ptr<AccessibilityAnnouncer> announcer;
-};
-
-Registry* registry = nullptr;
 
 // Qt asks with each class name of the object's meta-object chain. A window's widget has no
 // meta-object of its own, so it is asked about as a QWidget; objects of other kinds are not
@@ -58,24 +48,6 @@ QAccessibleInterface* windowWidgetInterface(const QString& className, QObject* o
     return nullptr;
 }
 
-QAccessibleInterface* tableEntry(const Ref<TableView>& table, long row, long column) {
-    if (!registry || !table || row < 0 || row >= table->numberOfRows() || column >= table->numberOfColumns()) {
-        return nullptr;
-    }
-    auto key = std::make_tuple(table.get(), row, column);
-    auto it = registry->rows.find(key);
-    if (it != registry->rows.end() && it->second.first.lock() == table) {
-        return QAccessible::accessibleInterface(it->second.second);
-    }
-    if (it != registry->rows.end()) {
-        QAccessible::deleteAccessibleInterface(it->second.second);
-    }
-    QAccessibleInterface* made = column < 0 ? static_cast<QAccessibleInterface*>(new AccessibleTableRow(table, row))
-                                            : new AccessibleTableCell(table, row, column);
-    registry->rows[key] = {table, QAccessible::registerAccessibleInterface(made)};
-    return made;
-}
-
 // Forgets a row's or a cell's interface; a row tells a listening screen reader it is gone
 // first (Qt's bridge tells of a destroyed object only while it still answers).
 void forgetEntry(long column, QAccessible::Id id) {
@@ -90,53 +62,67 @@ void forgetEntry(long column, QAccessible::Id id) {
 
 }  // namespace
 
-void AccessibleViews::install() {
-    if (registry) {
-        return;
+AccessibleViews::AccessibleViews() { QAccessible::installFactory(windowWidgetInterface); }
+
+AccessibleViews::~AccessibleViews() {
+    QAccessible::removeFactory(windowWidgetInterface);
+    for (const auto& [key, entry] : views_) {
+        QAccessible::deleteAccessibleInterface(entry.second);
     }
-    registry = new Registry();
-    QAccessible::installFactory(windowWidgetInterface);
-    registry->announcer = std::make_unique<AccessibilityAnnouncer>();
+    for (const auto& [key, entry] : rows_) {
+        QAccessible::deleteAccessibleInterface(entry.second);
+    }
 }
 
-void AccessibleViews::uninstall() {
-    if (!registry) {
-        return;
+AccessibleViews* AccessibleViews::shared() {
+    auto* pieces = QtPlatformPieces::shared();
+    return pieces ? &pieces->accessibleViews() : nullptr;
+}
+
+QAccessibleInterface* AccessibleViews::tableEntry(const Ref<TableView>& table, long row, long column) {
+    if (!table || row < 0 || row >= table->numberOfRows() || column >= table->numberOfColumns()) {
+        return nullptr;
     }
-    QAccessible::removeFactory(windowWidgetInterface);
-    for (const auto& [key, entry] : registry->views) {
-        QAccessible::deleteAccessibleInterface(entry.second);
+    auto key = std::make_tuple(table.get(), row, column);
+    auto it = rows_.find(key);
+    if (it != rows_.end() && it->second.first.lock() == table) {
+        return QAccessible::accessibleInterface(it->second.second);
     }
-    for (const auto& [key, entry] : registry->rows) {
-        QAccessible::deleteAccessibleInterface(entry.second);
+    if (it != rows_.end()) {
+        QAccessible::deleteAccessibleInterface(it->second.second);
     }
-    delete registry;
-    registry = nullptr;
+    QAccessibleInterface* made = column < 0 ? static_cast<QAccessibleInterface*>(new AccessibleTableRow(table, row))
+                                            : new AccessibleTableCell(table, row, column);
+    rows_[key] = {table, QAccessible::registerAccessibleInterface(made)};
+    return made;
 }
 
 QAccessibleInterface* AccessibleViews::forView(const Ref<View>& view) {
+    auto* registry = shared();
     if (!registry || !view) {
         return nullptr;
     }
-    auto it = registry->views.find(view.get());
-    if (it != registry->views.end() && it->second.first.lock() == view) {
+    auto it = registry->views_.find(view.get());
+    if (it != registry->views_.end() && it->second.first.lock() == view) {
         return QAccessible::accessibleInterface(it->second.second);
     }
-    if (it != registry->views.end()) {
+    if (it != registry->views_.end()) {
         QAccessible::deleteAccessibleInterface(it->second.second);
     }
     auto table = std::dynamic_pointer_cast<TableView>(view);
     QAccessibleInterface* made = table ? new AccessibleTable(table) : new AccessibleView(view);
-    registry->views[view.get()] = {view, QAccessible::registerAccessibleInterface(made)};
+    registry->views_[view.get()] = {view, QAccessible::registerAccessibleInterface(made)};
     return made;
 }
 
 QAccessibleInterface* AccessibleViews::forRow(const Ref<TableView>& table, long row) {
-    return tableEntry(table, row, -1);
+    auto* registry = shared();
+    return registry ? registry->tableEntry(table, row, -1) : nullptr;
 }
 
 QAccessibleInterface* AccessibleViews::forCell(const Ref<TableView>& table, long row, long column) {
-    return column < 0 ? nullptr : tableEntry(table, row, column);
+    auto* registry = shared();
+    return registry && column >= 0 ? registry->tableEntry(table, row, column) : nullptr;
 }
 
 QAccessibleInterface* AccessibleViews::forWindow(const Ref<Window>& window) {
@@ -191,17 +177,18 @@ QWidget* AccessibleViews::standIn(const Ref<View>& view) {
 }
 
 void AccessibleViews::markAnnounced(const Ref<View>& view) {
-    if (registry && view) {
-        registry->announced[view.get()] = view;
+    if (auto* registry = shared(); registry && view) {
+        registry->announced_[view.get()] = view;
     }
 }
 
 bool AccessibleViews::isAnnounced(const Ref<View>& view) {
+    auto* registry = shared();
     if (!registry || !view) {
         return false;
     }
-    auto it = registry->announced.find(view.get());
-    return it != registry->announced.end() && it->second.lock() == view;
+    auto it = registry->announced_.find(view.get());
+    return it != registry->announced_.end() && it->second.lock() == view;
 }
 
 std::vector<Ref<View>> AccessibleViews::childrenOf(const Ref<View>& view) {
@@ -244,13 +231,14 @@ QRect AccessibleViews::screenRect(const Ref<View>& view, const Rect& rect) {
 }
 
 void AccessibleViews::forgetRows(const TableView* table) {
+    auto* registry = shared();
     if (!registry) {
         return;
     }
-    for (auto it = registry->rows.begin(); it != registry->rows.end();) {
+    for (auto it = registry->rows_.begin(); it != registry->rows_.end();) {
         if (std::get<0>(it->first) == table) {
             forgetEntry(std::get<2>(it->first), it->second.second);
-            it = registry->rows.erase(it);
+            it = registry->rows_.erase(it);
         } else {
             ++it;
         }
@@ -258,23 +246,24 @@ void AccessibleViews::forgetRows(const TableView* table) {
 }
 
 void AccessibleViews::forgetDeadViews() {
+    auto* registry = shared();
     if (!registry) {
         return;
     }
-    for (auto it = registry->views.begin(); it != registry->views.end();) {
+    for (auto it = registry->views_.begin(); it != registry->views_.end();) {
         if (it->second.first.expired()) {
             QAccessible::deleteAccessibleInterface(it->second.second);
-            it = registry->views.erase(it);
+            it = registry->views_.erase(it);
         } else {
             ++it;
         }
     }
-    std::erase_if(registry->announced, [](const auto& entry) { return entry.second.expired(); });
-    for (auto it = registry->rows.begin(); it != registry->rows.end();) {
+    std::erase_if(registry->announced_, [](const auto& entry) { return entry.second.expired(); });
+    for (auto it = registry->rows_.begin(); it != registry->rows_.end();) {
         auto table = it->second.first.lock();
         if (!table || std::get<1>(it->first) >= table->numberOfRows()) {
             forgetEntry(std::get<2>(it->first), it->second.second);
-            it = registry->rows.erase(it);
+            it = registry->rows_.erase(it);
         } else {
             ++it;
         }

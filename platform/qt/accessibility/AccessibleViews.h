@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QAccessible>
 #include <QRect>
+#include <map>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "appkit/Rect.h"
 #include "foundation/Object.h"
+#include "qt/accessibility/AccessibilityAnnouncer.h"
 
 class QAccessibleInterface;
 class QWidget;
@@ -22,11 +27,16 @@ namespace kit::qt {
 // tree holds the views that a person perceives or acts on (plain containers are passed
 // through), with tables as rows and cells. The interfaces are made as the screen reader asks
 // for them and kept while their views live; an announcer tells the screen reader what
-// changed. Main thread only, while the presenter runs.
+// changed. Main thread only, while the presenter runs; the static functions answer for the
+// running presenter's instance.
 class AccessibleViews {
 public:
-    static void install();
-    static void uninstall();
+    // Window widgets get their accessible windows from construction; destroyed, the
+    // interfaces made are forgotten and Qt asks no more.
+    AccessibleViews();
+    ~AccessibleViews();
+    AccessibleViews(const AccessibleViews&) = delete;
+    AccessibleViews& operator=(const AccessibleViews&) = delete;
 
     // The interface of the view, of a table's row or of one of its cells (made on the first
     // request); none for a view that is gone.
@@ -62,6 +72,19 @@ public:
     // with them. A screen reader that listens is told that each row object it may know is gone.
     static void forgetRows(const TableView* table);
     static void forgetDeadViews();
+
+private:
+    // The running presenter's instance; none while the presenter does not run.
+    static AccessibleViews* shared();
+    // The interface of a table's row (column -1) or cell, made on the first request.
+    QAccessibleInterface* tableEntry(const Ref<TableView>& table, long row, long column);
+
+    // The interfaces made so far, by view and by table row and column (-1 for the row
+    // itself); Qt owns them once registered, and deletes them when asked to forget them.
+    std::map<const View*, std::pair<WeakRef<View>, QAccessible::Id>> views_;
+    std::map<std::tuple<const TableView*, long, long>, std::pair<WeakRef<TableView>, QAccessible::Id>> rows_;
+    std::map<const View*, WeakRef<View>> announced_;
+    AccessibilityAnnouncer announcer_;
 };
 
 }  // namespace kit::qt
