@@ -54,10 +54,19 @@ inline constexpr const char* kRecipient = "bob@example.com";
 class DesktopClientTest : public kit::qt::testing::PresenterTest {
 protected:
     void SetUp() override {
-        server_ = testserver::TestServer::httpsWithUser(home_.root() / "ca", kEmail, kPassword);
-        ASSERT_EQ(server_->start(), nullptr);
+        startServer();
         ASSERT_EQ(HostProcess::prepare(true, server_->caFilePath().string(), "com.vantora.tests.onscreen"),
                   std::nullopt);
+        launch();
+    }
+
+    void startServer() {
+        server_ = testserver::TestServer::httpsWithUser(home_.root() / "ca", kEmail, kPassword);
+        ASSERT_EQ(server_->start(), nullptr);
+    }
+
+    // The desktop application launched as its program launches it.
+    void launch() {
         bundleKey_ = kit::Storyboard::keyForBundle(kit::Bundle::mainBundle());
         delegate_ = kit::make<DesktopAppDelegate>();
         DesktopAppDelegate::registerMainStoryboard(bundleKey_);
@@ -79,8 +88,9 @@ protected:
         server_->stop();
     }
 
-    static bool waitFor(const std::function<bool()>& condition) {
-        return kit::RunLoop::current()->runUntil(condition, kit::Clock::now() + std::chrono::seconds(120));
+    static bool waitFor(const std::function<bool()>& condition,
+                        std::chrono::seconds bound = std::chrono::seconds(120)) {
+        return kit::RunLoop::current()->runUntil(condition, kit::Clock::now() + bound);
     }
 
     std::string file(const std::string& name) const {
