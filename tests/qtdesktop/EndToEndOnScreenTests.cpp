@@ -44,6 +44,7 @@
 #include "DesktopClientTest.h"
 #include "PresenterTestSupport.h"
 #include "ScopedTemporaryHome.h"
+#include "Utilities/NSError+VantoraUtils.h"
 #include "Utilities/ui/VNTErrorView.h"
 #include "Utilities/ui/VNTTabView.h"
 #include "VantoraDesktop/DesktopAppDelegate.h"
@@ -520,6 +521,27 @@ TEST_F(UntrustedServerTest, AFailedLoadSaysWhyOnTheScreen) {
                         std::chrono::seconds(20)))
         << "still shown: " << shownInTheList() << "; requests: " << server_->requests().size();
     EXPECT_FALSE(server_->requests().empty());
+}
+
+// A file handed over while the server cannot be trusted stays in the list, with why it
+// was not uploaded.
+TEST_F(UntrustedServerTest, AHandedOverFileStaysWithItsFailure) {
+    MessageReader person;
+    ASSERT_TRUE(waitFor([&] { return main() && main()->view()->window()->isVisible(); }));
+    auto list = main()->myFilesTableViewController()->remoteList();
+    list->uploadFilesAtURLs({kit::URL::fileURLWithPath(file("report.txt"))});
+    const auto failure = [&]() -> std::string {
+        const auto items = list->allItems();
+        if (!items || items->size() != 1) {
+            return {};
+        }
+        auto error = list->itemOperation()->lastErrorForItem(items->front());
+        return error ? VantoraUtils::whyNearest(error).value_or("") : std::string();
+    };
+    EXPECT_TRUE(waitFor([&] { return failure().find("certificate") != std::string::npos; },
+                        std::chrono::seconds(20)))
+        << "rows: " << (list->allItems() ? list->allItems()->size() : 0) << "; shown: " << failure()
+        << "; alerts: " << person.read.size() << " " << (person.read.empty() ? "" : person.read.front());
 }
 
 }  // namespace
