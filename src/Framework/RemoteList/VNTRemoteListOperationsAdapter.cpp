@@ -96,27 +96,67 @@ void VNTRemoteListOperationsAdapter::_changeWithItemsOperation(const kit::Ref<VN
         return;
     }
     const auto status = operation->status();
+    const auto* load = operation.get();
     if (isOneOf(status, {kWaiting, kStarted})) {
+        const auto number = loadRunning(load);
         if (auto items = operation->items()) {
-            itemsLoaded(items);
+            itemsLoaded(items, number);
         }
         itemsLoading_ = true;
         itemsLoadedCompletely_ = false;
     } else if (status == kSuccess) {
-        itemsLoaded(operation->items().value_or(VNTRemoteListItemArray{}));
+        itemsLoaded(operation->items().value_or(VNTRemoteListItemArray{}), loadRunning(load));
+        loadEnded(load);
         itemsLoading_ = false;
         // A stub's empty list says nothing of the server's.
         itemsLoadedCompletely_ = name == "Load";
     } else if (isOneOf(status, {kFailure, kDiscard})) {
+        loadEnded(load);
         itemsLoading_ = false;
         itemsLoadedCompletely_ = false;
     }
 }
 
+std::uint64_t VNTRemoteListOperationsAdapter::loadRunning(const VNTRemoteListItemsOperation* load) {
+    std::lock_guard lock(mutex_);
+    auto [entry, added] = loadsRunning_.try_emplace(load, loadsStarted_ + 1);
+    if (added) {
+        ++loadsStarted_;
+    }
+    return entry->second;
+}
+
+void VNTRemoteListOperationsAdapter::loadEnded(const VNTRemoteListItemsOperation* load) {
+    std::lock_guard lock(mutex_);
+    loadsRunning_.erase(load);
+    // An upload's item is kept for the loads that started before it succeeded only.
+    std::uint64_t oldest = loadsStarted_ + 1;
+    for (const auto& [running, number] : loadsRunning_) {
+        oldest = std::min(oldest, number);
+    }
+    std::erase_if(uploadedWhileLoading_, [&](const auto& uploaded) { return uploaded.second < oldest; });
+}
+
 void VNTRemoteListOperationsAdapter::itemsLoaded(const VNTRemoteListItems& loaded) {
+    itemsLoaded(loaded, std::nullopt);
+}
+
+void VNTRemoteListOperationsAdapter::itemsLoaded(const VNTRemoteListItems& loaded,
+                                                 std::optional<std::uint64_t> loadNumber) {
     {
         std::lock_guard lock(mutex_);
         auto all = loaded.value_or(VNTRemoteListItemArray{});
+        // What uploads put on the server after this load started may be missing from its
+        // answer: their items stay (as the model holds them now) unless the answer lists them.
+        for (const auto& [itemID, uploadedAfter] : uploadedWhileLoading_) {
+            if (!loadNumber || uploadedAfter < *loadNumber ||
+                VNTRemoteListItem::containsRemoteListItemWithID(all, itemID)) {
+                continue;
+            }
+            if (auto kept = VNTRemoteListItem::remoteListItemWithID(itemsAll_, itemID)) {
+                all.push_back(kept);
+            }
+        }
         for (const auto& [itemID, updated] : updating_) {
             replaceItemWithID(all, updated);
         }
@@ -176,6 +216,9 @@ void VNTRemoteListOperationsAdapter::itemUploadSuccess(const Item& serverItem, c
         // updated copy meanwhile.
         const auto temporaryID = temporaryItem->remoteItemID();
         const auto serverID = serverItem->remoteItemID();
+        if (!loadsRunning_.empty()) {
+            uploadedWhileLoading_.emplace_back(serverID, loadsStarted_);
+        }
         const bool listedAlready =
             serverID != temporaryID && VNTRemoteListItem::containsRemoteListItemWithID(itemsAll_, serverID);
         if (listedAlready) {
