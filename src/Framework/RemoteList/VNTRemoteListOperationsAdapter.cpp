@@ -96,45 +96,41 @@ void VNTRemoteListOperationsAdapter::_changeWithItemsOperation(const kit::Ref<VN
         return;
     }
     const auto status = operation->status();
-    const auto* load = operation.get();
+    const auto number = loadNumber(operation);
     if (isOneOf(status, {kWaiting, kStarted})) {
-        const auto number = loadRunning(load);
         if (auto items = operation->items()) {
             itemsLoaded(items, number);
         }
         itemsLoading_ = true;
         itemsLoadedCompletely_ = false;
     } else if (status == kSuccess) {
-        itemsLoaded(operation->items().value_or(VNTRemoteListItemArray{}), loadRunning(load));
-        loadEnded(load);
+        itemsLoaded(operation->items().value_or(VNTRemoteListItemArray{}), number);
         itemsLoading_ = false;
         // A stub's empty list says nothing of the server's.
         itemsLoadedCompletely_ = name == "Load";
     } else if (isOneOf(status, {kFailure, kDiscard})) {
-        loadEnded(load);
         itemsLoading_ = false;
         itemsLoadedCompletely_ = false;
     }
 }
 
-std::uint64_t VNTRemoteListOperationsAdapter::loadRunning(const VNTRemoteListItemsOperation* load) {
+std::uint64_t VNTRemoteListOperationsAdapter::loadNumber(const kit::Ref<VNTRemoteListItemsOperation>& load) {
     std::lock_guard lock(mutex_);
-    auto [entry, added] = loadsRunning_.try_emplace(load, loadsStarted_ + 1);
-    if (added) {
-        ++loadsStarted_;
+    std::erase_if(loads_, [](const auto& known) { return known.first.expired(); });
+    auto found = std::find_if(loads_.begin(), loads_.end(),
+                              [&](const auto& known) { return known.first.lock() == load; });
+    const auto number = found != loads_.end() ? found->second : ++loadsStarted_;
+    if (found == loads_.end()) {
+        loads_.emplace_back(load, number);
     }
-    return entry->second;
-}
-
-void VNTRemoteListOperationsAdapter::loadEnded(const VNTRemoteListItemsOperation* load) {
-    std::lock_guard lock(mutex_);
-    loadsRunning_.erase(load);
-    // An upload's item is kept for the loads that started before it succeeded only.
-    std::uint64_t oldest = loadsStarted_ + 1;
-    for (const auto& [running, number] : loadsRunning_) {
-        oldest = std::min(oldest, number);
+    // An upload's item is kept for the loads that started before its success only: once none
+    // of them can deliver any more, it is forgotten.
+    std::uint64_t oldest = number;
+    for (const auto& [known, knownNumber] : loads_) {
+        oldest = std::min(oldest, knownNumber);
     }
     std::erase_if(uploadedWhileLoading_, [&](const auto& uploaded) { return uploaded.second < oldest; });
+    return number;
 }
 
 void VNTRemoteListOperationsAdapter::itemsLoaded(const VNTRemoteListItems& loaded) {
@@ -216,7 +212,9 @@ void VNTRemoteListOperationsAdapter::itemUploadSuccess(const Item& serverItem, c
         // updated copy meanwhile.
         const auto temporaryID = temporaryItem->remoteItemID();
         const auto serverID = serverItem->remoteItemID();
-        if (!loadsRunning_.empty()) {
+        const bool loading =
+            std::any_of(loads_.begin(), loads_.end(), [](const auto& known) { return !known.first.expired(); });
+        if (loading) {
             uploadedWhileLoading_.emplace_back(serverID, loadsStarted_);
         }
         const bool listedAlready =

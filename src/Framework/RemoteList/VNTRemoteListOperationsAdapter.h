@@ -101,9 +101,8 @@ private:
     // The items of the load with that number in the order loads started; none for a list
     // that is the server's at this moment.
     void itemsLoaded(const VNTRemoteListItems& loaded, std::optional<std::uint64_t> loadNumber);
-    // The number of a queued or running load, given at its first event.
-    std::uint64_t loadRunning(const VNTRemoteListItemsOperation* load);
-    void loadEnded(const VNTRemoteListItemsOperation* load);
+    // The number of a load in the order loads started, given at its first event.
+    std::uint64_t loadNumber(const kit::Ref<VNTRemoteListItemsOperation>& load);
 
     mutable std::mutex mutex_;
     kit::Ref<VNTRemoteListStorage> storage_;
@@ -114,9 +113,9 @@ private:
     std::set<std::string> removingIDs_;
     // The new item of each update in flight, by ID.
     std::map<std::string, Item> updating_;
-    // The loads queued or running (their addresses only name them), by their numbers in the
-    // order loads started.
-    std::map<const VNTRemoteListItemsOperation*, std::uint64_t> loadsRunning_;
+    // The loads that may still deliver (a load repeats its end when it completes), each with
+    // its number in the order loads started.
+    std::vector<std::pair<kit::WeakRef<VNTRemoteListItemsOperation>, std::uint64_t>> loads_;
     std::uint64_t loadsStarted_ = 0;
     // The IDs of the server items of uploads that succeeded while loads ran, each with the
     // number of loads started by then: a load with a number up to that one may answer with
