@@ -31,6 +31,7 @@
 #include "HostSupport/HostProcess.h"
 #include "PresenterTestSupport.h"
 #include "ScopedTemporaryHome.h"
+#include "Utilities/NSError+VantoraUtils.h"
 #include "Utilities/ui/VNTTabView.h"
 #include "VantoraDesktop/DesktopAppDelegate.h"
 #include "appkit/Storyboard.h"
@@ -226,6 +227,31 @@ protected:
     }
 
     kit::Ref<VNTRemoteList> fileLinks() const { return main()->myFilesTableViewController()->remoteList(); }
+
+    // What the file-link list holds and the server has, for the message of a failed wait:
+    // each row's name and kind (a link of the server, an upload in flight, a failed upload
+    // with why, or a local file), whether a load runs, and the server's links.
+    std::string whatTheFileLinkListShows() const {
+        const auto list = fileLinks();
+        const auto items = list->visibleItems();
+        std::string seen = "the list shows " + std::to_string(items ? items->size() : 0) + " row(s)";
+        for (const auto& item : items.value_or(VNTRemoteListItemArray{})) {
+            const auto link = std::dynamic_pointer_cast<VNTFileLink>(item);
+            const auto url = link ? link->url() : std::nullopt;
+            std::string kind = !link ? "not a file link" : url && !url->isFileURL() ? "a link" : "a local file";
+            if (list->hasUploadPendingForItem(item)) {
+                kind += ", uploading";
+            }
+            if (auto failure = list->itemOperation()->lastErrorForItem(item)) {
+                kind += ", failed: " + VantoraUtils::whatNearestOrDefault(failure) + " " +
+                        VantoraUtils::whyNearest(failure).value_or("");
+            }
+            seen += "; \"" + item->remoteItemName() + "\" (" + kind + ")";
+        }
+        seen += list->itemsLoading() ? "; a load runs" : "; no load runs";
+        seen += "; the server has " + std::to_string(server_->fileLinks(kEmail).size()) + " link(s)";
+        return seen;
+    }
 
     ScopedTemporaryHome home_;
     std::unique_ptr<testserver::TestServer> server_;

@@ -105,7 +105,7 @@ TEST_F(EndToEndOnScreenTest, APersonSendsAMessageLinksAFileAndRequestsFilesThrou
         const auto items = fileLinks()->visibleItems();
         link = items && items->size() == 1 ? std::dynamic_pointer_cast<VNTFileLink>(items->front()) : nullptr;
         return link && link->url() && !link->url()->isFileURL() && server_->fileLinks(kEmail).size() == 1;
-    })) << "the dropped file did not become a link";
+    })) << "the dropped file did not become a link: " << whatTheFileLinkListShows();
     EXPECT_TRUE(server_->fileLinks(kEmail).front()["require_authentication"].get<bool>());
 
     // Its options: the row's Options button, the switch, Submit.
@@ -143,7 +143,7 @@ TEST_F(EndToEndOnScreenTest, APersonSendsAMessageLinksAFileAndRequestsFilesThrou
     EXPECT_TRUE(waitFor([&] {
         const auto items = fileLinks()->visibleItems();
         return items && items->empty();
-    }));
+    })) << "the deleted link stays in the list: " << whatTheFileLinkListShows();
 
     // A file request from its compose window.
     auto requestWindow = windowOpenedBy([&] { click(main()->buttonFileRequest()); });
