@@ -29,7 +29,8 @@ public:
     // Hook; empty here.
     virtual void didEnterBackground() {}
 
-    // The registry only records: nothing reads it but its owners. Safe from any thread.
+    // The queues of the controllers and the application object; the client's sign-out cancels
+    // their tasks. Safe from any thread.
     void registerQueue(const kit::Ref<kit::OperationQueue>& queue);
     // Removes every registration of the queue.
     void unregisterQueue(const kit::Ref<kit::OperationQueue>& queue);

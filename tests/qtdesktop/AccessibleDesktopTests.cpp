@@ -130,7 +130,7 @@ TEST_F(AccessibleDesktopTest, EveryWindowTellsAScreenReaderItsControls) {
 
     auto table = main()->myFilesTableViewController()->tableView();
     dropFile(table, file("plan.txt"));
-    ASSERT_TRUE(linkMade());
+    ASSERT_TRUE(linkMade()) << "no link was made: " << whatTheFileLinkListShows();
     const auto list = treeOf(mainWindow, "main, a link");
     EXPECT_TRUE(has(list, "Table \"File links\"")) << list;
     EXPECT_TRUE(has(list, "Row \"plan.txt")) << list;
@@ -225,7 +225,7 @@ TEST_F(AccessibleDesktopTest, OnlyTheKeyboardSignsInSendsAMessageAndSetsALinksOp
     }
     ASSERT_TRUE(waitFor([&] { return mainWindow->isKeyWindow(); }));
     dropFile(main()->myFilesTableViewController()->tableView(), file("plan.txt"));
-    ASSERT_TRUE(linkMade()) << "no link was made";
+    ASSERT_TRUE(linkMade()) << "no link was made: " << whatTheFileLinkListShows();
     auto table = main()->myFilesTableViewController()->tableView();
     ASSERT_TRUE(tabTo(table));
     if (table->selectedRow() < 0) {

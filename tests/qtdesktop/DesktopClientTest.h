@@ -31,6 +31,7 @@
 #include "HostSupport/HostProcess.h"
 #include "PresenterTestSupport.h"
 #include "ScopedTemporaryHome.h"
+#include "Utilities/NSError+VantoraUtils.h"
 #include "Utilities/ui/VNTTabView.h"
 #include "VantoraDesktop/DesktopAppDelegate.h"
 #include "appkit/Storyboard.h"
@@ -54,10 +55,19 @@ inline constexpr const char* kRecipient = "bob@example.com";
 class DesktopClientTest : public kit::qt::testing::PresenterTest {
 protected:
     void SetUp() override {
-        server_ = testserver::TestServer::httpsWithUser(home_.root() / "ca", kEmail, kPassword);
-        ASSERT_EQ(server_->start(), nullptr);
+        startServer();
         ASSERT_EQ(HostProcess::prepare(true, server_->caFilePath().string(), "com.vantora.tests.onscreen"),
                   std::nullopt);
+        launch();
+    }
+
+    void startServer() {
+        server_ = testserver::TestServer::httpsWithUser(home_.root() / "ca", kEmail, kPassword);
+        ASSERT_EQ(server_->start(), nullptr);
+    }
+
+    // The desktop application launched as its program launches it.
+    void launch() {
         bundleKey_ = kit::Storyboard::keyForBundle(kit::Bundle::mainBundle());
         delegate_ = kit::make<DesktopAppDelegate>();
         DesktopAppDelegate::registerMainStoryboard(bundleKey_);
@@ -79,8 +89,9 @@ protected:
         server_->stop();
     }
 
-    static bool waitFor(const std::function<bool()>& condition) {
-        return kit::RunLoop::current()->runUntil(condition, kit::Clock::now() + std::chrono::seconds(120));
+    static bool waitFor(const std::function<bool()>& condition,
+                        std::chrono::seconds bound = std::chrono::seconds(120)) {
+        return kit::RunLoop::current()->runUntil(condition, kit::Clock::now() + bound);
     }
 
     std::string file(const std::string& name) const {
@@ -216,6 +227,31 @@ protected:
     }
 
     kit::Ref<VNTRemoteList> fileLinks() const { return main()->myFilesTableViewController()->remoteList(); }
+
+    // What the file-link list holds and the server has, for the message of a failed wait:
+    // each row's name and kind (a link of the server, an upload in flight, a failed upload
+    // with why, or a local file), whether a load runs, and the server's links.
+    std::string whatTheFileLinkListShows() const {
+        const auto list = fileLinks();
+        const auto items = list->visibleItems();
+        std::string seen = "the list shows " + std::to_string(items ? items->size() : 0) + " row(s)";
+        for (const auto& item : items.value_or(VNTRemoteListItemArray{})) {
+            const auto link = std::dynamic_pointer_cast<VNTFileLink>(item);
+            const auto url = link ? link->url() : std::nullopt;
+            std::string kind = !link ? "not a file link" : url && !url->isFileURL() ? "a link" : "a local file";
+            if (list->hasUploadPendingForItem(item)) {
+                kind += ", uploading";
+            }
+            if (auto failure = list->itemOperation()->lastErrorForItem(item)) {
+                kind += ", failed: " + VantoraUtils::whatNearestOrDefault(failure) + " " +
+                        VantoraUtils::whyNearest(failure).value_or("");
+            }
+            seen += "; \"" + item->remoteItemName() + "\" (" + kind + ")";
+        }
+        seen += list->itemsLoading() ? "; a load runs" : "; no load runs";
+        seen += "; the server has " + std::to_string(server_->fileLinks(kEmail).size()) + " link(s)";
+        return seen;
+    }
 
     ScopedTemporaryHome home_;
     std::unique_ptr<testserver::TestServer> server_;

@@ -8,6 +8,8 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
@@ -42,6 +44,8 @@
 #include "DesktopClientTest.h"
 #include "PresenterTestSupport.h"
 #include "ScopedTemporaryHome.h"
+#include "Utilities/NSError+VantoraUtils.h"
+#include "Utilities/ui/VNTErrorView.h"
 #include "Utilities/ui/VNTTabView.h"
 #include "VantoraDesktop/DesktopAppDelegate.h"
 #include "appkit/Storyboard.h"
@@ -49,6 +53,7 @@
 #include "qt/QtTokenEditor.h"
 #include "foundation/Bundle.h"
 #include "foundation/Clock.h"
+#include "network/TrustSettings.h"
 #include "testserver/TestServer.h"
 
 namespace {
@@ -100,7 +105,7 @@ TEST_F(EndToEndOnScreenTest, APersonSendsAMessageLinksAFileAndRequestsFilesThrou
         const auto items = fileLinks()->visibleItems();
         link = items && items->size() == 1 ? std::dynamic_pointer_cast<VNTFileLink>(items->front()) : nullptr;
         return link && link->url() && !link->url()->isFileURL() && server_->fileLinks(kEmail).size() == 1;
-    })) << "the dropped file did not become a link";
+    })) << "the dropped file did not become a link: " << whatTheFileLinkListShows();
     EXPECT_TRUE(server_->fileLinks(kEmail).front()["require_authentication"].get<bool>());
 
     // Its options: the row's Options button, the switch, Submit.
@@ -138,7 +143,7 @@ TEST_F(EndToEndOnScreenTest, APersonSendsAMessageLinksAFileAndRequestsFilesThrou
     EXPECT_TRUE(waitFor([&] {
         const auto items = fileLinks()->visibleItems();
         return items && items->empty();
-    }));
+    })) << "the deleted link stays in the list: " << whatTheFileLinkListShows();
 
     // A file request from its compose window.
     auto requestWindow = windowOpenedBy([&] { click(main()->buttonFileRequest()); });
@@ -445,3 +450,98 @@ TEST_F(EndToEndOnScreenTest, APersonTakesRecipientsFromTheAddressBookInANewMessa
 
 }  // namespace
 
+namespace {
+
+// Reads every message box that shows, then closes it, as the person does.
+class MessageReader : public QObject {
+public:
+    MessageReader() {
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            for (auto* widget : QApplication::topLevelWidgets()) {
+                if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+                    read.push_back((box->text() + "\n" + box->informativeText()).toStdString());
+                    box->reject();
+                }
+            }
+        });
+        timer_.start(20);
+    }
+    std::vector<std::string> read;
+
+private:
+    QTimer timer_;
+};
+
+// The client as the launcher or the share sheet starts it for a signed-in account, without
+// the authority of its server's certificate.
+class UntrustedServerTest : public DesktopClientTest {
+protected:
+    void SetUp() override {
+        startServer();
+        ASSERT_EQ(HostProcess::prepare(true, "", "com.vantora.tests.onscreen"), std::nullopt);
+        ASSERT_EQ(kit::TrustSettings::setAdditionalCertificatesFile(""), nullptr);
+        auto account = VNTAccount::shared();
+        account->setApiUrlString(server_->baseURL(), true);
+        account->setUsername(kEmail);
+        account->setToken(server_->issueApiKey(kEmail));
+        account->save();
+        launch();
+    }
+};
+
+// What cannot be loaded is said on the screen, with why: the certificate is not trusted.
+TEST_F(UntrustedServerTest, AFailedLoadSaysWhyOnTheScreen) {
+    MessageReader person;
+    ASSERT_TRUE(waitFor([&] { return main() && main()->view()->window()->isVisible(); }));
+    auto files = main()->myFilesTableViewController();
+    const auto shownInTheList = [&] {
+        auto view = files ? files->errorView() : nullptr;
+        if (!view || !view->presentingError() || view->isHiddenOrHasHiddenAncestor()) {
+            return std::string();
+        }
+        return (view->whatLabel() ? view->whatLabel()->stringValue() : std::string()) + "\n" +
+               (view->whyLabel() ? view->whyLabel()->stringValue() : std::string());
+    };
+    const auto told = [&] {
+        for (const auto& text : person.read) {
+            if (text.find("certificate") != std::string::npos) return true;
+        }
+        return shownInTheList().find("certificate") != std::string::npos;
+    };
+    ASSERT_TRUE(waitFor(told, std::chrono::seconds(20))) << "nothing on the screen says why the list is empty; seen: "
+                               << (person.read.empty() ? shownInTheList() : person.read.front()) << "; requests: "
+                               << server_->requests().size();
+
+    // Once the certificate is trusted, Reload loads the list and the error goes.
+    ASSERT_EQ(kit::TrustSettings::setAdditionalCertificatesFile(server_->caFilePath().string()), nullptr);
+    auto reload = main()->buttonReload();
+    ASSERT_TRUE(waitFor([&] { return reload && !reload->isHiddenOrHasHiddenAncestor(); }, std::chrono::seconds(20)));
+    click(reload);
+    EXPECT_TRUE(waitFor([&] { return files->remoteList()->itemsLoaded() && shownInTheList().empty(); },
+                        std::chrono::seconds(20)))
+        << "still shown: " << shownInTheList() << "; requests: " << server_->requests().size();
+    EXPECT_FALSE(server_->requests().empty());
+}
+
+// A file handed over while the server cannot be trusted stays in the list, with why it
+// was not uploaded.
+TEST_F(UntrustedServerTest, AHandedOverFileStaysWithItsFailure) {
+    MessageReader person;
+    ASSERT_TRUE(waitFor([&] { return main() && main()->view()->window()->isVisible(); }));
+    auto list = main()->myFilesTableViewController()->remoteList();
+    list->uploadFilesAtURLs({kit::URL::fileURLWithPath(file("report.txt"))});
+    const auto failure = [&]() -> std::string {
+        const auto items = list->allItems();
+        if (!items || items->size() != 1) {
+            return {};
+        }
+        auto error = list->itemOperation()->lastErrorForItem(items->front());
+        return error ? VantoraUtils::whyNearest(error).value_or("") : std::string();
+    };
+    EXPECT_TRUE(waitFor([&] { return failure().find("certificate") != std::string::npos; },
+                        std::chrono::seconds(20)))
+        << "rows: " << (list->allItems() ? list->allItems()->size() : 0) << "; shown: " << failure()
+        << "; alerts: " << person.read.size() << " " << (person.read.empty() ? "" : person.read.front());
+}
+
+}  // namespace

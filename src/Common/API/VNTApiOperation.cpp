@@ -251,7 +251,11 @@ void VNTApiOperation::operationSuccessful() {
 
 void VNTApiOperation::operationFailed() {
     VNTHttpOperation::operationFailed();
-    failedWithError(error());
+    const auto failure = error();
+    if (!isCancelled()) {
+        VNTLogWarn("A request to the server failed: {}", VNTLogErrorText(failure));
+    }
+    failedWithError(failure);
     auto answer = response();
     std::optional<std::uint64_t> generation;
     {

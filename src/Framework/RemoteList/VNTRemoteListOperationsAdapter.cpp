@@ -96,14 +96,15 @@ void VNTRemoteListOperationsAdapter::_changeWithItemsOperation(const kit::Ref<VN
         return;
     }
     const auto status = operation->status();
+    const auto number = loadNumber(operation);
     if (isOneOf(status, {kWaiting, kStarted})) {
         if (auto items = operation->items()) {
-            itemsLoaded(items);
+            itemsLoaded(items, number);
         }
         itemsLoading_ = true;
         itemsLoadedCompletely_ = false;
     } else if (status == kSuccess) {
-        itemsLoaded(operation->items().value_or(VNTRemoteListItemArray{}));
+        itemsLoaded(operation->items().value_or(VNTRemoteListItemArray{}), number);
         itemsLoading_ = false;
         // A stub's empty list says nothing of the server's.
         itemsLoadedCompletely_ = name == "Load";
@@ -113,10 +114,45 @@ void VNTRemoteListOperationsAdapter::_changeWithItemsOperation(const kit::Ref<VN
     }
 }
 
+std::uint64_t VNTRemoteListOperationsAdapter::loadNumber(const kit::Ref<VNTRemoteListItemsOperation>& load) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(loads_, [](const auto& known) { return known.first.expired(); });
+    auto found = std::find_if(loads_.begin(), loads_.end(),
+                              [&](const auto& known) { return known.first.lock() == load; });
+    const auto number = found != loads_.end() ? found->second : ++loadsStarted_;
+    if (found == loads_.end()) {
+        loads_.emplace_back(load, number);
+    }
+    // An upload's item is kept for the loads that started before its success only: once none
+    // of them can deliver any more, it is forgotten.
+    std::uint64_t oldest = number;
+    for (const auto& [known, knownNumber] : loads_) {
+        oldest = std::min(oldest, knownNumber);
+    }
+    std::erase_if(uploadedWhileLoading_, [&](const auto& uploaded) { return uploaded.second < oldest; });
+    return number;
+}
+
 void VNTRemoteListOperationsAdapter::itemsLoaded(const VNTRemoteListItems& loaded) {
+    itemsLoaded(loaded, std::nullopt);
+}
+
+void VNTRemoteListOperationsAdapter::itemsLoaded(const VNTRemoteListItems& loaded,
+                                                 std::optional<std::uint64_t> loadNumber) {
     {
         std::lock_guard lock(mutex_);
         auto all = loaded.value_or(VNTRemoteListItemArray{});
+        // What uploads put on the server after this load started may be missing from its
+        // answer: their items stay (as the model holds them now) unless the answer lists them.
+        for (const auto& [itemID, uploadedAfter] : uploadedWhileLoading_) {
+            if (!loadNumber || uploadedAfter < *loadNumber ||
+                VNTRemoteListItem::containsRemoteListItemWithID(all, itemID)) {
+                continue;
+            }
+            if (auto kept = VNTRemoteListItem::remoteListItemWithID(itemsAll_, itemID)) {
+                all.push_back(kept);
+            }
+        }
         for (const auto& [itemID, updated] : updating_) {
             replaceItemWithID(all, updated);
         }
@@ -176,6 +212,11 @@ void VNTRemoteListOperationsAdapter::itemUploadSuccess(const Item& serverItem, c
         // updated copy meanwhile.
         const auto temporaryID = temporaryItem->remoteItemID();
         const auto serverID = serverItem->remoteItemID();
+        const bool loading =
+            std::any_of(loads_.begin(), loads_.end(), [](const auto& known) { return !known.first.expired(); });
+        if (loading) {
+            uploadedWhileLoading_.emplace_back(serverID, loadsStarted_);
+        }
         const bool listedAlready =
             serverID != temporaryID && VNTRemoteListItem::containsRemoteListItemWithID(itemsAll_, serverID);
         if (listedAlready) {

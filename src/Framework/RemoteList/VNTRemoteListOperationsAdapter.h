@@ -2,10 +2,13 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/Error.h"
@@ -20,9 +23,11 @@
 // Loads and item operations may overlap: a load's answer keeps the rows of uploads in
 // flight and of failed uploads after the server's items, keeps an update in flight shown
 // over the server's older copy, and an upload that finds its server item already listed by
-// a load drops its temporary row instead of adding the item twice. An upload's row is found by
-// its ID, so that an updated copy of a temporary item is replaced, dropped or kept like the
-// temporary item itself. Main thread only.
+// a load drops its temporary row instead of adding the item twice. An upload that succeeds
+// while a load runs keeps its item through that load's answer, which the server may have
+// given before the upload ended. An upload's row is found by its ID, so that an updated copy
+// of a temporary item is replaced, dropped or kept like the temporary item itself. Main
+// thread only.
 class VNTRemoteListOperationsAdapter : public VNTRemoteListStorageAdapterChain {
 public:
     using Item = kit::Ref<VNTRemoteListItem>;
@@ -35,7 +40,8 @@ public:
     void changeWithItemOperation(const kit::Ref<VNTRemoteListItemOperation>& operation) override;
     void changeWithItemsOperation(const kit::Ref<VNTRemoteListItemsOperation>& operation) override;
 
-    // The model changes; each writes the model unless it changed nothing.
+    // The model changes; each writes the model unless it changed nothing. A load's items
+    // given here count as the server's list at this moment.
     void itemsLoaded(const VNTRemoteListItems& loaded);
     // Items known from an earlier load elsewhere (a shared storage) go in front of the model's
     // own, without counting as loaded; the next delivery of a load replaces them.
@@ -92,6 +98,11 @@ protected:
 private:
     void _changeWithItemOperation(const kit::Ref<VNTRemoteListItemOperation>& operation);
     void _changeWithItemsOperation(const kit::Ref<VNTRemoteListItemsOperation>& operation);
+    // The items of the load with that number in the order loads started; none for a list
+    // that is the server's at this moment.
+    void itemsLoaded(const VNTRemoteListItems& loaded, std::optional<std::uint64_t> loadNumber);
+    // The number of a load in the order loads started, given at its first event.
+    std::uint64_t loadNumber(const kit::Ref<VNTRemoteListItemsOperation>& load);
 
     mutable std::mutex mutex_;
     kit::Ref<VNTRemoteListStorage> storage_;
@@ -102,6 +113,14 @@ private:
     std::set<std::string> removingIDs_;
     // The new item of each update in flight, by ID.
     std::map<std::string, Item> updating_;
+    // The loads that may still deliver (a load repeats its end when it completes), each with
+    // its number in the order loads started.
+    std::vector<std::pair<kit::WeakRef<VNTRemoteListItemsOperation>, std::uint64_t>> loads_;
+    std::uint64_t loadsStarted_ = 0;
+    // The IDs of the server items of uploads that succeeded while loads ran, each with the
+    // number of loads started by then: a load with a number up to that one may answer with
+    // the server's list from before the upload.
+    std::vector<std::pair<std::string, std::uint64_t>> uploadedWhileLoading_;
     std::atomic<bool> itemsLoaded_{false};
     std::atomic<bool> itemsLoading_{false};
     std::atomic<bool> itemsLoadedCompletely_{false};

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "Framework/RemoteList/VNTRemoteListItemsOperation.h"
 #include "Framework/RemoteList/VNTRemoteListOperationsAdapter.h"
 #include "Framework/RemoteList/VNTRemoteListOperationsAdapterReversed.h"
 #include "Framework/RemoteList/VNTRemoteListStorageImpl.h"
@@ -22,6 +24,29 @@ namespace {
 using Adapter = VNTRemoteListOperationsAdapter;
 using Step = std::function<void(Adapter&)>;
 
+// A load as the adapter sees it: queued, then delivering the server's list as it was when
+// the server answered.
+class HeldLoad : public VNTRemoteListItemsOperation {
+public:
+    std::optional<std::string> operationName() const override { return "Load"; }
+    std::string status() const override { return state; }
+    // Queued: the adapter counts it as running from here.
+    Step queued() {
+        return [this](Adapter& m) {
+            state = VNTOperation::kStatusWaiting;
+            m.changeWithItemsOperation(sharedAs<VNTRemoteListItemsOperation>());
+        };
+    }
+    Step delivers(VNTRemoteListItemArray answer) {
+        return [this, answer](Adapter& m) {
+            setItems(answer);
+            state = VNTOperation::kStatusSuccess;
+            m.changeWithItemsOperation(sharedAs<VNTRemoteListItemsOperation>());
+        };
+    }
+    std::string state;
+};
+
 struct Scenario {
     const char* name;
     bool reversed;
@@ -35,7 +60,41 @@ TEST(RemoteListOperationsAdapterTest, ModelChangesOverlapWithoutLosingOrDoubling
     const auto server = listItem("s");
     const auto bNew = listItem("b", "b renamed");
     const auto x = listItem("x");
+    const auto load = kit::make<HeldLoad>(), later = kit::make<HeldLoad>();
     const std::vector<Scenario> scenarios{
+        {"an upload that succeeds while a load runs outlives the load's older answer",
+         false,
+         {load->queued(), [&](Adapter& m) { m.itemUploadStarted(u1); },
+          [&](Adapter& m) { m.itemUploadSuccess(server, u1); }, load->delivers({a})},
+         {"a", "s"}},
+        {"an upload that succeeds while a load runs is listed once when the load's answer has it",
+         false,
+         {load->queued(), [&](Adapter& m) { m.itemUploadStarted(u1); },
+          [&](Adapter& m) { m.itemUploadSuccess(server, u1); }, load->delivers({a, server})},
+         {"a", "s"}},
+        {"a load queued after an upload's success answers for the server's list",
+         false,
+         {[&](Adapter& m) { m.itemUploadStarted(u1); }, [&](Adapter& m) { m.itemUploadSuccess(server, u1); },
+          load->queued(), load->delivers({a})},
+         {"a"}},
+        {"an uploaded item removed before the older answer arrives stays removed",
+         false,
+         {load->queued(), [&](Adapter& m) { m.itemUploadStarted(u1); },
+          [&](Adapter& m) { m.itemUploadSuccess(server, u1); }, [&](Adapter& m) { m.itemRemoveSuccessWithID("s"); },
+          load->delivers({a})},
+         {"a"}},
+        {"overlapping loads: the older one's answer, arriving last, keeps the upload",
+         false,
+         {load->queued(), [&](Adapter& m) { m.itemUploadStarted(u1); },
+          [&](Adapter& m) { m.itemUploadSuccess(server, u1); }, later->queued(), later->delivers({a, server}),
+          load->delivers({a})},
+         {"a", "s"}},
+        {"once the loads that ran during the upload are over, a new load decides",
+         false,
+         {load->queued(), [&](Adapter& m) { m.itemUploadStarted(u1); },
+          [&](Adapter& m) { m.itemUploadSuccess(server, u1); }, load->delivers({a}), later->queued(),
+          later->delivers({a})},
+         {"a"}},
         {"a load keeps uploads in flight, then failed uploads, after the server's items",
          false,
          {[&](Adapter& m) { m.itemUploadStarted(u1); }, [&](Adapter& m) { m.itemUploadStarted(u2); },

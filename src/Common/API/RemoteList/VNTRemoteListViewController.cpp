@@ -1,5 +1,6 @@
 #include "Common/API/RemoteList/VNTRemoteListViewController.h"
 
+#include "Framework/RemoteList/VNTRemoteListLoadOperation.h"
 #include "Utilities/ui/NSView+VantoraUtils.h"
 
 namespace {
@@ -38,6 +39,15 @@ void VNTRemoteListViewController::viewDidLoad() {
     auto queue = operationQueue();
     if (list && queue) {
         list->setOperationQueue(queue);
+    }
+    // A failed load is this controller's to show, in its error view, with why; a new load
+    // takes the shown error away while it runs.
+    auto load = list ? list->loadOperation() : nullptr;
+    if (load && !load->targetController()) {
+        load->setTargetController(sharedAs<VNTTargetViewController>());
+    }
+    if (auto listLoad = std::dynamic_pointer_cast<VNTRemoteListLoadOperation>(load)) {
+        listLoad->setErrorView(errorView());
     }
 }
 

@@ -24,7 +24,8 @@ public:
     // Watches the list's visible items (the controller held weakly).
     void awakeFromNib() override;
     // Gives the list the controller's target queue (when it has one) before any appearance
-    // can load it.
+    // can load it, and makes the controller the target of the list's loads, whose failures
+    // it shows in its error view.
     void viewDidLoad() override;
     // A list with loaded items only redraws its table from memory; any other loads.
     void viewWillAppear(bool animated) override;

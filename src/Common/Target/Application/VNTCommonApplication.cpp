@@ -142,6 +142,12 @@ void VNTCommonApplication::logOut() {
     // Made first, while the account still holds the key its request carries.
     auto task = VNTTargetLogout::targetLogout();
     VNTApi::shared()->logOut();
+    // The signed-out account's tasks end with it: a task still waiting, or between two of its
+    // requests, would otherwise send the rest without a key and report the server's refusal
+    // to a window that is gone. Cancelled tasks report nothing.
+    for (const auto& queue : queues()) {
+        queue->cancelAllOperations();
+    }
     VNTAccount::shared()->logOut();
     VNTClient::sharedInstance()->stopMonitoringNetworkReachability();
     VNTApi::shared()->queue()->addOperation(task);

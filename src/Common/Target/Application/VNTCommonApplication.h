@@ -29,7 +29,8 @@ public:
     // The "JSON" format on the API and a fresh pair of serializers for each request class.
     virtual void installFormat();
     // Tells the server (with the key the account holds now), starts over with a fresh API
-    // queue, forgets the key and empties the shared lists.
+    // queue, cancels the tasks of every registered queue, forgets the key and empties the
+    // shared lists.
     virtual void logOut();
     // Sends showAuthWindow(false).
     void showAuthWindow() { showAuthWindow(false); }

@@ -5,6 +5,15 @@
 #include "network/NetworkError.h"
 #include "network/Redaction.h"
 
+namespace {
+
+kit::Ref<kit::Error> cancelledError() {
+    return kit::Error::make(kit::kURLErrorDomain, kit::kURLErrorCancelled,
+                            {{kit::kLocalizedDescriptionKey, std::string("cancelled")}});
+}
+
+}  // namespace
+
 VNTHttpOperation::~VNTHttpOperation() { stopObservingTaskCompletion(); }
 
 void VNTHttpOperation::setError(kit::Ref<kit::Error> error) {
@@ -17,6 +26,13 @@ void VNTHttpOperation::setError(kit::Ref<kit::Error> error) {
 }
 
 void VNTHttpOperation::startSafe() {
+    if (isCancelled()) {
+        // Cancelled before the queue started it (its task was cancelled, or the account
+        // signed out): nothing is sent, and it ends as a cancelled exchange ends.
+        setError(cancelledError());
+        _complete();
+        return;
+    }
     setManager(createSessionManager());
     kit::Ref<kit::Error> requestError;
     setRequest(createRequest(&requestError));
@@ -87,8 +103,7 @@ void VNTHttpOperation::startRequest() {
     auto made = taskWithRequest(*sending, progress, progress, std::move(completion));
     if (!made) {
         // The session was invalidated before the task could be made.
-        setError(kit::Error::make(kit::kURLErrorDomain, kit::kURLErrorCancelled,
-                                  {{kit::kLocalizedDescriptionKey, std::string("cancelled")}}));
+        setError(cancelledError());
         _complete();
         return;
     }

@@ -31,6 +31,8 @@ public:
     // Keeps the error with every secret hidden from its texts, and writes it to the log at
     // the verbose level.
     void setError(kit::Ref<kit::Error> error) override;
+    // Builds and sends the request; one cancelled before it starts sends nothing and ends
+    // with the cancellation error.
     void startSafe() override;
     // Finishes and invalidates the session, then ends the operation.
     virtual void _complete();

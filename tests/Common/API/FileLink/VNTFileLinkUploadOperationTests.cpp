@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -108,6 +111,56 @@ TEST_F(FileLinkUploadTest, LoadedAndUploadedLinksStayNewestFirstAcrossReloads) {
     EXPECT_EQ(rowTitles(), newestFirst);
     loadList();
     EXPECT_EQ(rowTitles(), newestFirst) << "after a reload";
+}
+
+// The server makes its answer to the load's whole list before the upload's link exists, and
+// that answer arrives after the upload has ended: the uploaded link stays in the list.
+TEST_F(FileLinkUploadTest, AFileUploadedWhileTheListLoadsStaysThoughTheLoadAnswersFromBefore) {
+    std::mutex mutex;
+    std::condition_variable releasing;
+    bool held = false;
+    bool released = false;
+    server().setRequestObserver([&](const testserver::RecordedRequest& request) {
+        // The first page asks with a limit; the whole list is held back once it is answered.
+        if (request.endpoint != Endpoint::LinkList || request.hasQueryParameter("limit")) {
+            return;
+        }
+        std::unique_lock lock(mutex);
+        held = true;
+        releasing.wait(lock, [&] { return released; });
+    });
+    const auto release = [&] {
+        {
+            std::lock_guard lock(mutex);
+            released = true;
+        }
+        releasing.notify_all();
+    };
+    // However the test ends, the held answer goes and the observer with it.
+    struct ReleaseAtEnd {
+        std::function<void()> end;
+        ~ReleaseAtEnd() { end(); }
+    } releaseAtEnd{[&] {
+        release();
+        server().setRequestObserver(nullptr);
+    }};
+
+    list->load();
+    ASSERT_TRUE(vnt::testing::pumpUntil([&] {
+        std::lock_guard lock(mutex);
+        return held;
+    })) << "the load did not ask for the whole list";
+    list->uploadFileAtURL(makeFile("plan.txt"));
+    ASSERT_TRUE(vnt::testing::pumpUntil([&] {
+        const auto stored = server().fileLinks(kEmail);
+        return stored.size() == 1 && listed(stored[0]["id"]);
+    })) << "the upload did not end while the load waited";
+    release();
+    settle();
+
+    EXPECT_EQ(rowTitles(), Strings{"plan.txt"});
+    EXPECT_TRUE(listed(server().fileLinks(kEmail).at(0)["id"])) << "the load's older answer lost the uploaded link";
+    EXPECT_TRUE(list->itemsLoaded());
 }
 
 TEST_F(FileLinkUploadTest, AFolderGoesUpAsTheZipOfItsContentsUnderItsName) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -41,6 +42,10 @@
 #include "Common/Utilities/Log/VNTLog.h"
 #include "Common/Utilities/NSURL+Path.h"
 #include "Framework/NSURL+PathRemoteList.h"
+#include "Framework/VNTTargetOperation.h"
+#include "Framework/VNTTargetOperationQueue.h"
+#include "Framework/VNTTargetViewController.h"
+#include "Utilities/NSError+VantoraUtils.h"
 #include "Utilities/NSURL+VantoraUtils.h"
 #include "appkit/Application.h"
 #include "foundation/Bundle.h"
@@ -307,6 +312,82 @@ TEST_F(ApplicationTest, SignOutTellsTheServerWithTheKeyThenForgetsIt) {
     // The launch pointed the log at this home: the key is in none of its files.
     VNTLog::shared()->flush();
     EXPECT_TRUE(TestLogFolder::filesContainingAny(Path::logsSharedDirectory()->path(), {key}).empty());
+}
+
+// A window's controller that records the failures of its tasks and every standard
+// presentation (the modal alert).
+class RecordingController : public VNTTargetViewController {
+public:
+    void targetOperationFailed(const kit::Ref<VNTTargetOperation>& operation) override {
+        failed.push_back(operation);
+    }
+    bool presentError(const kit::Ref<kit::Error>& error) override {
+        presented.push_back(error);
+        return false;
+    }
+    std::vector<kit::Ref<VNTTargetOperation>> failed;
+    std::vector<kit::Ref<kit::Error>> presented;
+};
+
+// A load of the file links in two requests, as a list loads: a first page, then the whole
+// list. The hook runs on the main thread between the two.
+class TwoRequestLoad : public VNTTargetOperation {
+public:
+    std::function<void()> afterFirstRequest;
+    void operationPartSuccessful(const ApiOperation& operation) override {
+        VNTTargetOperation::operationPartSuccessful(operation);
+        if (afterFirstRequest && operation == operations().front()) {
+            afterFirstRequest();
+        }
+    }
+};
+
+// Whether the signed-out account's task is waiting in its window's queue or is between two
+// of its requests when the person signs out, it ends there: it sends nothing without a key
+// and reports no refusal to the window that sign-out closes.
+TEST_F(ApplicationTest, SignOutEndsTheTasksOfTheSignedOutAccount) {
+    installSignInSerializers();
+    startServer();
+    signIn();
+    launch();
+    enum class When { WaitingInItsQueue, BetweenItsRequests };
+    for (const auto when : {When::WaitingInItsQueue, When::BetweenItsRequests}) {
+        SCOPED_TRACE(when == When::WaitingInItsQueue ? "waiting in its queue" : "between its requests");
+        if (!account()->authenticated()) {
+            signIn();
+        }
+        server().clearRecords();
+        auto controller = kit::make<RecordingController>();
+        controller->setOperationQueue(kit::make<VNTTargetOperationQueue>());
+        auto queue = controller->operationQueue();
+        auto load = kit::make<TwoRequestLoad>();
+        load->addOperation(VNTFileLinkList::newWithLimit(20));
+        load->addOperation(VNTFileLinkList::newList());
+        load->setTargetController(controller);
+        if (when == When::WaitingInItsQueue) {
+            queue->setSuspended(true);
+            queue->addOperation(load);
+            application_->logOut();
+            queue->setSuspended(false);
+        } else {
+            load->afterFirstRequest = [this] { application_->logOut(); };
+            queue->addOperation(load);
+        }
+        queue->runLoopUntilFinished();
+        apiQueue()->runLoopUntilFinished();
+        drainMainRunLoop();
+
+        EXPECT_TRUE(load->isCancelled());
+        EXPECT_TRUE(controller->failed.empty());
+        EXPECT_TRUE(controller->presented.empty()) << VantoraUtils::whatNearestOrDefault(controller->presented.front());
+        // Only the request made before the sign-out reached the server, with the key.
+        const auto sent = server().requests(Endpoint::LinkList);
+        EXPECT_EQ(sent.size(), when == When::WaitingInItsQueue ? 0u : 1u);
+        for (const auto& request : sent) {
+            EXPECT_EQ(request.status, 200) << "a request of the signed-out account went without a key";
+        }
+        EXPECT_EQ(account()->username(), kEmail);
+    }
 }
 
 }  // namespace
