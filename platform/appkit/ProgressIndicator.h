@@ -31,6 +31,7 @@ public:
     void startAnimation(const Ref<Object>& sender = nullptr);
     void stopAnimation(const Ref<Object>& sender = nullptr) { animating_ = false; setNeedsDisplay(true); }
     bool isAnimating() const { return animating_; }
+    bool animatesByItself() const override { return animating_; }
 
 private:
     double value_ = 0;

@@ -253,6 +253,7 @@ void View::moveToWindow(const Ref<Window>& newWindow) {
         if (newWindow) {
             v->updateTrackingAreas();
             newWindow->invalidateCursorRectsForView(v);
+            v->noteAnimating();
         }
     }
     if (wasShown != isShown) {
@@ -300,6 +301,7 @@ void View::sendHideNotices(bool hidden) {
         viewDidHide();
     } else {
         viewDidUnhide();
+        noteAnimating();
     }
     for (auto subview : std::vector<Ref<View>>(subviews_)) {
         if (!subview->isHidden()) {
@@ -441,8 +443,14 @@ void View::setNeedsDisplayInRect(const Rect& rect) {
 
 void View::invalidate(const Rect& rect) const {
     auto w = window();
-    if (!w || !w->isVisible() || rect.isEmpty() || isHiddenOrHasHiddenAncestor()) {
-        return;  // a window shows all of itself as it shows, a view all of itself as it unhides
+    if (!w) {
+        return;
+    }
+    if (!w->isVisible() || rect.isEmpty() || isHiddenOrHasHiddenAncestor()) {
+        // Nothing to show anew (a window shows all of itself as it shows, a view all of
+        // itself as it unhides), but the marks wait for the window's next pass.
+        w->viewAskedForPass();
+        return;
     }
     w->invalidateRect(convertRectToView(rect, nullptr));
 }
@@ -452,6 +460,13 @@ void View::invalidateDrawnFrame() const {
         parent->invalidate(drawnFrame());
     } else if (auto w = window(); w && w->contentView().get() == this && w->isVisible()) {
         w->invalidateRect(drawnFrame());
+    }
+}
+
+void View::noteAnimating() {
+    auto w = window();
+    if (w && (animatesByItself() || (layer_ && layer_->isAnimating()))) {
+        w->viewStartedAnimating(std::static_pointer_cast<View>(shared_from_this()));
     }
 }
 
@@ -538,6 +553,16 @@ Image::Data View::dataWithPDFInsideRect(const Rect& rect) {
     }
     std::string text = out.str();
     return Image::Data(text.begin(), text.end());
+}
+
+void View::setNeedsLayout(bool value) {
+    needsLayout_ = value;
+    if (value) {
+        if (auto w = window()) {
+            w->viewAskedForPass();
+        }
+        requestFrame();
+    }
 }
 
 void View::layoutSubtreeIfNeeded() {

@@ -113,6 +113,9 @@ public:
     bool needsDisplay() const { return needsDisplay_; }
     void setNeedsDisplay(bool value);
     void setNeedsDisplayInRect(const Rect& rect);
+    // Whether the view's look changes by itself (a spinning indicator); a window shows it
+    // anew at each frame while it does, as while its layer runs an animation.
+    virtual bool animatesByItself() const { return false; }
     // The area the view covers in its superview: its frame with what its layer paints
     // beyond it (a shadow, a turn or a scale as shown now).
     Rect drawnFrame() const;
@@ -127,12 +130,7 @@ public:
     // subviews (nothing is rasterised).
     Image::Data dataWithPDFInsideRect(const Rect& rect);
     bool needsLayout() const { return needsLayout_; }
-    void setNeedsLayout(bool value) {
-        needsLayout_ = value;
-        if (value) {
-            requestFrame();
-        }
-    }
+    void setNeedsLayout(bool value);
     virtual void layout() {}
     // Lays out the view and then its subviews, each only when it needs layout.
     void layoutSubtreeIfNeeded();
@@ -183,6 +181,8 @@ public:
     virtual Ref<View> copyView() const;
 
 protected:
+    // Tells the window that the view animates, when it does (by itself or by its layer).
+    void noteAnimating();
     // Copies the plain view state and copies of the subviews into a new view; answers NO
     // when a subview cannot be copied.
     bool copyViewState(View& into) const;

@@ -131,11 +131,16 @@ void Window::invalidateRect(const Rect& rect) {
     } else {
         damage_.rects.push_back(rect);
     }
+    damage_.asked = true;
     requestFrame();
 }
 
 void Window::viewStartedAnimating(const Ref<View>& view) {
-    damage_.animating.push_back(view);
+    auto& animating = damage_.animating;
+    std::erase_if(animating, [](const WeakRef<View>& known) { return known.expired(); });
+    if (std::none_of(animating.begin(), animating.end(), [&](const WeakRef<View>& known) { return known.lock() == view; })) {
+        animating.push_back(view);
+    }
     requestFrame();
 }
 

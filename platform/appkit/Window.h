@@ -199,14 +199,18 @@ public:
 
     // Display: the areas the views asked to show anew, in window coordinates, and the views
     // whose look runs by itself (a layer's animation, a spinning indicator), as they come
-    // until a presenter takes them.
+    // until a presenter takes them; apart, whether views asked for display or layout since
+    // the last layout and display pass of the window's views.
     void invalidateRect(const Rect& rect);
     void viewStartedAnimating(const Ref<View>& view);
+    void viewAskedForPass() { damage_.asked = true; }
     struct Damage {
         std::vector<Rect> rects;
         std::vector<WeakRef<View>> animating;
+        bool asked = false;
     };
-    Damage takeDamage() { return std::exchange(damage_, {}); }
+    bool takeViewsAsked() { return std::exchange(damage_.asked, false); }
+    Damage takeDamage() { return {std::exchange(damage_.rects, {}), std::exchange(damage_.animating, {}), false}; }
 
 protected:
     Ref<Responder> naturalNextResponder() const override;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "appkit/Layer.h"
-#include "appkit/ProgressIndicator.h"
 #include "appkit/View.h"
 #include "appkit/Window.h"
 #include "qt/LookHash.h"
@@ -26,8 +25,7 @@ bool runsAnimations(const Layer& layer) {
 }
 
 bool animates(const View& view) {
-    auto* indicator = dynamic_cast<const ProgressIndicator*>(&view);
-    return (indicator && indicator->isAnimating()) || (view.layer() && runsAnimations(*view.layer()));
+    return view.animatesByItself() || (view.layer() && runsAnimations(*view.layer()));
 }
 
 }  // namespace
