@@ -175,6 +175,8 @@ int main(int argc, char** argv) {
         QTimer::singleShot(20, &frame, &QEventLoop::quit);
         frame.exec();
     }
+    // Counted before the other window shows, which turns this one inactive: a change it paints.
+    const int paintsOfActions = actionPaints.paints;
     other->orderFront();
     otherTable->reloadData();
     presenter.flushFrame();
@@ -195,7 +197,7 @@ int main(int argc, char** argv) {
     std::printf("resident memory:                    %.1f MB (goal < 150)\n", residentMegabytes);
     std::printf("pointer moving over one window:     %.3f ms of processor time per move (goal < 0.5)\n", alone);
     std::printf("  paints per move over a still list: %.2f (goal 0)\n", double(paintsWhilePointing) / kMoves);
-    std::printf("paints per action changing nothing: %.2f (goal 0)\n", double(actionPaints.paints) / kActions);
+    std::printf("paints per action changing nothing: %.2f (goal 0)\n", double(paintsOfActions) / kActions);
     std::printf("  time spent in another window:     %.3f ms per move, %d repaints in %d moves (goal 0; %d while it showed)\n",
                 std::max(0.0, beside - alone), otherPaints.paints, kMoves, settling.paints);
     window->orderOut();

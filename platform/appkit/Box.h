@@ -16,18 +16,18 @@ public:
     using View::View;
 
     BoxType boxType() const { return boxType_; }
-    void setBoxType(BoxType type) { boxType_ = type; }
+    void setBoxType(BoxType type) { boxType_ = type; setNeedsDisplay(true); }
     const std::optional<Color>& fillColor() const { return fillColor_; }
     void setFillColor(std::optional<Color> color) {
         fillColor_ = std::move(color);
         setNeedsDisplay(true);
     }
     const std::optional<Color>& borderColor() const { return borderColor_; }
-    void setBorderColor(std::optional<Color> color) { borderColor_ = std::move(color); }
+    void setBorderColor(std::optional<Color> color) { borderColor_ = std::move(color); setNeedsDisplay(true); }
     const std::string& title() const { return title_; }
-    void setTitle(std::string title) { title_ = std::move(title); }
+    void setTitle(std::string title) { title_ = std::move(title); setNeedsDisplay(true); }
     bool isTransparent() const { return transparent_; }
-    void setTransparent(bool value) { transparent_ = value; }
+    void setTransparent(bool value) { transparent_ = value; setNeedsDisplay(true); }
 
     void drawRect(const Rect& dirtyRect) override;
 

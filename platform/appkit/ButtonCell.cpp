@@ -8,11 +8,13 @@ namespace kit {
 void ButtonCell::setTitle(const std::string& title) {
     title_ = title;
     attributedTitle_ = AttributedString(title);
+    redraw();
 }
 
 void ButtonCell::setAttributedTitle(const AttributedString& title) {
     attributedTitle_ = title;
     title_ = title.string();
+    redraw();
 }
 
 bool ButtonCell::changesStateWhenClicked() const {

@@ -43,23 +43,23 @@ public:
     const AttributedString& attributedTitle() const { return attributedTitle_; }
     void setAttributedTitle(const AttributedString& title);
     Ref<Image> alternateImage() const { return alternateImage_; }
-    void setAlternateImage(const Ref<Image>& image) { alternateImage_ = image; }
+    void setAlternateImage(const Ref<Image>& image) { alternateImage_ = image; redraw(); }
     ButtonType buttonType() const { return buttonType_; }
-    void setButtonType(ButtonType type) { buttonType_ = type; }
+    void setButtonType(ButtonType type) { buttonType_ = type; redraw(); }
     BezelStyle bezelStyle() const { return bezelStyle_; }
-    void setBezelStyle(BezelStyle style) { bezelStyle_ = style; }
+    void setBezelStyle(BezelStyle style) { bezelStyle_ = style; redraw(); }
     bool isBordered() const { return bordered_; }
-    void setBordered(bool value) { bordered_ = value; }
+    void setBordered(bool value) { bordered_ = value; redraw(); }
     const std::string& keyEquivalent() const { return keyEquivalent_; }
     void setKeyEquivalent(std::string key) { keyEquivalent_ = std::move(key); }
     std::uint64_t keyEquivalentModifierMask() const { return keyEquivalentModifierMask_; }
     void setKeyEquivalentModifierMask(std::uint64_t mask) { keyEquivalentModifierMask_ = mask; }
     CellImagePosition imagePosition() const { return imagePosition_; }
-    void setImagePosition(CellImagePosition position) { imagePosition_ = position; }
+    void setImagePosition(CellImagePosition position) { imagePosition_ = position; redraw(); }
     bool allowsMixedState() const { return allowsMixedState_; }
     void setAllowsMixedState(bool value) { allowsMixedState_ = value; }
     bool showsBorderOnlyWhileMouseInside() const { return showsBorderOnlyWhileMouseInside_; }
-    void setShowsBorderOnlyWhileMouseInside(bool value) { showsBorderOnlyWhileMouseInside_ = value; }
+    void setShowsBorderOnlyWhileMouseInside(bool value) { showsBorderOnlyWhileMouseInside_ = value; redraw(); }
     // Whether a click changes the state (check boxes, radio buttons, toggles).
     bool changesStateWhenClicked() const;
 

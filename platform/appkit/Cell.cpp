@@ -3,7 +3,15 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "appkit/View.h"
+
 namespace kit {
+
+void Cell::redraw() const {
+    if (auto view = controlView()) {
+        view->setNeedsDisplay(true);
+    }
+}
 
 double Cell::doubleValue() const { return std::strtod(stringValue().c_str(), nullptr); }
 

@@ -28,30 +28,30 @@ public:
     void setControlView(const Ref<View>& view) { controlView_ = view; }
 
     bool isEnabled() const { return enabled_; }
-    void setEnabled(bool enabled) { enabled_ = enabled; }
+    void setEnabled(bool enabled) { enabled_ = enabled; redraw(); }
     ControlStateValue state() const { return state_; }
-    void setState(ControlStateValue state) { state_ = state; }
+    void setState(ControlStateValue state) { state_ = state; redraw(); }
     bool isHighlighted() const { return highlighted_; }
-    void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
+    void setHighlighted(bool highlighted) { highlighted_ = highlighted; redraw(); }
 
     std::string stringValue() const { return value_.string(); }
-    void setStringValue(const std::string& text) { value_ = AttributedString(text); }
+    void setStringValue(const std::string& text) { value_ = AttributedString(text); redraw(); }
     const AttributedString& attributedStringValue() const { return value_; }
-    void setAttributedStringValue(const AttributedString& text) { value_ = text; }
+    void setAttributedStringValue(const AttributedString& text) { value_ = text; redraw(); }
     // The text read as a number; 0 when it is none.
     double doubleValue() const;
     void setDoubleValue(double value);
 
     Ref<Image> image() const { return image_; }
-    void setImage(const Ref<Image>& image) { image_ = image; }
+    void setImage(const Ref<Image>& image) { image_ = image; redraw(); }
     TextAlignment alignment() const { return alignment_; }
-    void setAlignment(TextAlignment alignment) { alignment_ = alignment; }
+    void setAlignment(TextAlignment alignment) { alignment_ = alignment; redraw(); }
     const Font& font() const { return font_; }
-    void setFont(const Font& font) { font_ = font; }
+    void setFont(const Font& font) { font_ = font; redraw(); }
     Ref<Object> formatter() const { return formatter_; }
-    void setFormatter(const Ref<Object>& formatter) { formatter_ = formatter; }
+    void setFormatter(const Ref<Object>& formatter) { formatter_ = formatter; redraw(); }
     BackgroundStyle backgroundStyle() const { return backgroundStyle_; }
-    void setBackgroundStyle(BackgroundStyle style) { backgroundStyle_ = style; }
+    void setBackgroundStyle(BackgroundStyle style) { backgroundStyle_ = style; redraw(); }
     // The background style as the contents see it; the cell's background style by default.
     virtual BackgroundStyle interiorBackgroundStyle() const { return backgroundStyle_; }
     bool isScrollable() const { return scrollable_; }
@@ -68,6 +68,10 @@ public:
     virtual Rect titleRectForBounds(const Rect& bounds) const { return bounds; }
     virtual Rect imageRectForBounds(const Rect& bounds) const { return bounds; }
     virtual Rect drawingRectForBounds(const Rect& bounds) const { return bounds; }
+
+protected:
+    // Asks the control view to be drawn again: what the cell shows changed.
+    void redraw() const;
 
 private:
     WeakRef<View> controlView_;

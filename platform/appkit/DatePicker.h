@@ -30,9 +30,9 @@ public:
     std::optional<Date> maxDate() const { return datePickerCell()->maxDate(); }
     void setMaxDate(std::optional<Date> date);
     DatePickerStyle datePickerStyle() const { return style_; }
-    void setDatePickerStyle(DatePickerStyle style) { style_ = style; }
+    void setDatePickerStyle(DatePickerStyle style) { style_ = style; setNeedsDisplay(true); }
     unsigned datePickerElements() const { return elements_; }
-    void setDatePickerElements(unsigned elements) { elements_ = elements; }
+    void setDatePickerElements(unsigned elements) { elements_ = elements; setNeedsDisplay(true); }
     Ref<DatePickerCellDelegate> delegate() const { return datePickerCell()->delegate(); }
     void setDelegate(const Ref<DatePickerCellDelegate>& delegate) { datePickerCell()->setDelegate(delegate); }
 

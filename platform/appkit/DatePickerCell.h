@@ -24,7 +24,7 @@ public:
     using Date = std::chrono::system_clock::time_point;
 
     Date dateValue() const { return date_; }
-    void setDateValue(Date date) { date_ = date; }
+    void setDateValue(Date date) { date_ = date; redraw(); }
     double timeInterval() const { return timeInterval_; }
     void setTimeInterval(double seconds) { timeInterval_ = seconds; }
     const std::optional<Date>& minDate() const { return minDate_; }

@@ -13,14 +13,14 @@ namespace kit {
 class GradientLayer : public Layer {
 public:
     const std::vector<Color>& colors() const { return colors_; }
-    void setColors(std::vector<Color> colors) { colors_ = std::move(colors); }
+    void setColors(std::vector<Color> colors) { change(colors_, std::move(colors)); }
     // Where each colour stands between 0 and 1; evenly spread when empty.
     const std::vector<double>& locations() const { return locations_; }
-    void setLocations(std::vector<double> locations) { locations_ = std::move(locations); }
+    void setLocations(std::vector<double> locations) { change(locations_, std::move(locations)); }
     Point startPoint() const { return startPoint_; }
-    void setStartPoint(Point point) { startPoint_ = point; }
+    void setStartPoint(Point point) { change(startPoint_, std::move(point)); }
     Point endPoint() const { return endPoint_; }
-    void setEndPoint(Point point) { endPoint_ = point; }
+    void setEndPoint(Point point) { change(endPoint_, std::move(point)); }
 
 private:
     std::vector<Color> colors_;

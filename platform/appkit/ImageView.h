@@ -18,7 +18,7 @@ public:
         setNeedsDisplay(true);
     }
     ImageScaling imageScaling() const { return scaling_; }
-    void setImageScaling(ImageScaling scaling) { scaling_ = scaling; }
+    void setImageScaling(ImageScaling scaling) { scaling_ = scaling; setNeedsDisplay(true); }
     bool isEditable() const { return editable_; }
     void setEditable(bool value) { editable_ = value; }
 

@@ -3,7 +3,29 @@
 #include <algorithm>
 #include <chrono>
 
+#include "appkit/View.h"
+#include "appkit/Window.h"
+
 namespace kit {
+namespace {
+
+// The view that shows the layer: the one it backs, else the nearest one above it.
+Ref<View> viewShowing(const Layer& layer) {
+    for (const Layer* l = &layer; l; l = l->superlayer().get()) {
+        if (auto view = std::dynamic_pointer_cast<View>(l->delegate())) {
+            return view;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void Layer::redraw() const {
+    if (auto view = viewShowing(*this)) {
+        view->invalidateDrawnFrame();
+    }
+}
 
 Layer::~Layer() {
     if (animations_.empty()) {
@@ -25,12 +47,17 @@ Rect Layer::frame() const {
 }
 
 void Layer::setFrame(const Rect& frame) {
+    if (frame == this->frame()) {
+        return;
+    }
+    redraw();
     bounds_.size = frame.size;
     position_ = {frame.origin.x + anchorPoint_.x * frame.size.width,
                  frame.origin.y + anchorPoint_.y * frame.size.height};
+    redraw();
 }
 
-void Layer::setBounds(const Rect& bounds) { bounds_ = bounds; }
+void Layer::setBounds(const Rect& bounds) { change(bounds_, bounds); }
 
 // ---- the tree ----
 
@@ -44,6 +71,7 @@ void Layer::insertSublayer(const Ref<Layer>& layer, std::size_t index) {
     index = std::min(index, sublayers_.size());
     sublayers_.insert(sublayers_.begin() + std::ptrdiff_t(index), layer);
     layer->superlayer_ = std::static_pointer_cast<Layer>(shared_from_this());
+    layer->redraw();
 }
 
 void Layer::insertSublayerBelow(const Ref<Layer>& layer, const Ref<Layer>& sibling) {
@@ -67,6 +95,7 @@ void Layer::removeFromSuperlayer() {
     if (!parent) {
         return;
     }
+    redraw();
     auto self = shared_from_this();
     std::erase_if(parent->sublayers_, [&](const Ref<Layer>& l) { return l == self; });
     superlayer_.reset();
@@ -75,6 +104,13 @@ void Layer::removeFromSuperlayer() {
 // ---- key paths ----
 
 bool Layer::setValue(const std::string& keyPath, const AnimationValue& value) {
+    redraw();
+    const bool set = setKeyPath(keyPath, value);
+    redraw();
+    return set;
+}
+
+bool Layer::setKeyPath(const std::string& keyPath, const AnimationValue& value) {
     const double* number = std::get_if<double>(&value);
     const Point* point = std::get_if<Point>(&value);
     if (keyPath == "opacity" && number) {
@@ -176,6 +212,17 @@ void Layer::addAnimation(const Ref<Animation>& animation, const std::string& key
     });
     animations_.push_back({id, key, animation, begin, timer, false});
     loop->perform([animation] { animation->sendDidStart(); });
+    // What the animation shows changes at each frame until it ends.
+    if (auto view = viewShowing(*this)) {
+        view->invalidateDrawnFrame();
+        if (auto window = view->window()) {
+            window->viewStartedAnimating(view);
+        }
+    }
+}
+
+bool Layer::isAnimating() const {
+    return std::any_of(animations_.begin(), animations_.end(), [](const Running& r) { return !r.finished; });
 }
 
 Ref<Animation> Layer::animationForKey(const std::string& key) const {
@@ -217,6 +264,7 @@ void Layer::removeAllAnimations() {
 
 void Layer::stop(std::size_t index) {
     Running running = animations_[index];
+    redraw();
     animations_.erase(animations_.begin() + std::ptrdiff_t(index));
     if (running.finished) {
         return;  // it ran to its end and has been told so already
@@ -231,6 +279,7 @@ void Layer::finish(std::uint64_t id) {
         return;
     }
     auto animation = it->animation;
+    redraw();
     if (animation->isRemovedOnCompletion()) {
         animations_.erase(it);
     } else {

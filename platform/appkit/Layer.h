@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "appkit/Animation.h"
@@ -31,38 +32,38 @@ public:
     Rect bounds() const { return bounds_; }
     virtual void setBounds(const Rect& bounds);
     Point position() const { return position_; }
-    virtual void setPosition(Point position) { position_ = position; }
+    virtual void setPosition(Point position) { change(position_, position); }
     Point anchorPoint() const { return anchorPoint_; }
     void setAnchorPoint(Point anchor) { anchorPoint_ = anchor; }
 
     double opacity() const { return opacity_; }
-    void setOpacity(double opacity) { opacity_ = opacity; }
+    void setOpacity(double opacity) { change(opacity_, opacity); }
     bool isHidden() const { return hidden_; }
-    void setHidden(bool hidden) { hidden_ = hidden; }
+    void setHidden(bool hidden) { change(hidden_, hidden); }
     const std::optional<Color>& backgroundColor() const { return backgroundColor_; }
-    void setBackgroundColor(std::optional<Color> color) { backgroundColor_ = std::move(color); }
+    void setBackgroundColor(std::optional<Color> color) { change(backgroundColor_, color); }
     const Transform& transform() const { return transform_; }
-    void setTransform(const Transform& transform) { transform_ = transform; }
+    void setTransform(const Transform& transform) { change(transform_, transform); }
     double cornerRadius() const { return cornerRadius_; }
-    void setCornerRadius(double radius) { cornerRadius_ = radius; }
+    void setCornerRadius(double radius) { change(cornerRadius_, radius); }
     double borderWidth() const { return borderWidth_; }
-    void setBorderWidth(double width) { borderWidth_ = width; }
+    void setBorderWidth(double width) { change(borderWidth_, width); }
     const std::optional<Color>& borderColor() const { return borderColor_; }
-    void setBorderColor(std::optional<Color> color) { borderColor_ = std::move(color); }
+    void setBorderColor(std::optional<Color> color) { change(borderColor_, color); }
     // The shadow the layer casts, shown while its opacity is above 0; its offset runs with
     // the layer's coordinates (down by default).
     const std::optional<Color>& shadowColor() const { return shadowColor_; }
-    void setShadowColor(std::optional<Color> color) { shadowColor_ = std::move(color); }
+    void setShadowColor(std::optional<Color> color) { change(shadowColor_, color); }
     double shadowOpacity() const { return shadowOpacity_; }
-    void setShadowOpacity(double opacity) { shadowOpacity_ = opacity; }
+    void setShadowOpacity(double opacity) { change(shadowOpacity_, opacity); }
     Size shadowOffset() const { return shadowOffset_; }
-    void setShadowOffset(Size offset) { shadowOffset_ = offset; }
+    void setShadowOffset(Size offset) { change(shadowOffset_, offset); }
     double shadowRadius() const { return shadowRadius_; }
-    void setShadowRadius(double radius) { shadowRadius_ = radius; }
+    void setShadowRadius(double radius) { change(shadowRadius_, radius); }
     bool masksToBounds() const { return masksToBounds_; }
-    void setMasksToBounds(bool value) { masksToBounds_ = value; }
+    void setMasksToBounds(bool value) { change(masksToBounds_, value); }
     Ref<Object> contents() const { return contents_; }
-    void setContents(const Ref<Object>& contents) { contents_ = contents; }
+    void setContents(const Ref<Object>& contents) { change(contents_, contents); }
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
     // The view the layer backs, held weakly.
@@ -95,8 +96,26 @@ public:
     std::vector<std::string> animationKeys() const;
     void removeAnimationForKey(const std::string& key);
     void removeAllAnimations();
+    // Whether an animation on the layer still runs towards its end.
+    bool isAnimating() const;
+
+protected:
+    // Asks the view that shows the layer (the one it backs, else the nearest above it) to
+    // show the area it covers anew.
+    void redraw() const;
+    // Sets a value that changes how the layer looks: the area is shown anew before and after.
+    template <class T, class V>
+    void change(T& field, V&& value) {
+        if (field == value) {
+            return;
+        }
+        redraw();
+        field = std::forward<V>(value);
+        redraw();
+    }
 
 private:
+    bool setKeyPath(const std::string& keyPath, const AnimationValue& value);
     struct Running {
         std::uint64_t id;
         std::string key;

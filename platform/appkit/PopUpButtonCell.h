@@ -9,12 +9,12 @@ namespace kit {
 class PopUpButtonCell : public ButtonCell {
 public:
     Ref<Menu> menu() const { return menu_; }
-    void setMenu(const Ref<Menu>& menu) { menu_ = menu ? menu : make<Menu>(); }
+    void setMenu(const Ref<Menu>& menu) { menu_ = menu ? menu : make<Menu>(); redraw(); }
     // -1 when no item is selected.
     long indexOfSelectedItem() const { return selected_; }
-    void selectItemAtIndex(long index) { selected_ = index >= 0 && index < menu_->numberOfItems() ? index : -1; }
+    void selectItemAtIndex(long index) { selected_ = index >= 0 && index < menu_->numberOfItems() ? index : -1; redraw(); }
     bool pullsDown() const { return pullsDown_; }
-    void setPullsDown(bool value) { pullsDown_ = value; }
+    void setPullsDown(bool value) { pullsDown_ = value; redraw(); }
 
 private:
     Ref<Menu> menu_ = make<Menu>();

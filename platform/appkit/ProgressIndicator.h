@@ -13,23 +13,25 @@ public:
     using View::View;
 
     double doubleValue() const { return value_; }
-    void setDoubleValue(double value) { value_ = value; }
+    void setDoubleValue(double value) { value_ = value; setNeedsDisplay(true); }
     double minValue() const { return minValue_; }
-    void setMinValue(double value) { minValue_ = value; }
+    void setMinValue(double value) { minValue_ = value; setNeedsDisplay(true); }
     double maxValue() const { return maxValue_; }
-    void setMaxValue(double value) { maxValue_ = value; }
+    void setMaxValue(double value) { maxValue_ = value; setNeedsDisplay(true); }
     bool isIndeterminate() const { return indeterminate_; }
-    void setIndeterminate(bool value) { indeterminate_ = value; }
+    void setIndeterminate(bool value) { indeterminate_ = value; setNeedsDisplay(true); }
     ProgressIndicatorStyle style() const { return style_; }
-    void setStyle(ProgressIndicatorStyle style) { style_ = style; }
+    void setStyle(ProgressIndicatorStyle style) { style_ = style; setNeedsDisplay(true); }
     bool isDisplayedWhenStopped() const { return displayedWhenStopped_; }
-    void setDisplayedWhenStopped(bool value) { displayedWhenStopped_ = value; }
+    void setDisplayedWhenStopped(bool value) { displayedWhenStopped_ = value; setNeedsDisplay(true); }
     bool usesThreadedAnimation() const { return threaded_; }
     void setUsesThreadedAnimation(bool value) { threaded_ = value; }
 
-    void startAnimation(const Ref<Object>& sender = nullptr) { animating_ = true; }
-    void stopAnimation(const Ref<Object>& sender = nullptr) { animating_ = false; }
+    // A spinning indicator turns at each frame while it animates.
+    void startAnimation(const Ref<Object>& sender = nullptr);
+    void stopAnimation(const Ref<Object>& sender = nullptr) { animating_ = false; setNeedsDisplay(true); }
     bool isAnimating() const { return animating_; }
+    bool animatesByItself() const override { return animating_; }
 
 private:
     double value_ = 0;

@@ -22,6 +22,11 @@ bool ScrollView::tile() {
     if (verticalScroller_ && document && document->frame().height() > area.height() + 0.5) {
         area.size.width = std::max(0.0, area.width() - scrollerWidth());
     }
+    const Rect shows{contentView_->bounds().origin, document ? document->frame().size : Size{}};
+    if (shows != scrollerShows_) {
+        scrollerShows_ = shows;
+        setNeedsDisplay(true);
+    }
     if (contentView_->frame() == area) {
         return false;
     }

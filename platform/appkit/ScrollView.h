@@ -20,12 +20,13 @@ public:
     // Scrolls the clip view to the point of the document, kept within the document.
     void scrollClipViewToPoint(Point point);
     bool hasVerticalScroller() const { return verticalScroller_; }
-    void setHasVerticalScroller(bool value) { verticalScroller_ = value; }
+    void setHasVerticalScroller(bool value) { verticalScroller_ = value; setNeedsDisplay(true); }
     bool hasHorizontalScroller() const { return horizontalScroller_; }
-    void setHasHorizontalScroller(bool value) { horizontalScroller_ = value; }
+    void setHasHorizontalScroller(bool value) { horizontalScroller_ = value; setNeedsDisplay(true); }
     // Lays the clip view out beside the vertical scroller, which shows while the document is
     // taller than the clip view: the scroller never covers the document. Answers whether the
-    // clip view's frame changed.
+    // clip view's frame changed. The scroll view is drawn again when its scroller would show
+    // another part of the document.
     bool tile();
     // The width the vertical scroller takes, as the screen draws it.
     static double scrollerWidth();
@@ -33,6 +34,7 @@ public:
 
 private:
     Ref<ClipView> contentView_;
+    Rect scrollerShows_;  // the clip view's origin in the document and the document's size
     bool verticalScroller_ = true;
     bool horizontalScroller_ = false;
 };

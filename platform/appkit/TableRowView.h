@@ -16,7 +16,7 @@ public:
     bool isEmphasized() const { return emphasized_; }
     virtual void setEmphasized(bool emphasized);
     bool isGroupRowStyle() const { return groupRowStyle_; }
-    void setGroupRowStyle(bool value) { groupRowStyle_ = value; }
+    void setGroupRowStyle(bool value) { groupRowStyle_ = value; setNeedsDisplay(true); }
     // The background the row's contents sit on: emphasized while selected in a key table.
     BackgroundStyle interiorBackgroundStyle() const;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <typeinfo>
 
 #include "appkit/ClipView.h"
@@ -16,6 +17,16 @@ namespace {
 
 // How far the mouse moves with the button down before a press on a row becomes a drag.
 constexpr double kDragStartDistance = 4;
+
+// The height of each row, as the delegate tells it or the table's own; the delegate and the
+// table are looked up once for a pass over many rows.
+std::function<double(long)> rowHeights(const TableView& view) {
+    auto table = std::const_pointer_cast<TableView>(std::static_pointer_cast<const TableView>(view.shared_from_this()));
+    return [d = view.delegate(), table = std::move(table), fallback = view.rowHeight()](long row) {
+        auto height = d ? d->tableViewHeightOfRow(table, row) : std::nullopt;
+        return height ? *height : fallback;
+    };
+}
 
 }  // namespace
 
@@ -70,16 +81,7 @@ void TableView::setRowHeight(double height) {
 
 // ---- geometry ----
 
-double TableView::heightOfRow(long row) const {
-    if (auto d = delegate()) {
-        if (auto height = d->tableViewHeightOfRow(std::const_pointer_cast<TableView>(
-                                                      std::static_pointer_cast<const TableView>(shared_from_this())),
-                                                  row)) {
-            return *height;
-        }
-    }
-    return rowHeight_;
-}
+double TableView::heightOfRow(long row) const { return rowHeights(*this)(row); }
 
 Rect TableView::rectOfRow(long row) const {
     if (row < 0 || row >= numberOfRows()) {
@@ -133,9 +135,10 @@ long TableView::columnAtPoint(Point point) const {
 
 void TableView::layoutRows() {
     double y = 0;
+    const auto heights = rowHeights(*this);
     for (long i = 0; i < numberOfRows(); ++i) {
         auto& row = rows_[std::size_t(i)];
-        double h = heightOfRow(i);
+        double h = heights(i);
         if (row.view) {
             row.view->setFrame({0, y, bounds().width(), h});
             for (std::size_t c = 0; c < row.cells.size(); ++c) {
@@ -216,8 +219,9 @@ void TableView::tile() {
     bool showing = !visible.isEmpty();
     double y = 0;
     bool changed = false;
+    const auto heights = rowHeights(*this);
     for (long i = 0; i < numberOfRows(); ++i) {
-        double h = heightOfRow(i);
+        double h = heights(i);
         bool shows = showing && y + h > top && y < bottom;
         auto& row = rows_[std::size_t(i)];
         if (shows && !row.view) {

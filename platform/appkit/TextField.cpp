@@ -30,6 +30,7 @@ bool TextField::becomeFirstResponder() {
         return false;
     }
     editing_ = true;
+    setNeedsDisplay(true);  // the field shows its editor's text
     auto editor = w->fieldEditor(true, shared_from_this());
     editor->setString(stringValue());
     if (auto* host = FieldEditorHost::current()) {
@@ -41,6 +42,7 @@ bool TextField::becomeFirstResponder() {
 bool TextField::resignFirstResponder() {
     endEditing();
     editing_ = false;
+    setNeedsDisplay(true);
     if (auto* host = FieldEditorHost::current()) {
         host->endEditing(std::static_pointer_cast<View>(shared_from_this()));
     }

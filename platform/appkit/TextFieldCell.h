@@ -13,21 +13,21 @@ namespace kit {
 class TextFieldCell : public ActionCell {
 public:
     virtual std::optional<Color> textColor() const { return textColor_; }
-    void setTextColor(std::optional<Color> color) { textColor_ = std::move(color); }
+    void setTextColor(std::optional<Color> color) { textColor_ = std::move(color); redraw(); }
     const std::optional<Color>& backgroundColor() const { return backgroundColor_; }
-    void setBackgroundColor(std::optional<Color> color) { backgroundColor_ = std::move(color); }
+    void setBackgroundColor(std::optional<Color> color) { backgroundColor_ = std::move(color); redraw(); }
     bool drawsBackground() const { return drawsBackground_; }
-    void setDrawsBackground(bool value) { drawsBackground_ = value; }
+    void setDrawsBackground(bool value) { drawsBackground_ = value; redraw(); }
     bool isBezeled() const { return bezeled_; }
-    void setBezeled(bool value) { bezeled_ = value; }
+    void setBezeled(bool value) { bezeled_ = value; redraw(); }
     bool isBordered() const { return bordered_; }
-    void setBordered(bool value) { bordered_ = value; }
+    void setBordered(bool value) { bordered_ = value; redraw(); }
     bool isEditable() const { return editable_; }
     void setEditable(bool value) { editable_ = value; }
     bool isSelectable() const { return selectable_; }
     void setSelectable(bool value) { selectable_ = value; }
     const std::string& placeholderString() const { return placeholder_; }
-    void setPlaceholderString(std::string text) { placeholder_ = std::move(text); }
+    void setPlaceholderString(std::string text) { placeholder_ = std::move(text); redraw(); }
 
     // The text area: the bounds inset by the bezel (2 points on each side when bezeled).
     Rect drawingRectForBounds(const Rect& bounds) const override;

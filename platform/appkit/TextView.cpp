@@ -8,6 +8,16 @@
 
 namespace kit {
 
+void TextView::postInit() {
+    View::postInit();
+    WeakRef<View> weakSelf = std::static_pointer_cast<View>(shared_from_this());
+    storage_->addListener([weakSelf] {
+        if (auto self = weakSelf.lock()) {
+            self->setNeedsDisplay(true);
+        }
+    });
+}
+
 void TextView::setString(const std::string& text) {
     storage_->setAttributedString(AttributedString(text));
     selectedRange_ = {storage_->length(), 0};
@@ -18,9 +28,10 @@ void TextView::setSelectedRange(Range range) {
     range.location = std::min(range.location, length);
     range.length = std::min(range.length, length - range.location);
     selectedRange_ = range;
+    setNeedsDisplay(true);
 }
 
-void TextView::selectAll(const Ref<Object>& sender) { selectedRange_ = {0, storage_->length()}; }
+void TextView::selectAll(const Ref<Object>& sender) { setSelectedRange({0, storage_->length()}); }
 
 void TextView::insertText(const std::string& text) {
     if (!editable_) {

@@ -20,6 +20,8 @@ inline constexpr const char* kTextDidChangeNotification = "NSTextDidChangeNotifi
 class TextView : public View {
 public:
     using View::View;
+    // The view shows its storage's text anew as it is edited.
+    void postInit() override;
 
     Ref<TextStorage> textStorage() const { return storage_; }
     std::string string() const { return storage_->string(); }
@@ -43,9 +45,9 @@ public:
     bool isRichText() const { return richText_; }
     void setRichText(bool value) { richText_ = value; }
     const Font& font() const { return font_; }
-    void setFont(const Font& font) { font_ = font; }
+    void setFont(const Font& font) { font_ = font; setNeedsDisplay(true); }
     const std::optional<Color>& textColor() const { return textColor_; }
-    void setTextColor(std::optional<Color> color) { textColor_ = std::move(color); }
+    void setTextColor(std::optional<Color> color) { textColor_ = std::move(color); setNeedsDisplay(true); }
     Ref<TextViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const Ref<TextViewDelegate>& delegate) { delegate_ = delegate; }
 

@@ -1,6 +1,7 @@
 #include "appkit/View.h"
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "appkit/Layer.h"
@@ -42,6 +43,10 @@ View::View(Rect frame) : frame_(frame), bounds_{{0, 0}, frame.size} {}
 // ---- geometry ----
 
 void View::setFrame(const Rect& frame) {
+    const bool moved = frame != frame_;
+    if (moved) {
+        invalidateDrawnFrame();  // where it was
+    }
     Size oldSize = frame_.size;
     frame_ = frame;
     if (oldSize != frame.size) {
@@ -51,6 +56,9 @@ void View::setFrame(const Rect& frame) {
         }
     }
     geometryChanged();
+    if (moved) {
+        invalidateDrawnFrame();
+    }
 }
 
 void View::setFrameOrigin(Point origin) { setFrame({origin, frame_.size}); }
@@ -58,8 +66,12 @@ void View::setFrameOrigin(Point origin) { setFrame({origin, frame_.size}); }
 void View::setFrameSize(Size size) { setFrame({frame_.origin, size}); }
 
 void View::setBounds(const Rect& bounds) {
+    const bool changed = bounds != bounds_;
     bounds_ = bounds;
     geometryChanged();
+    if (changed) {
+        invalidate(bounds_);  // the same area shows other content
+    }
 }
 
 void View::setBoundsOrigin(Point origin) { setBounds({origin, bounds_.size}); }
@@ -125,6 +137,8 @@ void View::insertSubview(const Ref<View>& view, std::size_t index) {
         subviews_.erase(it);
         subviews_.insert(subviews_.begin() + std::ptrdiff_t(index > old ? index - 1 : index), view);
         view->placeLayerInSuperlayer();
+        view->invalidateDrawnFrame();
+        view->pointerAreasChanged();  // the topmost view's areas come last
         return;
     }
     view->viewWillMoveToSuperview(self);
@@ -144,6 +158,7 @@ void View::insertSubview(const Ref<View>& view, std::size_t index) {
     }
     view->viewDidMoveToSuperview();
     didAddSubview(view);
+    view->invalidateDrawnFrame();
 }
 
 void View::removeFromSuperview() {
@@ -152,6 +167,7 @@ void View::removeFromSuperview() {
         return;
     }
     auto self = std::static_pointer_cast<View>(shared_from_this());
+    invalidateDrawnFrame();
     viewWillMoveToSuperview(nullptr);
     parent->willRemoveSubview(self);
     std::erase(parent->subviews_, self);
@@ -224,11 +240,20 @@ void View::moveToWindow(const Ref<Window>& newWindow) {
     for (const auto& v : subtree) {
         v->window_ = newWindow;
     }
+    const bool pointerAreas = std::any_of(subtree.begin(), subtree.end(), [](const Ref<View>& v) {
+        return !v->trackingAreas_.empty() || !v->cursorRects_.empty();
+    });
+    for (const auto& w : {oldWindow, newWindow}) {
+        if (w && pointerAreas) {
+            w->pointerViewsChanged();
+        }
+    }
     for (const auto& v : subtree) {
         v->viewDidMoveToWindow();
         if (newWindow) {
             v->updateTrackingAreas();
             newWindow->invalidateCursorRectsForView(v);
+            v->noteAnimating();
         }
     }
     if (wasShown != isShown) {
@@ -254,6 +279,7 @@ void View::setHidden(bool hidden) {
     }
     bool ancestorHidden = superview() && superview()->isHiddenOrHasHiddenAncestor();
     hidden_ = hidden;
+    invalidateDrawnFrame();
     if (layer_) {
         layer_->setHidden(hidden);
     }
@@ -275,6 +301,7 @@ void View::sendHideNotices(bool hidden) {
         viewDidHide();
     } else {
         viewDidUnhide();
+        noteAnimating();
     }
     for (auto subview : std::vector<Ref<View>>(subviews_)) {
         if (!subview->isHidden()) {
@@ -290,6 +317,13 @@ bool View::isHiddenOrHasHiddenAncestor() const {
         }
     }
     return false;
+}
+
+void View::setAlphaValue(double alpha) {
+    if (alpha != alphaValue_) {
+        alphaValue_ = alpha;
+        invalidateDrawnFrame();
+    }
 }
 
 Ref<Menu> View::menuForEvent(const Ref<Event>& event) { return menu_; }
@@ -393,6 +427,72 @@ Ref<View> View::hitTest(Point point) {
 
 // ---- display and layout ----
 
+void View::setNeedsDisplay(bool value) {
+    if (value) {
+        setNeedsDisplayInRect(bounds_);
+    } else {
+        needsDisplay_ = false;
+    }
+}
+
+void View::setNeedsDisplayInRect(const Rect& rect) {
+    needsDisplay_ = true;
+    invalidate(rect);
+    requestFrame();
+}
+
+void View::invalidate(const Rect& rect) const {
+    auto w = window();
+    if (!w) {
+        return;
+    }
+    if (!w->isVisible() || rect.isEmpty() || isHiddenOrHasHiddenAncestor()) {
+        // Nothing to show anew (a window shows all of itself as it shows, a view all of
+        // itself as it unhides), but the marks wait for the window's next pass.
+        w->viewAskedForPass();
+        return;
+    }
+    w->invalidateRect(convertRectToView(rect, nullptr));
+}
+
+void View::invalidateDrawnFrame() const {
+    if (auto parent = superview()) {
+        parent->invalidate(drawnFrame());
+    } else if (auto w = window(); w && w->contentView().get() == this && w->isVisible()) {
+        w->invalidateRect(drawnFrame());
+    }
+}
+
+void View::noteAnimating() {
+    auto w = window();
+    if (w && (animatesByItself() || (layer_ && layer_->isAnimating()))) {
+        w->viewStartedAnimating(std::static_pointer_cast<View>(shared_from_this()));
+    }
+}
+
+Rect View::drawnFrame() const {
+    Rect area = frame_;
+    if (!layer_) {
+        return area;
+    }
+    // A turned or scaled layer paints around its centre, moved by its translation.
+    auto value = layer_->presentationValue("transform");
+    if (auto* t = std::get_if<Transform>(&value); t && !t->isIdentity()) {
+        const double c = std::abs(std::cos(t->rotation)), s = std::abs(std::sin(t->rotation));
+        const double w = area.width() * std::abs(t->scaleX), h = area.height() * std::abs(t->scaleY);
+        const double width = w * c + h * s, height = w * s + h * c;
+        area = Rect{area.midX() - width / 2 - std::abs(t->translationX), area.midY() - height / 2 - std::abs(t->translationY),
+                    width + 2 * std::abs(t->translationX), height + 2 * std::abs(t->translationY)};
+    }
+    // A shadow spreads past the edges.
+    if (layer_->shadowOpacity() > 0) {
+        const double spread = 2 * layer_->shadowRadius() + std::abs(layer_->shadowOffset().width) +
+                              std::abs(layer_->shadowOffset().height) + 1;
+        area = Rect{area.minX() - spread, area.minY() - spread, area.width() + 2 * spread, area.height() + 2 * spread};
+    }
+    return area;
+}
+
 void View::display() {
     if (hidden_) {
         return;
@@ -455,6 +555,16 @@ Image::Data View::dataWithPDFInsideRect(const Rect& rect) {
     return Image::Data(text.begin(), text.end());
 }
 
+void View::setNeedsLayout(bool value) {
+    needsLayout_ = value;
+    if (value) {
+        if (auto w = window()) {
+            w->viewAskedForPass();
+        }
+        requestFrame();
+    }
+}
+
 void View::layoutSubtreeIfNeeded() {
     if (needsLayout_) {
         needsLayout_ = false;
@@ -494,6 +604,7 @@ void View::setLayer(const Ref<Layer>& layer) {
         }
         placeLayerInSuperlayer();
     }
+    invalidateDrawnFrame();
 }
 
 Ref<Layer> View::makeBackingLayer() { return make<Layer>(); }
@@ -541,19 +652,41 @@ void View::syncLayerGeometry() {
 
 // ---- cursor rectangles and tracking ----
 
-void View::addCursorRect(const Rect& rect, const Ref<Cursor>& cursor) { cursorRects_.push_back({rect, cursor}); }
+void View::pointerAreasChanged() const {
+    if (auto w = window()) {
+        w->pointerViewsChanged();
+    }
+}
+
+void View::addCursorRect(const Rect& rect, const Ref<Cursor>& cursor) {
+    cursorRects_.push_back({rect, cursor});
+    pointerAreasChanged();
+}
+
+void View::discardCursorRects() {
+    if (!cursorRects_.empty()) {
+        cursorRects_.clear();
+        pointerAreasChanged();
+    }
+}
 
 void View::removeCursorRect(const Rect& rect, const Ref<Cursor>& cursor) {
     std::erase_if(cursorRects_, [&](const CursorRect& r) { return r.rect == rect && r.cursor == cursor; });
+    pointerAreasChanged();
 }
 
 void View::addTrackingArea(const Ref<TrackingArea>& area) {
     if (area) {
         trackingAreas_.push_back(area);
+        pointerAreasChanged();
     }
 }
 
-void View::removeTrackingArea(const Ref<TrackingArea>& area) { std::erase(trackingAreas_, area); }
+void View::removeTrackingArea(const Ref<TrackingArea>& area) {
+    if (std::erase(trackingAreas_, area) > 0) {
+        pointerAreasChanged();
+    }
+}
 
 bool View::performKeyEquivalent(const Ref<Event>& event) {
     for (auto subview : std::vector<Ref<View>>(subviews_)) {

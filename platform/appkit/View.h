@@ -95,7 +95,7 @@ public:
     // The menu item whose custom view is this view or one of its ancestors.
     Ref<MenuItem> enclosingMenuItem() const;
     double alphaValue() const { return alphaValue_; }
-    void setAlphaValue(double alpha) { alphaValue_ = alpha; }
+    void setAlphaValue(double alpha);
 
     // Coordinates. A none view stands for the window's coordinates.
     Point convertPointFromView(Point point, const Ref<View>& view) const;
@@ -107,15 +107,18 @@ public:
     // The deepest visible view under a point given in the superview's coordinates.
     virtual Ref<View> hitTest(Point point);
 
-    // Display and layout.
+    // Display and layout. Asking for display marks the view to be drawn again and its window
+    // to show the rectangle anew; a change of the view's frame, bounds, visibility, opacity,
+    // layer or place in the tree asks for the areas it covered and covers.
     bool needsDisplay() const { return needsDisplay_; }
-    void setNeedsDisplay(bool value) {
-        needsDisplay_ = value;
-        if (value) {
-            requestFrame();
-        }
-    }
-    void setNeedsDisplayInRect(const Rect& rect) { setNeedsDisplay(true); }
+    void setNeedsDisplay(bool value);
+    void setNeedsDisplayInRect(const Rect& rect);
+    // Whether the view's look changes by itself (a spinning indicator); a window shows it
+    // anew at each frame while it does, as while its layer runs an animation.
+    virtual bool animatesByItself() const { return false; }
+    // The area the view covers in its superview: its frame with what its layer paints
+    // beyond it (a shadow, a turn or a scale as shown now).
+    Rect drawnFrame() const;
     // Draws the view and its visible subviews now; each view keeps its own recording.
     void display();
     void displayIfNeeded();
@@ -127,12 +130,7 @@ public:
     // subviews (nothing is rasterised).
     Image::Data dataWithPDFInsideRect(const Rect& rect);
     bool needsLayout() const { return needsLayout_; }
-    void setNeedsLayout(bool value) {
-        needsLayout_ = value;
-        if (value) {
-            requestFrame();
-        }
-    }
+    void setNeedsLayout(bool value);
     virtual void layout() {}
     // Lays out the view and then its subviews, each only when it needs layout.
     void layoutSubtreeIfNeeded();
@@ -155,7 +153,7 @@ public:
     virtual void resetCursorRects() {}
     void addCursorRect(const Rect& rect, const Ref<Cursor>& cursor);
     void removeCursorRect(const Rect& rect, const Ref<Cursor>& cursor);
-    void discardCursorRects() { cursorRects_.clear(); }
+    void discardCursorRects();
     const std::vector<CursorRect>& cursorRects() const { return cursorRects_; }
 
     // Tracking areas; updateTrackingAreas runs when the view's geometry or window changes.
@@ -183,6 +181,8 @@ public:
     virtual Ref<View> copyView() const;
 
 protected:
+    // Tells the window that the view animates, when it does (by itself or by its layer).
+    void noteAnimating();
     // Copies the plain view state and copies of the subviews into a new view; answers NO
     // when a subview cannot be copied.
     bool copyViewState(View& into) const;
@@ -192,6 +192,7 @@ private:
     friend class Window;
     friend class ViewController;
     friend class MenuItem;
+    friend class Layer;
 
     Point pointToSuperview(Point p) const;
     Point pointFromSuperview(Point p) const;
@@ -206,7 +207,14 @@ private:
     void placeLayerInSuperlayer();
     void syncLayerGeometry();
     void sendHideNotices(bool hidden);
+    // The window looks again for the views that have tracking areas or cursor rectangles.
+    void pointerAreasChanged() const;
     void geometryChanged();
+    // Asks the window to show the rectangle of the bounds anew, while the view shows.
+    void invalidate(const Rect& rect) const;
+    // Asks the window to show anew the area the view covers in its superview: its frame with
+    // what its layer paints beyond it (shadow, transform).
+    void invalidateDrawnFrame() const;
 
     Rect frame_;
     Rect bounds_;

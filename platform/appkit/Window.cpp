@@ -45,6 +45,18 @@ void collectVisibleViews(const Ref<View>& view, std::vector<Ref<View>>& out) {
     }
 }
 
+void collectPointerViews(const Ref<View>& view, std::vector<WeakRef<View>>& out) {
+    if (!view) {
+        return;
+    }
+    if (!view->trackingAreas().empty() || !view->cursorRects().empty()) {
+        out.push_back(view);
+    }
+    for (const auto& subview : view->subviews()) {
+        collectPointerViews(subview, out);
+    }
+}
+
 }  // namespace
 
 Window::Window(Rect contentRect, unsigned long styleMask)
@@ -104,6 +116,32 @@ void Window::setContentView(const Ref<View>& view) {
         view->setAutoresizingMask(kViewWidthSizable | kViewHeightSizable);
         view->moveToWindow(std::static_pointer_cast<Window>(shared_from_this()));
     }
+    invalidateRect({{0, 0}, frame_.size});
+}
+
+void Window::invalidateRect(const Rect& rect) {
+    // Many small areas merge into the one that holds them all.
+    constexpr std::size_t kMostAreas = 64;
+    if (damage_.rects.size() >= kMostAreas) {
+        Rect all = rect;
+        for (const auto& r : damage_.rects) {
+            all = all.unionWith(r);
+        }
+        damage_.rects = {all};
+    } else {
+        damage_.rects.push_back(rect);
+    }
+    damage_.asked = true;
+    requestFrame();
+}
+
+void Window::viewStartedAnimating(const Ref<View>& view) {
+    auto& animating = damage_.animating;
+    std::erase_if(animating, [](const WeakRef<View>& known) { return known.expired(); });
+    if (std::none_of(animating.begin(), animating.end(), [&](const WeakRef<View>& known) { return known.lock() == view; })) {
+        animating.push_back(view);
+    }
+    requestFrame();
 }
 
 void Window::setContentViewController(const Ref<ViewController>& controller) {
@@ -317,6 +355,12 @@ void Window::setDefaultButtonCell(const Ref<ButtonCell>& cell) {
     if (defaultButtonCell_ && defaultButtonCell_ != cell && defaultButtonCell_->keyEquivalent() == "\r") {
         defaultButtonCell_->setKeyEquivalent("");
     }
+    // The default button looks different from the others.
+    for (const auto& changed : {defaultButtonCell_, cell}) {
+        if (auto view = changed ? changed->controlView() : nullptr) {
+            view->setNeedsDisplay(true);
+        }
+    }
     defaultButtonCell_ = cell;
     if (cell) {
         cell->setKeyEquivalent("\r");
@@ -466,8 +510,7 @@ void Window::updateTrackingAreas(const Ref<Event>& cause) {
         return;
     }
     auto self = std::static_pointer_cast<Window>(shared_from_this());
-    std::vector<Ref<View>> views;
-    collectVisibleViews(contentView_, views);
+    const auto views = shownPointerViews();
     std::map<const TrackingArea*, std::pair<std::weak_ptr<TrackingArea>, bool>> now;
     struct Change {
         Ref<TrackingArea> area;
@@ -559,9 +602,24 @@ void Window::resetCursorRects() {
     }
 }
 
-Ref<Cursor> Window::cursorAtPoint(Point point) const {
+std::vector<Ref<View>> Window::shownPointerViews() const {
+    if (pointerViewsStale_) {
+        pointerViews_.clear();
+        collectPointerViews(contentView_, pointerViews_);
+        pointerViewsStale_ = false;
+    }
     std::vector<Ref<View>> views;
-    collectVisibleViews(contentView_, views);
+    for (const auto& weak : pointerViews_) {
+        auto view = weak.lock();
+        if (view && view->window().get() == this && !view->isHiddenOrHasHiddenAncestor()) {
+            views.push_back(std::move(view));
+        }
+    }
+    return views;
+}
+
+Ref<Cursor> Window::cursorAtPoint(Point point) const {
+    const auto views = shownPointerViews();
     Ref<Cursor> cursor;
     for (const auto& view : views) {
         for (const auto& rect : view->cursorRects()) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "appkit/Color.h"
@@ -188,8 +189,28 @@ public:
     // The cursor of the topmost cursor rectangle at a point in window coordinates.
     Ref<Cursor> cursorAtPoint(Point point) const;
 
+    // A view of the window added or removed tracking areas or cursor rectangles, or such a
+    // view came, left or moved in front of its siblings: the window gathers those views again
+    // at the next mouse event, which otherwise looks at them alone.
+    void pointerViewsChanged() { pointerViewsStale_ = true; }
+
     // Posts the window-did-update notice (the platform does so after each event).
     void update();
+
+    // Display: the areas the views asked to show anew, in window coordinates, and the views
+    // whose look runs by itself (a layer's animation, a spinning indicator), as they come
+    // until a presenter takes them; apart, whether views asked for display or layout since
+    // the last layout and display pass of the window's views.
+    void invalidateRect(const Rect& rect);
+    void viewStartedAnimating(const Ref<View>& view);
+    void viewAskedForPass() { damage_.asked = true; }
+    struct Damage {
+        std::vector<Rect> rects;
+        std::vector<WeakRef<View>> animating;
+        bool asked = false;
+    };
+    bool takeViewsAsked() { return std::exchange(damage_.asked, false); }
+    Damage takeDamage() { return {std::exchange(damage_.rects, {}), std::exchange(damage_.animating, {}), false}; }
 
 protected:
     Ref<Responder> naturalNextResponder() const override;
@@ -198,6 +219,8 @@ private:
     void setVisible(bool visible);
     void postNotice(const char* name);
     void updateTrackingAreas(const Ref<Event>& cause);
+    // The views with tracking areas or cursor rectangles, back to front, that show now.
+    std::vector<Ref<View>> shownPointerViews() const;
     void processCursorRects();
 
     Rect frame_;
@@ -232,6 +255,9 @@ private:
     std::map<const TrackingArea*, std::pair<std::weak_ptr<TrackingArea>, bool>> insideAreas_;
     std::vector<WeakRef<View>> invalidCursorViews_;
     bool cursorPassScheduled_ = false;
+    Damage damage_;
+    mutable std::vector<WeakRef<View>> pointerViews_;
+    mutable bool pointerViewsStale_ = true;
 };
 
 }  // namespace kit

@@ -22,7 +22,6 @@
 #include "appkit/TokenField.h"
 #include "appkit/Window.h"
 #include "qt/ImageCache.h"
-#include "qt/LookHash.h"
 #include "qt/QtDatePickerEditor.h"
 #include "qt/TextPainter.h"
 #include "qt/ViewPainter.h"
@@ -82,64 +81,7 @@ double seconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-void addControl(LookHash& hash, const Control& control) {
-    hash.add(control.isEnabled()).add(control.cell()->isHighlighted()).add(long(control.cell()->backgroundStyle()));
-    hash.add(control.font()).add(long(control.alignment()));
-    // Text on a selected row of a key table contrasts with the selection.
-    for (auto view = control.superview(); view; view = view->superview()) {
-        if (auto row = std::dynamic_pointer_cast<TableRowView>(view)) {
-            hash.add(long(row->interiorBackgroundStyle()));
-            break;
-        }
-    }
-}
-
 }  // namespace
-
-std::size_t ControlPainter::look(const View& view) {
-    LookHash hash;
-    if (auto* popUp = dynamic_cast<const PopUpButton*>(&view)) {
-        addControl(hash, *popUp);
-        long selected = popUp->popUpCell()->indexOfSelectedItem();
-        auto item = selected >= 0 ? popUp->itemAtIndex(selected) : nullptr;
-        hash.add(popUp->pullsDown()).add(selected).add(popUp->title()).add(item ? item->title() : std::string());
-    } else if (auto* button = dynamic_cast<const Button*>(&view)) {
-        addControl(hash, *button);
-        auto cell = std::dynamic_pointer_cast<ButtonCell>(button->cell());
-        auto window = button->window();
-        hash.add(long(button->state())).add(button->attributedTitle()).add(button->image().get());
-        hash.add(button->alternateImage().get()).add(button->isBordered());
-        if (cell) {
-            hash.add(long(cell->buttonType())).add(long(cell->imagePosition()));
-            hash.add(window && window->defaultButtonCell() == cell);
-        }
-    } else if (auto* picker = dynamic_cast<const DatePicker*>(&view)) {
-        addControl(hash, *picker);
-        hash.add(long(picker->dateValue().time_since_epoch().count()));
-    } else if (auto* field = dynamic_cast<const TextField*>(&view)) {
-        addControl(hash, *field);
-        auto cell = field->textFieldCell();
-        hash.add(cell->isBezeled()).add(cell->isBordered()).add(cell->drawsBackground());
-        hash.add(cell->backgroundColor()).add(cell->textColor()).add(cell->placeholderString());
-        hash.add(field->attributedStringValue()).add(field->currentEditor() != nullptr);
-        if (auto* tokens = dynamic_cast<const TokenField*>(&view)) {
-            auto self = std::const_pointer_cast<TokenField>(std::static_pointer_cast<const TokenField>(tokens->shared_from_this()));
-            for (const auto& token : tokens->objectValue()) {
-                hash.add(self->displayStringForToken(token));
-            }
-        }
-    } else if (auto* indicator = dynamic_cast<const ProgressIndicator*>(&view)) {
-        hash.add(indicator->isAnimating()).add(indicator->isDisplayedWhenStopped()).add(long(indicator->style()));
-        hash.add(indicator->isIndeterminate()).add(indicator->doubleValue()).add(indicator->minValue()).add(indicator->maxValue());
-    } else if (auto* imageView = dynamic_cast<const ImageView*>(&view)) {
-        hash.add(imageView->image().get());
-    } else if (auto* textView = dynamic_cast<const TextView*>(&view)) {
-        hash.add(textView->font()).add(textView->textColor()).add(textView->string());
-    } else if (auto* box = dynamic_cast<const Box*>(&view)) {
-        hash.add(box->isTransparent()).add(long(box->boxType())).add(box->fillColor()).add(box->borderColor());
-    }
-    return hash.value();
-}
 
 bool ControlPainter::paint(const Ref<View>& view, const QRectF& rect, bool& animating) {
     QStyle* style = widget_.style();

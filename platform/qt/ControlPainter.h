@@ -25,10 +25,6 @@ public:
     // Draws the view into its rectangle in the widget when it is a standard control;
     // answers whether it was one. Sets animating when what it drew moves by itself.
     bool paint(const Ref<View>& view, const QRectF& rect, bool& animating);
-    // A hash of the model state that paint draws the view from (0 for a view that is no
-    // standard control): when it stays the same, the control looks as it was painted. The
-    // window's key state and first responder are followed by the window as a whole.
-    static std::size_t look(const View& view);
 
 private:
     QPainter& painter_;

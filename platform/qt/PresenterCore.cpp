@@ -62,23 +62,6 @@ void tileTables(const Ref<View>& view) {
     }
 }
 
-// Whether the model marked a shown view of the tree as needing display or layout (hidden
-// views keep their marks until they show).
-bool isMarked(const View& view) {
-    if (view.isHidden()) {
-        return false;
-    }
-    if (view.needsDisplay() || view.needsLayout()) {
-        return true;
-    }
-    for (const auto& subview : view.subviews()) {
-        if (isMarked(*subview)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 PresenterCore::PresenterCore() {
@@ -276,8 +259,9 @@ void PresenterCore::runFrame() {
             continue;
         }
         const bool changed = shown.widget->syncFromModel();
-        // The layout and display pass where the model asked for one or the window changed.
-        if (auto content = window->contentView(); content && (changed || isMarked(*content))) {
+        // The layout and display pass where views asked for one or the window changed.
+        const bool asked = window->takeViewsAsked();
+        if (auto content = window->contentView(); content && (changed || asked)) {
             tileTables(content);
             content->layoutSubtreeIfNeeded();
             content->displayIfNeeded();

@@ -2,9 +2,8 @@
 
 #include <QRect>
 #include <QRegion>
-#include <QTransform>
 #include <cstddef>
-#include <unordered_map>
+#include <vector>
 
 #include "foundation/Object.h"
 
@@ -15,32 +14,25 @@ class Window;
 
 namespace kit::qt {
 
-// Remembers where each shown view of one window was painted and what it showed there, so
-// that a frame repaints only what changed: a view that moved, resized, showed, hid or faded,
-// one the model drew again (it asked for display), one whose layer changed, the old place of
-// a view that left the window, the focus ring that moved, and each frame what animates (a
-// layer's running animation, a spinning indicator). Everything else stays as painted.
+// What a frame repaints of one window: the areas its views asked to show anew (they ask as
+// the model changes them), each frame the area of what animates (a layer's running
+// animation, a spinning indicator), the focus ring that moved and a new background.
+// Everything else stays as painted.
 class ViewDamage {
 public:
-    // Compares the window's views as they stand with what was painted; answers the areas to
-    // repaint in the widget (content mapped as the widget maps it, below its bars).
-    QRegion collect(const Window& window, double contentHeight, const QRect& widgetRect);
+    // Takes the areas the window gathered since the last frame; answers them as areas of
+    // the widget (content mapped as the widget maps it, below its bars).
+    QRegion collect(Window& window, double contentHeight, const QRect& widgetRect);
     // Whether something animated in the last collect, so that the next frame comes at the
     // screen's refresh.
-    bool animating() const { return animating_; }
+    bool animating() const { return !animating_.empty(); }
 
 private:
-    struct Look {
-        WeakRef<View> view;  // a view freed since leaves an entry whose address a new one may take
-        QRect area;
-        std::size_t hash = 0;  // what it painted there
-        unsigned generation = 0;
+    struct Animating {
+        WeakRef<View> view;
+        QRect area;  // where it was painted last
     };
-    void visit(const Ref<View>& view, const QTransform& parentToWidget, const QRectF& clip, QRegion& damage);
-
-    std::unordered_map<const View*, Look> looks_;
-    unsigned generation_ = 0;
-    bool animating_ = false;
+    std::vector<Animating> animating_;
     WeakRef<View> focused_;
     QRect focusArea_;
     std::size_t background_ = 0;

@@ -73,3 +73,39 @@ TEST_F(TrackingTest, CursorRectanglesAreMadeOnTheNextPassAfterInvalidation) {
 }
 
 }  // namespace
+
+// The window looks at the views that track, gathered once: views that come, move, leave or
+// change places after it gathered them are followed all the same.
+TEST_F(TrackingTest, AreasAndCursorRectanglesFollowTheirViewsAfterTheWindowGatheredThem) {
+    track(kTrackingMouseEnteredAndExited);
+    moveTo({10, 10});
+    auto later = make<TrackedView>(Rect{200, 20, 40, 40});
+    later->addTrackingArea(make<TrackingArea>(later->bounds(), kTrackingMouseEnteredAndExited | kTrackingActiveAlways, later));
+    window->contentView()->addSubview(later);
+    moveTo({210, 30});
+    EXPECT_EQ(later->log, std::vector<std::string>{"entered"}) << "a view added after the first move";
+
+    view->setFrameOrigin({20, 120});
+    moveTo({30, 130});
+    EXPECT_EQ(view->log, std::vector<std::string>{"entered"}) << "an area moves with its view";
+    EXPECT_EQ(later->log, (std::vector<std::string>{"entered", "exited"}));
+
+    later->removeFromSuperview();
+    moveTo({210, 30});
+    EXPECT_EQ(later->log, (std::vector<std::string>{"entered", "exited"})) << "a view that left the window";
+
+    // Two views with cursor rectangles at one place: the one in front gives the cursor.
+    class ArrowView : public View {
+    public:
+        using View::View;
+        void resetCursorRects() override { addCursorRect({0, 0, 10, 10}, Cursor::arrowCursor()); }
+    };
+    auto arrow = make<ArrowView>(Rect{20, 120, 50, 50});
+    window->contentView()->addSubview(arrow);
+    drainMainLoop();
+    EXPECT_EQ(window->cursorAtPoint({25, 125}), Cursor::arrowCursor());
+    window->contentView()->addSubview(view, View::Place::Above, arrow);
+    EXPECT_EQ(window->cursorAtPoint({25, 125}), Cursor::pointingHandCursor()) << "the view brought to the front";
+    view->setHidden(true);
+    EXPECT_EQ(window->cursorAtPoint({25, 125}), Cursor::arrowCursor()) << "a hidden view";
+}

@@ -11,12 +11,16 @@
 #include "Eventually.h"
 #include "PresenterTestSupport.h"
 #include "appkit/Alert.h"
+#include "appkit/BasicAnimation.h"
 #include "appkit/Button.h"
 #include "appkit/GraphicsContext.h"
+#include "appkit/Layer.h"
+#include "appkit/ProgressIndicator.h"
 #include "appkit/ScrollView.h"
 #include "appkit/TableCellView.h"
 #include "appkit/TableView.h"
 #include "appkit/TextField.h"
+#include "appkit/TextView.h"
 #include "foundation/DispatchQueue.h"
 
 namespace kit::qt::testing {
@@ -143,30 +147,96 @@ TEST_F(FrameTest, ActionsClicksAndPointerMovesThatChangeNothingPaintNothing) {
 }
 
 TEST_F(FrameTest, AChangeRepaintsOnlyTheAreaOfTheViewsItChanged) {
-    const QRect labelArea = presenter().rectInWidget(label);
-    const QRect buttonArea = presenter().rectInWidget(button);
+    auto swatch = make<View>(Rect{120, 10, 60, 40});
+    swatch->setWantsLayer(true);
+    swatch->layer()->setBackgroundColor(Color(0.2, 0.4, 0.8));
+    window->contentView()->addSubview(swatch);
+    auto sheet = make<TextView>(Rect{300, 260, 90, 30});
+    window->contentView()->addSubview(sheet);
+    settle();
     struct Case {
         const char* name;
+        Ref<View> view;  // what the change shows in, where it was and where it is
         std::function<void()> change;
-        QRect area;
     };
     const std::vector<Case> cases = {
-        {"a label's new text", [&] { label->setStringValue("Sent"); }, labelArea},
-        // The cell's state changes with no mark of the model's: the frame sees what it shows.
-        {"a button turned off in its cell", [&] { button->cell()->setEnabled(false); }, buttonArea},
-        {"a hidden label", [&] { label->setHidden(true); }, labelArea},
+        {"a label's new text", label, [&] { label->setStringValue("Sent"); }},
+        {"a button turned off in its cell", button, [&] { button->cell()->setEnabled(false); }},
+        {"a label's colour in its cell", label, [&] { label->setTextColor(Color(0.8, 0, 0)); }},
+        {"a layer's colour", swatch, [&] { swatch->layer()->setBackgroundColor(Color(0.9, 0.6, 0.1)); }},
+        {"a view moved", swatch, [&] { swatch->setFrameOrigin({140, 14}); }},
+        {"a view faded", swatch, [&] { swatch->setAlphaValue(0.5); }},
+        {"text put in a text view's storage", sheet, [&] { sheet->textStorage()->append(AttributedString("Notes")); }},
+        {"a view removed", swatch, [&] { swatch->removeFromSuperview(); }},
+        {"a hidden label", label, [&] { label->setHidden(true); }},
     };
     for (const auto& c : cases) {
+        const QRect before = presenter().rectInWidget(c.view);
         PaintedAreas painted(widget);
         DispatchQueue::main().async(c.change);
         EXPECT_TRUE(eventually([&] { pump(5); return painted.paints > 0; }, std::chrono::seconds(5))) << c.name;
         pump(40);
-        EXPECT_TRUE(painted.painted.boundingRect().contains(c.area)) << c.name;
-        EXPECT_TRUE(c.area.adjusted(-6, -6, 6, 6).contains(painted.painted.boundingRect()))
+        const QRect after = c.view->window() ? presenter().rectInWidget(c.view) : before;
+        const QRect area = before.united(after);
+        EXPECT_TRUE(painted.painted.contains(before) && painted.painted.contains(after)) << c.name;
+        EXPECT_TRUE(area.adjusted(-6, -6, 6, 6).contains(painted.painted.boundingRect()))
             << c.name << ": painted " << described(painted.painted);
     }
     // What was painted shows the change.
-    EXPECT_EQ(inkColumns(picture(window), labelArea).first, -1) << "the hidden label is gone from the picture";
+    EXPECT_EQ(inkColumns(picture(window), presenter().rectInWidget(label)).first, -1)
+        << "the hidden label is gone from the picture";
+}
+
+TEST_F(FrameTest, WhatAnimatesRepaintsAtEachFrameUntilItStops) {
+    auto swatch = make<View>(Rect{120, 10, 60, 40});
+    swatch->setWantsLayer(true);
+    swatch->layer()->setBackgroundColor(Color(0.2, 0.4, 0.8));
+    window->contentView()->addSubview(swatch);
+    auto spinner = make<ProgressIndicator>(Rect{300, 270, 20, 20});
+    spinner->setStyle(ProgressIndicatorStyle::Spinning);
+    spinner->setHidden(true);
+    window->contentView()->addSubview(spinner);
+    settle();
+    struct Case {
+        const char* name;
+        Ref<View> view;
+        std::function<void()> start;
+        std::function<void()> stop;  // none: it ends by itself
+    };
+    const std::vector<Case> cases = {
+        {"a layer's fade", swatch,
+         [&] {
+             auto fade = BasicAnimation::animationWithKeyPath("opacity");
+             fade->setFromValue(1.0);
+             fade->setToValue(0.2);
+             fade->setDuration(0.3);
+             swatch->layer()->addAnimation(fade, "fade");
+         },
+         nullptr},
+        {"an indicator started while hidden, then shown", spinner,
+         [&] {
+             spinner->startAnimation();
+             spinner->setHidden(false);
+         },
+         [&] { spinner->stopAnimation(); }},
+    };
+    for (const auto& c : cases) {
+        const QRect area = presenter().rectInWidget(c.view);
+        PaintedAreas painted(widget);
+        c.start();
+        pump(150);
+        EXPECT_GE(painted.paints, 3) << c.name << ": frames while it runs";
+        EXPECT_TRUE(area.adjusted(-6, -6, 6, 6).contains(painted.painted.boundingRect()))
+            << c.name << ": painted " << described(painted.painted);
+        if (c.stop) {
+            c.stop();
+        }
+        EXPECT_TRUE(eventually([&] { pump(5); return swatch->layer()->animationKeys().empty(); }, std::chrono::seconds(5)));
+        pump(60);
+        PaintedAreas afterwards(widget);
+        pump(200);
+        EXPECT_EQ(afterwards.paints, 0) << c.name << ": once it stopped, nothing more";
+    }
 }
 
 TEST_F(FrameTest, FrameObserversRunOncePerFrameAndAFrameAskedForDuringOneFollowsIt) {
