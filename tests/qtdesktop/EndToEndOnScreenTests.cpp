@@ -487,11 +487,14 @@ protected:
         account->save();
         launch();
     }
+
+    // Reads the messages from the start until the client is gone: a load that fails after
+    // the test's own check still shows its alert while the test ends.
+    MessageReader person;
 };
 
 // What cannot be loaded is said on the screen, with why: the certificate is not trusted.
 TEST_F(UntrustedServerTest, AFailedLoadSaysWhyOnTheScreen) {
-    MessageReader person;
     ASSERT_TRUE(waitFor([&] { return main() && main()->view()->window()->isVisible(); }));
     auto files = main()->myFilesTableViewController();
     const auto shownInTheList = [&] {
@@ -526,7 +529,6 @@ TEST_F(UntrustedServerTest, AFailedLoadSaysWhyOnTheScreen) {
 // A file handed over while the server cannot be trusted stays in the list, with why it
 // was not uploaded.
 TEST_F(UntrustedServerTest, AHandedOverFileStaysWithItsFailure) {
-    MessageReader person;
     ASSERT_TRUE(waitFor([&] { return main() && main()->view()->window()->isVisible(); }));
     auto list = main()->myFilesTableViewController()->remoteList();
     list->uploadFilesAtURLs({kit::URL::fileURLWithPath(file("report.txt"))});
